@@ -1,0 +1,47 @@
+// The values of one time step (one row of the time-history table) and the totals
+// of the run, in SI units.
+#pragma once
+
+#include <cstdint>
+
+namespace tervol {
+
+struct step_record {
+  std::int32_t i = 0;
+  double tempo = 0;  // s
+  double Fd = 0;     // thrust, N
+  double r = 0;      // burn rate, m/s
+  double p = 0;      // chamber pressure, Pa
+  double K = 0;      // Kn = Ab / throat_area
+  double fmt = 0;    // nozzle mass flow, kg/s
+  double Ve = 0;     // exhaust velocity, m/s
+  double x = 0;      // burned distance, m
+  double Cf = 0;     // thrust coefficient
+  double Is = 0;     // specific impulse, s
+  double dp = 0;     // last pressure step of the solution, Pa
+  std::int32_t iteracoes = 0;
+  double a = 0;  // burn-rate coefficient in effect
+  double n = 0;  // burn-rate exponent in effect
+};
+
+struct run_totals {
+  double total_impulse = 0;           // N s
+  double mass_flow_sum = 0;           // kg/s
+  double max_thrust = 0;              // N
+  double max_pressure = 0;            // Pa
+  double pressure_time_integral = 0;  // Pa s
+  double burnout_time = 0;            // s
+  double end_time = 0;                // s
+  double mean_pressure = 0;           // Pa
+  double mean_thrust = 0;             // N
+  std::int64_t row_count = 0;         // rows written in the run
+};
+
+// Receives every row of the march, in step order.
+class step_sink {
+ public:
+  virtual ~step_sink() = default;
+  virtual void put_step(const step_record& step) = 0;
+};
+
+}  // namespace tervol

@@ -1,0 +1,24 @@
+// The burn-rate table "tabela_pq.txt": a header record, then one row per record
+// of pressure (Pa), exponent n and coefficient a, read when tab_pq = 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tervol {
+
+inline constexpr std::int32_t table_row_limit = 10000;
+
+struct burn_rate_table {
+  std::vector<double> pressure;  // Pa
+  std::vector<double> n;
+  std::vector<double> a;  // m/s/Pa^n
+  std::int32_t row_count = 0;
+};
+
+// Count pass, then read pass. Throws run_error on a missing file, an empty file,
+// a value that is not a real, or fewer rows than counted records.
+burn_rate_table load_burn_rate_table(const std::string& path = "tabela_pq.txt");
+
+}  // namespace tervol

@@ -1,0 +1,28 @@
+// Pressure-dependent properties of the combustion products of the four built-in
+// propellants: degree-9 polynomials in log10 of the chamber pressure (Pa).
+#pragma once
+
+namespace tervol {
+
+enum fit_index { heat_capacity_ratio = 0, gas_constant = 1, flame_temperature = 2, condensed_fraction = 3 };
+
+inline constexpr int propellant_count = 4;
+
+// propellant_fits[fit][prop][j] is coefficient cj.
+extern const double propellant_fits[4][propellant_count][10];
+
+// The four fits at one pressure.
+struct gas_properties {
+  double k;   // ratio of specific heats
+  double R;   // gas constant, J/(kg K)
+  double T0;  // adiabatic flame temperature, K (before the factor Et)
+  double c;   // mass fraction of condensed products
+};
+
+// One fit at pressure P (Pa) by Horner's rule in log10(P). NaN for P <= 0.
+double evaluate_fit(fit_index fit, int prop, double P);
+
+// All four fits at P, sharing one log10. `prop` must lie in 0..3.
+gas_properties evaluate_gas_properties(int prop, double P);
+
+}  // namespace tervol

@@ -1,0 +1,61 @@
+// The sinks of output records: sequential text files whose records end in CR LF,
+// and the console (standard output) with its carriage-control byte.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "records/format.h"
+
+namespace tervol {
+
+// A sequential text file opened for writing: an existing file of that name is
+// replaced, a missing one created; its directory must exist. Records are
+// buffered and written in large blocks. Opening, writing and closing failures
+// throw run_error naming the file (a missing directory is named as such).
+class text_file : public record_sink {
+ public:
+  explicit text_file(std::string path);
+  ~text_file() override;  // closes quietly if close() was not called
+  text_file(const text_file&) = delete;
+  text_file& operator=(const text_file&) = delete;
+
+  void put_record(std::string_view bytes) override;
+  // Appends already terminated records (each ending in CR LF) in one piece.
+  void put_rendered(std::string_view bytes);
+  // Writes what is buffered and closes; throws run_error when any write failed.
+  void close();
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush_buffer();
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+};
+
+// The console. The first byte of each record is carriage control and is not
+// shown: '0' sends two line breaks, '1' a line break and a form feed, '+' a
+// carriage return, anything else one line break (nothing for the first record
+// of the run). The line break that ends a line is sent when the next record
+// begins; finish() sends the last one.
+class console_sink : public record_sink {
+ public:
+  explicit console_sink(std::FILE* out) : out_(out) {}
+  void put_record(std::string_view bytes) override;
+  void flush();
+  void finish();
+
+ private:
+  std::FILE* out_;
+  bool first_ = true;
+};
+
+// The run's console on standard output.
+console_sink& console();
+
+// Writes a free-form record holding these items on the console.
+void console_free_form(std::initializer_list<item> items);
+
+}  // namespace tervol

@@ -1,0 +1,26 @@
+// Fixed-length texts as the parameter file holds them (128 bytes padded with
+// blanks) and the helpers that turn them into pieces of file names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tervol {
+
+inline constexpr std::size_t text_length = 128;
+
+// `s` cut to `length` bytes, or padded with blanks up to it.
+std::string make_text(std::string_view s, std::size_t length = text_length);
+
+// The same text with its leading blanks (byte 32 only) moved to its end.
+std::string left_adjust(std::string_view t);
+
+// Bytes up to and including the last one that is not a blank; 0 when all blank.
+std::size_t trimmed_length(std::string_view t);
+
+// The first trimmed_length bytes of left_adjust(t): how a text enters a file
+// name or a command line.
+std::string trimmed(std::string_view t);
+
+}  // namespace tervol
