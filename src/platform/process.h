@@ -1,14 +1,20 @@
 // Starting the plotter. The plotter is started directly as a child process, with
 // the script path as one argument (no command interpreter in between), and
-// waited for. The console is flushed before the child starts.
+// waited for. Everything written to stdout and stderr so far is flushed before
+// the child starts, so its messages follow the run's own on the console.
 #pragma once
 
 #include <string>
 
 namespace tervol {
 
-// Runs the plotter on `script_path` and returns its exit status, or -1 when it
-// could not be started (a warning line is then printed on stderr, once per run).
+// The plotter program, looked up on PATH.
+inline constexpr const char* plotter_program = "gnuplot";
+
+// Runs the plotter on `script_path` (passed as one argument, blanks and all) and
+// returns its exit status once it has ended; -1 when it ended by a signal or
+// could not be started at all. In the last case one warning line is printed on
+// stderr, the first time only: a run without a plotter still writes its scripts.
 int run_plotter(const std::string& script_path);
 
 }  // namespace tervol

@@ -1,0 +1,55 @@
+// The plotter run on POSIX systems: posix_spawnp with an argument vector, the
+// standard streams inherited, and a wait for the child to end.
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+
+extern char** environ;
+
+namespace tervol {
+
+namespace {
+
+bool plotter_warning_given = false;
+
+void warn_plotter_missing() {
+  if (plotter_warning_given) return;
+  plotter_warning_given = true;
+  std::fprintf(stderr,
+               "tervol: aviso: o programa de gráficos '%s' não pôde ser iniciado; "
+               "os gráficos não serão gerados\n",
+               plotter_program);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int run_plotter(const std::string& script_path) {
+  // The console's records and any pending diagnostics must reach the terminal
+  // before the plotter writes to the same streams.
+  std::fflush(nullptr);
+
+  char* argv[] = {const_cast<char*>(plotter_program), const_cast<char*>(script_path.c_str()), nullptr};
+  pid_t child = 0;
+  int error = posix_spawnp(&child, plotter_program, nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    warn_plotter_missing();
+    return -1;
+  }
+
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = waitpid(child, &status, 0);
+  } while (waited == -1 && errno == EINTR);
+  if (waited == -1) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -1;
+}
+
+}  // namespace tervol
