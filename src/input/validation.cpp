@@ -1,0 +1,39 @@
+#include "input/validation.h"
+
+#include <cmath>
+#include <string>
+
+#include "records/error.h"
+#include "records/format.h"
+#include "records/text.h"
+
+namespace tervol {
+
+namespace {
+
+std::string shown_real(double v) {
+  std::string text = make_text("", 10);
+  write_to_text(text, "(1P,E10.3)", {v});
+  return trimmed(text);
+}
+
+[[noreturn]] void refuse(const run_parameters& params, int field, const std::string& what) {
+  throw input_error(trimmed(params.parameter_file_name), params.line_of[field], what);
+}
+
+}  // namespace
+
+void check_runnable(const run_parameters& params, const burn_rate_table& table) {
+  if (params.prop < 0 || params.prop > 3)
+    refuse(params, 25,
+           "propelente desconhecido (prop = " + std::to_string(params.prop) + "); os valores possíveis são 0 a 3");
+  if (!std::isfinite(params.time_step) || params.time_step <= 0)
+    refuse(params, 16, "o passo de tempo deve ser positivo (time_step = " + shown_real(params.time_step) + ")");
+  if (params.max_steps < 1)
+    refuse(params, 17,
+           "o número máximo de passos deve ser ao menos 1 (max_steps = " + std::to_string(params.max_steps) + ")");
+  if (params.tab_pq == 1 && table.row_count < 1)
+    throw input_error("tabela_pq.txt", 1, "a tabela da taxa de queima não tem linhas (tab_pq = 1 exige ao menos uma)");
+}
+
+}  // namespace tervol

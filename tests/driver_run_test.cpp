@@ -1,0 +1,255 @@
+// Whole runs of the tervol executable on the fixtures of tests/runs/: the files
+// it writes, its console, and the runs that must stop before writing anything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace {
+
+using namespace tervol_test;
+
+// Lines of a parameter file, to be changed by a test case.
+std::vector<std::string> lines_of(const fs::path& p) {
+  std::vector<std::string> lines;
+  std::istringstream in(read_file(p));
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+void set_line(const fs::path& p, std::size_t index, const std::string& text) {
+  auto lines = lines_of(p);
+  lines.at(index) = text;
+  std::string all;
+  for (auto& l : lines) all += l + "\n";
+  write_file(p, all);
+}
+
+std::string title_of(const fs::path& dir) {
+  std::string first = lines_of(dir / "motor.par").at(0);
+  auto q = first.find('\'', 1);
+  return first.substr(1, q - 1);
+}
+
+double field(const std::string& row, int column) {
+  std::istringstream in(row);
+  std::string w;
+  for (int c = 1; c <= column; ++c) in >> w;
+  return std::stod(w);
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+class every_fixture : public testing::TestWithParam<std::string> {};
+
+// Every fixture runs to the end and writes every file with its fixed layout.
+TEST_P(every_fixture, completes_with_all_files) {
+  scratch_dir dir(GetParam());
+  lay_fixture(GetParam(), dir.path());
+  write_file(dir.path() / "temp" / "notes.txt", "not written by tervol\n");
+  run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("tervol:"), std::string::npos) << r.err;
+
+  // Console: the run's messages in their order, a final line break.
+  EXPECT_NE(r.out.find(" ::: INCIANDO CALCULOS :::\n"), std::string::npos) << r.out;
+  auto desp = r.out.find("\n ::: DESPRESSURIZOU :::\n");
+  auto fim = r.out.find("\n\n\n::: FIM DOS CALCULOS :::\n");
+  ASSERT_NE(desp, std::string::npos) << r.out;
+  ASSERT_NE(fim, std::string::npos) << r.out;
+  EXPECT_LT(desp, fim);
+  EXPECT_EQ(r.out.back(), '\n');
+
+  const std::string T = title_of(dir.path());
+  const fs::path out = dir.path() / "output";
+  double dt = 0;
+  {
+    auto lines = lines_of(dir.path() / "motor.par");
+    dt = std::stod(lines.at(15));
+  }
+
+  // Table: a header of 205 bytes and rows of 211 bytes, steps 1, 2, ... without
+  // a gap, time the step index times the time step.
+  auto table = crlf_records(read_file(out / (T + ".txt")));
+  ASSERT_GE(table.size(), 2u);
+  EXPECT_EQ(table[0].size(), 205u);
+  EXPECT_TRUE(starts_with(table[0], "#      i      tempo (s)"));
+  for (std::size_t k = 1; k < table.size(); ++k) {
+    ASSERT_EQ(table[k].size(), 211u) << "row " << k;
+    ASSERT_EQ(static_cast<long>(field(table[k], 1)), static_cast<long>(k));
+    ASSERT_NEAR(field(table[k], 2), k * dt, k * dt * 1e-4);
+  }
+
+  // Results: heading, 32 echo records, class and summary.
+  auto results = crlf_records(read_file(out / (T + "_resultados.txt")));
+  ASSERT_GT(results.size(), 40u);
+  EXPECT_EQ(results[1], "::: PARAMETROS DE ENTRADA DA SIMULAÇÃO :::");
+  EXPECT_EQ(results[3], "'" + T + "' :: Titulo (Até 128 caracteres)");
+  EXPECT_EQ(results[37], "::: RESULTADOS DA SIMULAÇÃO :::");
+  EXPECT_EQ(std::count_if(results.begin(), results.end(), [](auto& s) { return starts_with(s, "CLASSE: "); }), 1);
+  EXPECT_TRUE(starts_with(results.back(), "     Velocidade de ejeção efetiva média (m/s)  = "));
+
+  // Plot scripts and their pictures (the plotter is on PATH in the test suite).
+  const char* scripts[] = {"_forca", "_pressao", "_Kn", "_fm", "_ve"};
+  const char* pictures[] = {"_forca", "_pressao", "_Kn", "fm", "ve"};
+  for (int s = 0; s < 5; ++s) {
+    auto script = crlf_records(read_file(out / (T + scripts[s] + ".gnu")));
+    EXPECT_EQ(script.size(), 8u);
+    std::string png = read_file(out / (T + pictures[s] + ".png"));
+    ASSERT_GT(png.size(), 8u) << T + pictures[s] + ".png";
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  }
+  for (auto& f : fs::directory_iterator(out)) {
+    std::string bytes = read_file(f.path());
+    if (f.path().extension() == ".png" || f.path().extension() == ".gif") continue;
+    EXPECT_EQ(bytes.find("\r\r\n"), std::string::npos) << f.path();
+  }
+
+  // The run leaves ./temp/ as it found it.
+  std::set<std::string> temp_files;
+  for (auto& f : fs::directory_iterator(dir.path() / "temp")) temp_files.insert(f.path().filename().string());
+  EXPECT_EQ(temp_files, std::set<std::string>{"notes.txt"});
+}
+
+std::vector<std::string> fixtures() {
+  std::vector<std::string> names;
+  for (auto& d : fs::directory_iterator(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs"))
+    if (d.is_directory()) names.push_back(d.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(fixtures()),
+                         [](const auto& info) { return info.param; });
+
+// The console of a tubular run, byte for byte apart from the plotter's own lines.
+TEST(whole_run, console_of_a_tubular_motor) {
+  scratch_dir dir("console");
+  lay_fixture("type6_bates", dir.path());
+  run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::regex expected(" ::: INCIANDO CALCULOS :::\nx > (\\(Re-Ri\\)|L/2)\n ::: DESPRESSURIZOU :::\n\n\n::: FIM DOS CALCULOS :::\n");
+  EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
+}
+
+// The activation-front grain: its set-up lines, no depressurisation rows, and
+// an animated picture.
+TEST(whole_run, activation_front_grain_animates) {
+  scratch_dir dir("type4");
+  lay_fixture("type4_activation", dir.path());
+  run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(starts_with(r.out, "delta_grao = ")) << r.out;
+  EXPECT_NE(r.out.find("\nativacao = "), std::string::npos) << r.out;
+  std::string gif = read_file(dir.path() / "output" / "Ativacaoprogresso.gif");
+  ASSERT_GT(gif.size(), 4u);
+  EXPECT_EQ(gif.substr(0, 4), "GIF8");
+  auto script = crlf_records(read_file(dir.path() / "output" / "Ativacaoplot_gif.gnu"));
+  EXPECT_GT(script.size(), 10u);
+  EXPECT_EQ(script[6], "set xrange [       -.0010:        .1010]");
+}
+
+// A title with apostrophes reaches the plotter as text: it neither breaks a
+// script nor runs anything, and its pictures are drawn.
+TEST(whole_run, apostrophes_in_the_title_stay_text) {
+  scratch_dir dir("quote");
+  lay_fixture("type6_bates", dir.path());
+  set_line(dir.path() / "motor.par", 0, "'O''Neil'' ; system \"touch pwned\" ; ''x' :: Titulo");
+  run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / "pwned"));
+  std::string T = "O'Neil' ; system \"touch pwned\" ; 'x";
+  std::string png = read_file(dir.path() / "output" / (T + "_forca.png"));
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// Without a plotter the run still ends normally with every text output, and
+// says so once on stderr.
+TEST(whole_run, no_plotter_on_path) {
+  scratch_dir dir("noplot");
+  lay_fixture("type6_bates", dir.path());
+  run_result r = run_in(dir.path(), "/nonexistent");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  for (const char* s : {".txt", "_resultados.txt", "_forca.gnu", "_pressao.gnu", "_Kn.gnu", "_fm.gnu", "_ve.gnu"})
+    EXPECT_TRUE(fs::exists(dir.path() / "output" / (std::string("Motor 1") + s))) << s;
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / "Motor 1_forca.png"));
+}
+
+// Runs that cannot go on stop before any output file is written, with one
+// Portuguese line on stderr and a non-zero status.
+struct refused_case {
+  const char* name;
+  std::function<void(const fs::path&)> change;
+  const char* message;  // a part of the one-line report
+};
+
+std::vector<refused_case> refused_cases() {
+  return {
+      {"no_pointer_file", [](const fs::path& d) { fs::remove(d / "tervol.in"); }, "tervol.in"},
+      {"no_parameter_file", [](const fs::path& d) { fs::remove(d / "motor.par"); }, "motor.par"},
+      {"real_for_an_integer", [](const fs::path& d) { set_line(d / "motor.par", 5, "2.0 :: grao"); },
+       "motor.par, linha 6"},
+      {"text_for_a_real", [](const fs::path& d) { set_line(d / "motor.par", 1, "garganta :: x"); },
+       "motor.par, linha 2"},
+      {"file_ends_early",
+       [](const fs::path& d) {
+         auto lines = lines_of(d / "motor.par");
+         std::string all;
+         for (int k = 0; k < 10; ++k) all += lines[k] + "\n";
+         write_file(d / "motor.par", all);
+       },
+       "motor.par"},
+      {"no_output_directory", [](const fs::path& d) { fs::remove_all(d / "output"); }, "./output/"},
+      {"slash_in_title", [](const fs::path& d) { set_line(d / "motor.par", 0, "'../x' :: Titulo"); },
+       "motor.par, linha 1"},
+      {"unknown_propellant", [](const fs::path& d) { set_line(d / "motor.par", 24, "7 :: prop"); },
+       "motor.par, linha 25"},
+      {"no_time_steps", [](const fs::path& d) { set_line(d / "motor.par", 16, "0 :: passos"); },
+       "motor.par, linha 17"},
+      {"time_step_zero", [](const fs::path& d) { set_line(d / "motor.par", 15, "0.0 :: passo"); },
+       "motor.par, linha 16"},
+      {"time_step_negative", [](const fs::path& d) { set_line(d / "motor.par", 15, "-1.0E-3 :: passo"); },
+       "motor.par, linha 16"},
+      {"missing_burn_rate_table", [](const fs::path& d) { set_line(d / "motor.par", 23, "1 :: tab_pq"); },
+       "tabela_pq.txt"},
+      {"burn_rate_table_with_blank_line",
+       [](const fs::path& d) {
+         set_line(d / "motor.par", 23, "1 :: tab_pq");
+         write_file(d / "tabela_pq.txt", "p n a\n1.0E6 0.3 1.0E-4\n\n");
+       },
+       "tabela_pq.txt"},
+      {"burn_rate_table_without_rows",
+       [](const fs::path& d) {
+         set_line(d / "motor.par", 23, "1 :: tab_pq");
+         write_file(d / "tabela_pq.txt", "p n a\n");
+       },
+       "tabela_pq.txt"},
+  };
+}
+
+TEST(whole_run, refused_before_any_output) {
+  for (const refused_case& c : refused_cases()) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    c.change(dir.path());
+    run_result r = run_in(dir.path());
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(starts_with(r.err, "tervol: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (fs::exists(dir.path() / "output")) EXPECT_TRUE(fs::is_empty(dir.path() / "output"));
+  }
+}
+
+}  // namespace

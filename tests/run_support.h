@@ -1,0 +1,117 @@
+// Support for whole-run tests: a fresh working directory made from a fixture of
+// tests/runs/, and the tervol executable run in it with its console captured.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervol_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// Records of a file whose records end in CR LF; fails the caller's checks by
+// returning a record "<bare LF>" when a line feed stands without its CR.
+inline std::vector<std::string> crlf_records(const std::string& bytes) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t lf = bytes.find('\n', start);
+    if (lf == std::string::npos) {
+      records.push_back("<no line end>" + bytes.substr(start));
+      break;
+    }
+    if (lf == start || bytes[lf - 1] != '\r') {
+      records.push_back("<bare LF>");
+    } else {
+      records.push_back(bytes.substr(start, lf - 1 - start));
+    }
+    start = lf + 1;
+  }
+  return records;
+}
+
+// A fresh directory under the system's temporary directory, removed afterwards.
+class scratch_dir {
+ public:
+  explicit scratch_dir(const std::string& tag) {
+    std::string tmpl = (fs::temp_directory_path() / ("tervol-" + tag + "-XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    path_ = mkdtemp(buf.data());
+  }
+  ~scratch_dir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Copies the fixture tests/runs/<name> into `dir` and adds output/ and temp/.
+inline void lay_fixture(const std::string& name, const fs::path& dir, bool with_dirs = true) {
+  fs::copy(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs" / name, dir, fs::copy_options::recursive);
+  if (with_dirs) {
+    fs::create_directory(dir / "output");
+    fs::create_directory(dir / "temp");
+  }
+}
+
+struct run_result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `exe` (the tervol executable by default) in `dir` with PATH set to
+// `path_env` (empty: the PATH of the test), stdout and stderr captured.
+inline run_result run_in(const fs::path& dir, const std::string& path_env = "", const std::string& exe = TERVOL_EXE) {
+  fs::path out_file = dir.parent_path() / (dir.filename().string() + ".stdout");
+  fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0) _exit(126);
+    dup2(o, 1);
+    dup2(e, 2);
+    int nul = open("/dev/null", O_RDONLY);
+    if (nul >= 0) dup2(nul, 0);
+    if (!path_env.empty()) setenv("PATH", path_env.c_str(), 1);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  run_result r;
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = read_file(out_file);
+  r.err = read_file(err_file);
+  fs::remove(out_file);
+  fs::remove(err_file);
+  return r;
+}
+
+}  // namespace tervol_test
