@@ -3,16 +3,36 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "input/parameters.h"
 
 namespace tervol {
 
-// A title as it stands inside a single-quoted string of a plot script: each
-// apostrophe doubled, so the title can never end the string.
-std::string plot_quoted(const std::string& title);
+// One plot script: its file suffix, the suffix of the picture it makes (those
+// of the mass-flow and exhaust-velocity pictures have no underscore), its y
+// label record and the tail of its plot record.
+struct plot_script {
+  const char* script_suffix;
+  const char* picture_suffix;
+  const char* ylabel;
+  const char* plot_tail;
+};
 
-// Writes each script, closes it, runs the plotter on it and waits, in order.
+extern const plot_script plot_scripts[5];
+
+// A title as it stands inside a single-quoted string of a plot script: each
+// apostrophe doubled, so the title can never end the string. A title without
+// apostrophes is returned unchanged.
+std::string plot_quoted(std::string_view title);
+
+// Writes one of `plot_scripts` to `path` and closes it: eight
+// records, the first seven free form, the last under "(A)". Throws run_error
+// when the file cannot be opened or written.
+void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params);
+
+// For each script in order: writes it, closes it, runs the plotter on it and
+// waits. The plotter's status is ignored.
 void write_plot_scripts(const run_parameters& params);
 
 }  // namespace tervol

@@ -1,8 +1,11 @@
 // The time-history table "./output/" + T + ".txt": a header record and one
-// fixed-column row of 211 bytes per time step, records ending in CR LF.
+// fixed-column row of 211 bytes per time step, records ending in CR LF. Rows are
+// rendered into a block buffer and handed to the file a block at a time, so a
+// run of any length writes at full speed in constant memory.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ballistics/step.h"
 #include "input/parameters.h"
@@ -13,16 +16,34 @@ namespace tervol {
 
 class time_history_table : public step_sink {
  public:
+  // Opens the file (replacing one of the same name) and writes the header.
+  // Throws run_error when "./output/" is missing or the file cannot be opened.
   time_history_table(const run_parameters& params, const run_constants& constants);
+  // Rows still in the block buffer go to the file if close() was never reached
+  // (a run stopped by an error keeps the rows it wrote).
+  ~time_history_table() override;
+  time_history_table(const time_history_table&) = delete;
+  time_history_table& operator=(const time_history_table&) = delete;
+
+  // One row from SI values: r, fmt and x times 1000, p times 1e-5; K (already
+  // Ab / throat_area) and the others as they are. Values that do not fit show
+  // as asterisks.
   void put_step(const step_record& step) override;  // write_table_row
-  void close();                                     // close_table
+  // Writes the remaining rows and closes; throws run_error when a write failed.
+  void close();  // close_table
+
+  const std::string& path() const { return file_.path(); }
 
  private:
+  void flush_block();
   text_file file_;
   compiled_format row_format_;
-  double throat_area_;
   std::string buffer_;
+  bool closed_ = false;
 };
+
+// Bytes of rows gathered before they are handed to the file.
+inline constexpr std::size_t table_block_size = 64 * 1024;
 
 // open_table: builds the name, opens the file and writes the header.
 std::unique_ptr<time_history_table> open_table(const run_parameters& params, const run_constants& constants);

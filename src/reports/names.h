@@ -1,0 +1,21 @@
+// The names of the output files: "./output/" followed by the run's title with
+// its leading and trailing blanks removed, and the check that such a title
+// cannot lead a file out of "./output/".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "input/parameters.h"
+
+namespace tervol {
+
+// "./output/" + trimmed title + suffix, e.g. "./output/Motor 1_resultados.txt".
+std::string output_name(const run_parameters& params, std::string_view suffix);
+
+// Throws run_error, naming the parameter file and the title's line, when the
+// trimmed title holds a "/" or "\": the output files would leave "./output/".
+// The driver calls it before any file is written.
+void check_title(const run_parameters& params);
+
+}  // namespace tervol
