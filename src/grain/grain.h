@@ -35,15 +35,19 @@ struct grain_state {
   std::vector<double> node_radius;  // port radius at node j (index j - 1), m
   std::int32_t burnout_node = 0;    // highest node that reached Re
   std::int32_t frame_count = 0;     // frames written so far
-  std::string frame_name;           // 128-byte text: five digits of the latest frame
+  std::string frame_name = make_text("");  // 128-byte text: five digits of the latest frame
   bool outline_written = false;     // "./temp/grao.txt" written by this run
 };
 
-// Prepares the grain before the burn. Types 8 to 10 sort the two cone diameters
-// of `params`; type 4 prints its two set-up lines on the console.
+// Prepares the grain before the burn: x = 0, Re, Ri, the starting Ab and V0.
+// Types 8 to 10 sort the two cone diameters of `params` (cone_diameter_2 the
+// larger); type 4 prints its two set-up lines on the console and throws
+// run_error when activation_rate * time_step is not positive or gives a node
+// count that is not finite or does not fit a 32-bit integer.
 grain_state grain_setup(run_parameters& params, const run_constants& constants);
 
-// Updates Ab and free_volume after x has been increased by dx in burning step i.
+// Updates Ab (m2) and free_volume (m3) after x has been increased by dx (m) in
+// burning step i.
 // False only for type 4 when the burning area has vanished: the burn is over
 // before this step is solved. Type 4 writes its frame files from here.
 bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,

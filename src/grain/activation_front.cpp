@@ -1,0 +1,118 @@
+// The activation-front grain (type 4): a tube whose port ignites node by node
+// from axial position 0 towards L, one new node per step. Each node's radius
+// grows with the burned distance from its activation on until it reaches Re;
+// area and free volume are sums over the segments between neighbouring nodes.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "grain/animation.h"
+#include "grain/families.h"
+#include "records/error.h"
+#include "records/format.h"
+#include "records/sinks.h"
+#include "records/text.h"
+
+namespace tervol {
+
+namespace {
+
+// At or below this area the port has burned out: the single-precision 1.0e-12.
+constexpr double burnout_area = static_cast<double>(1.0e-12f);
+
+// A value as the error reports show it, e.g. "3.000E-02".
+std::string shown(double v) {
+  std::string t = make_text("", 10);
+  write_to_text(t, "(1P,E10.3)", {v});
+  return trimmed(t);
+}
+
+}  // namespace
+
+void activation_front_setup(grain_state& grain, const run_parameters& params) {
+  const double L = params.grain_length;
+  const double step_length = params.activation_rate * params.time_step;  // front travel per step, m
+  const std::string file = trimmed(params.parameter_file_name);
+  const long line = params.line_of[8];
+
+  if (!(step_length > 0)) {
+    throw input_error(file, line,
+                      "taxa de ativação vezes passo de tempo deve ser positiva (activation_rate = " +
+                          shown(params.activation_rate) + ", time_step = " + shown(params.time_step) + ")");
+  }
+  const double steps = L / step_length;
+  // trunc(steps) + 1 must be a count of at least one node that fits 32 bits.
+  constexpr double count_limit = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  if (!std::isfinite(steps) || !(steps < count_limit) || !(steps > -1)) {
+    throw input_error(file, line,
+                      "o comprimento do grão dividido por taxa de ativação vezes passo de tempo não dá um "
+                      "número de nós válido (grain_length = " +
+                          shown(L) + ", activation_rate = " + shown(params.activation_rate) +
+                          ", time_step = " + shown(params.time_step) + ")");
+  }
+
+  grain.ativacao = static_cast<std::int32_t>(std::trunc(steps)) + 1;
+  grain.node_radius.assign(static_cast<std::size_t>(grain.ativacao), 0.0);
+  grain.delta_grao = L / grain.ativacao;
+  console_free_form({"delta_grao = ", grain.delta_grao});
+  console_free_form({"ativacao = ", grain.ativacao});
+  for (double& radius : grain.node_radius) radius = grain.Ri;
+  grain.burnout_node = 0;
+  grain.frame_count = 0;
+}
+
+bool activation_front_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
+                              double dx, std::int32_t i) {
+  const std::int32_t n = grain.ativacao;
+  const double Re = grain.Re;
+  // node_radius[j - 1] is node j.
+  double* const radius = grain.node_radius.data();
+  const std::int32_t k_prev = grain.burnout_node;
+
+  // Advance the active nodes; once all are active, only those still burning.
+  if (i <= n) {
+    for (std::int32_t j = 1; j <= i; ++j) radius[j - 1] += dx;
+  } else {
+    for (std::int32_t j = k_prev + 1; j <= n; ++j) radius[j - 1] += dx;
+  }
+
+  // Clamp at the outer radius. Nodes activated earlier are wider, so the burned
+  // out nodes are always 1..burnout_node.
+  for (std::int32_t j = 1; j <= n; ++j) {
+    if (radius[j - 1] > Re) {
+      grain.burnout_node = j;
+      radius[j - 1] = Re;
+    }
+  }
+  const std::int32_t k = grain.burnout_node;
+
+  // Sum of the mean radii of the burning segments; segment j lies between nodes
+  // j - 1 and j. The segment next to the highest burned-out node is not counted.
+  double S = 0;
+  if (i > n) {
+    for (std::int32_t j = k + 2; j <= n; ++j) S += (radius[j - 2] + radius[j - 1]) / 2;
+  } else if (i == 1) {
+    S = radius[0] / 2;  // half a segment at the only active node
+  } else {
+    for (std::int32_t j = k + 2; j <= i; ++j) S += (radius[j - 2] + radius[j - 1]) / 2;
+  }
+  // Each node that burned out in this step counts once with the outer radius.
+  if (k > k_prev) S = S + (k - k_prev) * Re;
+
+  // Squared mean radii of all segments, burning or not.
+  double Q = 0;
+  for (std::int32_t j = 2; j <= n; ++j) {
+    const double mean = (radius[j - 2] + radius[j - 1]) / 2;
+    Q += mean * mean;
+  }
+
+  grain.Ab = 2 * constants.pi * grain.delta_grao * S;
+  grain.free_volume = constants.pi * grain.delta_grao * Q;
+
+  if (grain.Ab <= burnout_area) return false;
+  if (params.freq > 0 && i % params.freq == 0) write_frame(grain);
+  return true;
+}
+
+}  // namespace tervol

@@ -1,0 +1,39 @@
+// Inside the grain subsystem: the set-up and per-step update of each grain
+// family behind the dispatch of grain.cpp, and the small helpers they share.
+// Not used outside src/grain/.
+#pragma once
+
+#include <cstdint>
+
+#include "grain/grain.h"
+#include "input/parameters.h"
+
+namespace tervol {
+
+// A square as one factor, x * x.
+inline double square(double v) { return v * v; }
+
+// Types 1, 2, 3, 5, 6, 7 and any type outside 1..10: Ab and free_volume at the
+// current x (types outside 1..10 keep their set-up values).
+void tubular_advance(grain_state& grain, const run_parameters& params, const run_constants& constants);
+
+// Type 4: node count, spacing and node radii; prints "delta_grao = " and
+// "ativacao = ". Throws run_error for an activation step that is not positive
+// or a node count that does not fit a 32-bit integer.
+void activation_front_setup(grain_state& grain, const run_parameters& params);
+
+// Type 4, step i with increment dx (m): advances and clamps the nodes, sums
+// the area and the volume, writes the frame every `freq` steps. False when the
+// area has vanished (the burn is over before this step is solved).
+bool activation_front_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
+                              double dx, std::int32_t i);
+
+// Types 8 to 10: sorts the cone diameters of `params`, sets Rmax and Rmin, and
+// returns V0, the volume of the cone port (m3).
+double truncated_cone_setup(grain_state& grain, run_parameters& params, const run_constants& constants);
+
+// Types 8 to 10, one step with increment dx (m).
+void truncated_cone_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
+                            double dx);
+
+}  // namespace tervol
