@@ -1,5 +1,6 @@
-// Nozzle relations: exit Mach number for expansion to ambient pressure, throat
-// mass flow (subsonic or choked), and the nozzle values of a step's row.
+// Nozzle relations: exit Mach number for an isentropic expansion from the chamber
+// exactly to ambient pressure, throat mass flow (subsonic or choked), and the
+// nozzle values of a step's row. The nozzle has no exit area: no pressure thrust.
 #pragma once
 
 #include "ballistics/step.h"
@@ -7,16 +8,19 @@
 
 namespace tervol {
 
-// sqrt(2 / (k - 1) * ((P / pa)^((k - 1) / k) - 1)), evaluated in that order;
-// NaN when P < pa.
+// Exit Mach number for chamber pressure P and ambient pressure pa (Pa):
+// sqrt(2 / (k - 1) * ((P / pa)^((k - 1) / k) - 1)). 0 at P = pa; NaN when P < pa.
 double exit_mach(double P, double pa, double k);
 
 // Throat mass flow, kg/s, for chamber pressure P (Pa), exit Mach Me, heat
-// capacity ratio k and R*T (J/kg): subsonic form when Me < 1, choked otherwise.
+// capacity ratio k and R*T (J/kg), with discharge coefficient Cd and throat area
+// (m2): subsonic form when Me < 1, choked otherwise; the two agree at Me = 1.
 double nozzle_mass_flow(double P, double Me, double k, double RT, double Cd, double throat_area);
 
-// Fills fmt, Ve, Fd, Is, Cf and K of `step` at the solved pressure p.
+// Fills fmt (kg/s), Ve (m/s), Fd (N), Is (s), Cf and K of `step` at the solved
+// pressure p (Pa) and burning area Ab (m2; 0 once the grain has burned out).
+// With zero mass flow (p = pa) every flow value, Cf and Is are 0.
 void evaluate_nozzle(step_record& step, const run_parameters& params, const run_constants& constants,
-                     double p, double Ab, bool burning_phase);
+                     double p, double Ab);
 
 }  // namespace tervol

@@ -1,5 +1,6 @@
 // Pressure-dependent properties of the combustion products of the four built-in
-// propellants: degree-9 polynomials in log10 of the chamber pressure (Pa).
+// propellants: degree-9 polynomials in log10 of the chamber pressure (Pa), used as
+// they are at every pressure (no clamping of the pressure or of the result).
 #pragma once
 
 namespace tervol {
@@ -8,7 +9,8 @@ enum fit_index { heat_capacity_ratio = 0, gas_constant = 1, flame_temperature = 
 
 inline constexpr int propellant_count = 4;
 
-// propellant_fits[fit][prop][j] is coefficient cj.
+// propellant_fits[fit][prop][j] is coefficient cj. Every coefficient is a
+// single-precision value held exactly as a double.
 extern const double propellant_fits[4][propellant_count][10];
 
 // The four fits at one pressure.
@@ -19,10 +21,12 @@ struct gas_properties {
   double c;   // mass fraction of condensed products
 };
 
-// One fit at pressure P (Pa) by Horner's rule in log10(P). NaN for P <= 0.
+// One fit at pressure P (Pa) by Horner's rule in x = log10(P), from c9 down to c0.
+// NaN for P <= 0 (no logarithm) and for a `prop` outside 0..3 (no coefficients).
 double evaluate_fit(fit_index fit, int prop, double P);
 
-// All four fits at P, sharing one log10. `prop` must lie in 0..3.
+// All four fits at P, sharing one log10; each value equals evaluate_fit at P.
+// All NaN for P <= 0 and for a `prop` outside 0..3.
 gas_properties evaluate_gas_properties(int prop, double P);
 
 }  // namespace tervol

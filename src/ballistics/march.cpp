@@ -1,0 +1,122 @@
+#include "ballistics/march.h"
+
+#include <cstdint>
+
+#include "ballistics/nozzle.h"
+#include "ballistics/pressure.h"
+#include "propellant/burn_rate.h"
+#include "records/sinks.h"
+
+namespace tervol {
+
+namespace {
+
+void take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
+                            step_record& step) {
+  if (params.tab_pq == 1) burn_rate_lookup(params, table, p_prev);
+  step.a = params.a;
+  step.n = params.n;
+}
+
+void solve_step(step_record& step, const run_parameters& params, const run_constants& constants,
+                const grain_state& grain, double p_prev) {
+  const pressure_problem problem{&params, &constants, p_prev, grain.Ab, grain.free_volume, grain.free_volume_prev};
+  const pressure_solution solution = solve_pressure(problem, step.dp);
+  step.p = solution.p;
+  step.iteracoes = solution.iteracoes;
+  evaluate_nozzle(step, params, constants, step.p, grain.Ab);
+}
+
+void put_row(step_sink& rows, const step_record& step, run_totals& totals) {
+  rows.put_step(step);
+  ++totals.row_count;
+}
+
+}  // namespace
+
+run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+                      const run_constants& constants, step_sink& rows) {
+  const double pa = params.atmospheric_pressure;
+  const double dt = params.time_step;
+  const std::int64_t max_steps = params.max_steps;
+
+  run_totals totals;
+  step_record step;
+  step.p = pa;
+  step.x = grain.x;
+  double p_prev = pa;
+
+  // Burning phase.
+  std::int64_t i = 1;
+  bool burned_out = false;
+  bool grain_consumed = false;  // the activation front found no burning area left
+  for (; i <= max_steps; ++i) {
+    grain.free_volume_prev = grain.free_volume;
+    take_rate_coefficients(params, table, p_prev, step);
+    step.r = burn_rate(params, p_prev);
+    const double dx = step.r * dt;
+    grain.x = grain.x + dx;
+    step.x = grain.x;
+    step.i = static_cast<std::int32_t>(i);
+    step.tempo = static_cast<double>(i) * dt;
+    if (!grain_advance(grain, params, constants, dx, step.i)) {
+      grain_consumed = true;
+      break;
+    }
+    solve_step(step, params, constants, grain, p_prev);
+
+    totals.total_impulse += step.Fd * dt;
+    totals.mass_flow_sum += step.fmt;
+    if (step.Fd >= totals.max_thrust) totals.max_thrust = step.Fd;
+    if (step.p >= totals.max_pressure) totals.max_pressure = step.p;
+    if (step.p > pa) totals.pressure_time_integral += step.p * dt;
+    put_row(rows, step, totals);
+
+    if (burn_end_test(grain, params)) {
+      burned_out = true;
+      break;
+    }
+    p_prev = step.p;
+  }
+  // Index of the last burning step: the one that burned out, else max_steps.
+  const std::int64_t last_burning_step = burned_out || grain_consumed ? i : i - 1;
+
+  console_free_form({" ::: DESPRESSURIZOU :::"});
+
+  if (params.grain_type == 4) {
+    totals.end_time = step.tempo;
+    totals.burnout_time = totals.end_time;
+  } else {
+    // Depressurisation phase: nothing burns; the chamber keeps the free volume it
+    // had before the last burning step and empties through the nozzle.
+    totals.burnout_time = step.tempo;
+    grain.Ab = 0;
+    grain.free_volume = grain.free_volume_prev;
+    step.r = 0;
+    step.dp = 0;
+    for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
+      p_prev = step.p;
+      take_rate_coefficients(params, table, p_prev, step);
+      step.i = static_cast<std::int32_t>(j);
+      step.tempo = static_cast<double>(j) * dt;
+      solve_step(step, params, constants, grain, p_prev);
+
+      totals.total_impulse += step.Fd * dt;
+      totals.mass_flow_sum += step.fmt;
+      put_row(rows, step, totals);
+
+      if (step.Fd <= tail_off_thrust) break;
+    }
+    totals.end_time = step.tempo;
+  }
+
+  // A run in which no step began has no duration; its means are taken as 0
+  // rather than 0 / 0.
+  if (totals.end_time != 0) {
+    totals.mean_pressure = totals.pressure_time_integral / totals.end_time;
+    totals.mean_thrust = totals.total_impulse / totals.end_time;
+  }
+  return totals;
+}
+
+}  // namespace tervol
