@@ -1,0 +1,348 @@
+#include "reports/eng.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "records/sinks.h"
+#include "records/text.h"
+#include "reports/names.h"
+
+namespace tervol {
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// The forced points in increasing order, each once.
+std::vector<std::size_t> sorted_unique(std::vector<std::size_t> indices) {
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  return indices;
+}
+
+// Area under the segment from p to q, N s.
+double trapezoid(const curve_point& p, const curve_point& q) { return (q.t - p.t) * (p.F + q.F) / 2; }
+
+double impulse_of(std::span<const curve_point> points, const std::vector<std::size_t>& kept) {
+  double sum = 0;
+  curve_point prev{0, 0};
+  for (std::size_t k : kept) {
+    sum += trapezoid(prev, points[k]);
+    prev = points[k];
+  }
+  return sum;
+}
+
+bool within_one_percent(double impulse, double total) { return std::fabs(impulse - total) <= 0.01 * total; }
+
+// Adds, one at a time and at most `extra` times, the point whose insertion
+// brings the impulse of `kept` closest to `total`; stops once within 1 %.
+void add_impulse_points(std::span<const curve_point> points, std::vector<std::size_t>& kept, double total,
+                        std::size_t extra) {
+  double impulse = impulse_of(points, kept);
+  for (std::size_t added = 0; added < extra && !within_one_percent(impulse, total); ++added) {
+    std::size_t best_k = 0;
+    std::size_t best_pos = 0;
+    double best_impulse = impulse;
+    for (std::size_t pos = 1; pos < kept.size(); ++pos) {
+      const curve_point& left = points[kept[pos - 1]];
+      const curve_point& right = points[kept[pos]];
+      const double chord = trapezoid(left, right);
+      for (std::size_t k = kept[pos - 1] + 1; k < kept[pos]; ++k) {
+        const double candidate = impulse + (trapezoid(left, points[k]) + trapezoid(points[k], right) - chord);
+        if (std::fabs(candidate - total) < std::fabs(best_impulse - total)) {
+          best_impulse = candidate;
+          best_k = k;
+          best_pos = pos;
+        }
+      }
+    }
+    if (best_pos == 0) return;  // no point brings it closer
+    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(best_pos), best_k);
+    impulse = best_impulse;
+  }
+}
+
+// Fixed-point text of v with `decimals` digits after the point, '.' as the
+// decimal point whatever the locale.
+std::string fixed(double v, int decimals) {
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return "0";
+  return std::string(buf, res.ptr);
+}
+
+double parsed(const std::string& text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+// Millimetres from metres, whole or with one decimal: 28.5, 29.
+std::string millimetres(double metres) {
+  const double mm = std::round(metres * 1000 * 10) / 10;
+  if (!std::isfinite(mm)) return "0";
+  return fixed(mm, mm == std::trunc(mm) ? 0 : 1);
+}
+
+// Thrust text: three decimals, six below 0.1 N so that no thrust point reads
+// as a zero (the curve holds no thrust below a micro-newton).
+std::string thrust_text(double F) { return fixed(F, F >= 0.1 || F == 0 ? 3 : 6); }
+
+// The times as text, with the fewest decimals (four at least) that keep them
+// strictly increasing and above zero once written. A time step too fine even
+// for twelve decimals drops the points that would repeat a time (the one
+// before the closing zero rather than the zero).
+std::vector<std::string> time_texts(std::vector<curve_point>& points) {
+  std::vector<std::string> texts(points.size());
+  for (int decimals = 4; decimals <= 12; ++decimals) {
+    bool increasing = true;
+    double prev = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      texts[k] = fixed(points[k].t, decimals);
+      const double v = parsed(texts[k]);
+      if (!(v > prev)) increasing = false;
+      prev = v;
+    }
+    if (increasing) return texts;
+  }
+  std::vector<curve_point> kept_points;
+  std::vector<std::string> kept_texts;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const double v = parsed(texts[k]);
+    const bool closing = k + 1 == points.size();
+    while (closing && !kept_texts.empty() && !(v > parsed(kept_texts.back()))) {
+      kept_texts.pop_back();
+      kept_points.pop_back();
+    }
+    if (v > (kept_texts.empty() ? 0.0 : parsed(kept_texts.back()))) {
+      kept_points.push_back(points[k]);
+      kept_texts.push_back(texts[k]);
+    }
+  }
+  points = kept_points;
+  return kept_texts;
+}
+
+// The title as it stands in a comment: printable ASCII kept, every other
+// character (a UTF-8 sequence counts once, a control byte too) shown as '?'.
+std::string ascii_title(std::string_view title) {
+  std::string out;
+  for (std::size_t k = 0; k < title.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(title[k]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    out += '?';
+    if (byte >= 0xC0) {
+      while (k + 1 < title.size() && (static_cast<unsigned char>(title[k + 1]) & 0xC0) == 0x80) ++k;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void thrust_curve::put_step(const step_record& step) {
+  ++rows_;
+  const double F = step.Fd;
+  const double t = step.tempo;
+  if (!(std::isfinite(F) && F >= min_curve_thrust)) return;
+  if (!(std::isfinite(t) && t > 0)) return;
+  if (!points_.empty() && !(t > points_.back().t)) return;
+  if (points_.capacity() < curve_store_points) points_.reserve(curve_store_points);
+  points_.push_back({t, F});
+  if (points_.size() == 1 || F >= points_[peak_].F) peak_ = points_.size() - 1;
+  if (points_.size() >= curve_store_points) thin_store();
+}
+
+void thrust_curve::thin_store() {
+  const std::vector<std::size_t> forced = sorted_unique({0, peak_, points_.size() - 1});
+  const std::vector<std::size_t> kept = thin_indices(points_, forced, curve_keep_points);
+  std::size_t new_peak = 0;
+  for (std::size_t j = 0; j < kept.size(); ++j) {
+    if (kept[j] == peak_) new_peak = j;
+    points_[j] = points_[kept[j]];
+  }
+  points_.resize(kept.size());
+  peak_ = new_peak;
+}
+
+std::vector<double> curve_significance(std::span<const curve_point> points, std::span<const std::size_t> forced) {
+  const std::size_t n = points.size();
+  std::vector<double> s(n, 0.0);
+  if (n == 0) return s;
+  const double t0 = points.front().t;
+  double span = points.back().t - t0;
+  if (!(span > 0)) span = 1;
+  double F_max = 0;
+  for (const curve_point& p : points) F_max = std::max(F_max, p.F);
+  if (!(F_max > 0)) F_max = 1;
+
+  struct segment {
+    std::size_t a, b;
+    double cap;
+  };
+  std::vector<segment> stack;
+  for (std::size_t j = 0; j < forced.size(); ++j) {
+    s[forced[j]] = infinity;
+    if (j > 0) stack.push_back({forced[j - 1], forced[j], infinity});
+  }
+  while (!stack.empty()) {
+    const segment seg = stack.back();
+    stack.pop_back();
+    if (seg.b - seg.a < 2 || seg.cap == 0) continue;  // inner points keep 0
+    const double x0 = (points[seg.a].t - t0) / span;
+    const double y0 = points[seg.a].F / F_max;
+    const double dx = (points[seg.b].t - t0) / span - x0;
+    const double dy = points[seg.b].F / F_max - y0;
+    std::size_t far = seg.a + 1;
+    double far_cross = -1;
+    for (std::size_t k = seg.a + 1; k < seg.b; ++k) {
+      const double x = (points[k].t - t0) / span;
+      const double y = points[k].F / F_max;
+      const double cross = std::fabs(dy * (x - x0) - dx * (y - y0));
+      if (cross > far_cross) {
+        far_cross = cross;
+        far = k;
+      }
+    }
+    const double d = far_cross / std::sqrt(dx * dx + dy * dy);
+    s[far] = std::min(d, seg.cap);
+    stack.push_back({seg.a, far, s[far]});
+    stack.push_back({far, seg.b, s[far]});
+  }
+  return s;
+}
+
+std::vector<std::size_t> thin_indices(std::span<const curve_point> points, std::span<const std::size_t> forced,
+                                      std::size_t budget) {
+  std::vector<std::size_t> kept;
+  const std::size_t n = points.size();
+  if (n <= budget) {
+    for (std::size_t k = 0; k < n; ++k) kept.push_back(k);
+    return kept;
+  }
+  const std::vector<double> s = curve_significance(points, forced);
+  std::vector<double> free_values;
+  free_values.reserve(n);
+  for (double v : s) {
+    if (v != infinity) free_values.push_back(v);
+  }
+  const std::size_t room = budget > forced.size() ? budget - forced.size() : 0;
+  // The smallest tolerance that leaves at most `room` free points above it.
+  double eps = infinity;
+  if (room >= free_values.size()) {
+    eps = -1;
+  } else {
+    std::nth_element(free_values.begin(), free_values.begin() + static_cast<std::ptrdiff_t>(room),
+                     free_values.end(), std::greater<double>());
+    eps = free_values[room];
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (s[k] > eps) kept.push_back(k);
+  }
+  return kept;
+}
+
+double curve_impulse(std::span<const curve_point> points) {
+  double sum = 0;
+  curve_point prev{0, 0};
+  for (const curve_point& p : points) {
+    sum += trapezoid(prev, p);
+    prev = p;
+  }
+  return sum;
+}
+
+std::vector<curve_point> eng_points(const thrust_curve& curve, double end_time, double total_impulse) {
+  std::vector<curve_point> points(curve.points().begin(), curve.points().end());
+  if (points.empty()) return points;
+  points.push_back({end_time, 0});
+  const std::size_t n = points.size();
+  if (n <= eng_point_limit) return points;
+
+  const std::vector<std::size_t> forced = sorted_unique({0, curve.peak_index(), n - 2, n - 1});
+  std::vector<std::size_t> best = thin_indices(points, forced, eng_point_limit);
+  double best_error = std::fabs(impulse_of(points, best) - total_impulse);
+  if (std::isfinite(total_impulse) && total_impulse > 0 && !within_one_percent(impulse_of(points, best), total_impulse)) {
+    // Fewer points by significance, the rest chosen for the impulse.
+    const std::size_t spare = eng_point_limit - forced.size();
+    for (std::size_t extra = 4; extra <= spare; extra = std::min(spare, extra * 2)) {
+      std::vector<std::size_t> kept = thin_indices(points, forced, eng_point_limit - extra);
+      add_impulse_points(points, kept, total_impulse, eng_point_limit - kept.size());
+      const double error = std::fabs(impulse_of(points, kept) - total_impulse);
+      if (error < best_error) {
+        best_error = error;
+        best = kept;
+      }
+      if (within_one_percent(impulse_of(points, best), total_impulse) || extra == spare) break;
+    }
+  }
+  std::vector<curve_point> thinned;
+  thinned.reserve(best.size());
+  for (std::size_t k : best) thinned.push_back(points[k]);
+  return thinned;
+}
+
+std::string eng_class_letter(double J) {
+  if (J <= 0.3125) return "Micro";
+  if (J <= 0.625) return "1/4A";
+  if (J <= 1.25) return "1/2A";
+  double bound = 2.5;
+  for (char letter = 'A'; letter < 'Z'; ++letter, bound *= 2) {
+    if (J <= bound) return std::string(1, letter);
+  }
+  return "Z";
+}
+
+std::string eng_designation(double J, double F) {
+  const double rounded = std::round(F);
+  return eng_class_letter(J) + (std::isfinite(rounded) && rounded > 0 ? fixed(rounded, 0) : "0");
+}
+
+void write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
+                    std::optional<double> loaded_mass) {
+  if (!loaded_mass) return;
+  const std::span<const curve_point> held = curve.points();
+  if (held.empty()) return;
+  const double J = totals.total_impulse;
+  if (!(std::isfinite(J) && J > 0)) return;
+
+  // The closing zero one time step after the last thrust, where the next row
+  // would have stood.
+  const double last_t = held.back().t;
+  double end_time = last_t + params.time_step;
+  if (!(std::isfinite(end_time) && end_time > last_t)) {
+    end_time = last_t + (held.size() > 1 ? last_t - held[held.size() - 2].t : last_t);
+  }
+  std::vector<curve_point> points = eng_points(curve, end_time, J);
+  const std::vector<std::string> times = time_texts(points);
+
+  const double mass = *loaded_mass;
+  double length = params.grain_length;
+  if (params.grain_type == 10) length = params.grain_length + params.plug_length;
+
+  text_file file(output_name(params, ".eng"));
+  file.put_record("; tervol: curva de empuxo do motor no formato RASP");
+  file.put_record("; Titulo: " + ascii_title(trimmed(params.title)));
+  file.put_record("; Impulso total (N.s) = " + fixed(J, 4));
+  file.put_record("; Tervol medio (N) = " + fixed(totals.mean_thrust, 4));
+  file.put_record("; Tempo de queima total (s) = " + fixed(totals.end_time, 4));
+  file.put_record("; Massa total embarcada de propelente (kg) = " + fixed(mass, 5));
+  file.put_record("; Pontos: tempo (s) e empuxo (N); impulso dos pontos, por trapezios a partir de (0, 0) = " +
+                  fixed(curve_impulse(points), 4) + " N.s");
+  file.put_record(eng_designation(J, totals.mean_thrust) + " " + millimetres(params.grain_outer_diameter) + " " +
+                  millimetres(length) + " P " + fixed(mass, 5) + " " + fixed(mass, 5) + " tervol");
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    file.put_record("   " + times[k] + " " + thrust_text(points[k].F));
+  }
+  file.close();
+}
+
+}  // namespace tervol
