@@ -1,0 +1,136 @@
+#include "records/sinks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "records/error.h"
+
+namespace tervol {
+
+namespace {
+
+constexpr std::string_view record_end = "\r\n";
+constexpr std::size_t block_size = 1 << 18;
+
+// On the console a line break is the platform's newline: the C stream of
+// standard output turns it into what the terminal expects.
+constexpr std::string_view console_line_break = "\n";
+
+std::string system_message(int err) { return std::strerror(err); }
+
+// The directory part of a path, separator included ("./output/"), or "".
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+text_file::text_file(std::string path) : path_(std::move(path)) {
+  // Binary mode: the records carry their own CR LF on every platform.
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) {
+    int err = errno;
+    std::string dir = directory_of(path_);
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
+      throw file_error(path_, "o diretório '" + dir + "' não existe");
+    throw file_error(path_, "não foi possível criar o arquivo (" + system_message(err) + ")");
+  }
+  // Records are gathered in buffer_ and handed over in large blocks.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.reserve(block_size + 4096);
+}
+
+text_file::~text_file() {
+  if (file_ == nullptr) return;
+  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  std::fclose(file_);
+}
+
+void text_file::put_record(std::string_view bytes) {
+  if (file_ == nullptr) throw file_error(path_, "gravação em arquivo já fechado");
+  buffer_.append(bytes);
+  buffer_.append(record_end);
+  if (buffer_.size() >= block_size) flush_buffer();
+}
+
+void text_file::put_rendered(std::string_view bytes) {
+  if (file_ == nullptr) throw file_error(path_, "gravação em arquivo já fechado");
+  buffer_.append(bytes);
+  if (buffer_.size() >= block_size) flush_buffer();
+}
+
+void text_file::flush_buffer() {
+  if (buffer_.empty()) return;
+  errno = 0;
+  std::size_t n = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  bool ok = n == buffer_.size() && std::fflush(file_) == 0;
+  int err = errno;
+  buffer_.clear();
+  if (!ok) throw file_error(path_, "erro ao gravar o arquivo (" + system_message(err != 0 ? err : EIO) + ")");
+}
+
+void text_file::close() {
+  if (file_ == nullptr) return;
+  std::FILE* f = file_;
+  try {
+    flush_buffer();
+  } catch (...) {
+    file_ = nullptr;
+    std::fclose(f);
+    throw;
+  }
+  file_ = nullptr;
+  errno = 0;
+  if (std::fclose(f) != 0) {
+    int err = errno;
+    throw file_error(path_, "erro ao gravar o arquivo (" + system_message(err != 0 ? err : EIO) + ")");
+  }
+}
+
+void console_sink::put_record(std::string_view bytes) {
+  // An empty record is sent as a single blank.
+  char control = bytes.empty() ? ' ' : bytes[0];
+  std::string_view shown = bytes.empty() ? bytes : bytes.substr(1);
+  std::string out;
+  out.reserve(shown.size() + 4);
+  switch (control) {
+    case '0':
+      out.append(console_line_break);
+      out.append(console_line_break);
+      break;
+    case '1':
+      out.append(console_line_break);
+      out.push_back('\f');
+      break;
+    case '+':
+      out.push_back('\r');
+      break;
+    default:
+      if (!first_) out.append(console_line_break);
+      break;
+  }
+  out.append(shown);
+  std::fwrite(out.data(), 1, out.size(), out_);
+  first_ = false;
+}
+
+void console_sink::flush() { std::fflush(out_); }
+
+void console_sink::finish() {
+  if (!first_) std::fwrite(console_line_break.data(), 1, console_line_break.size(), out_);
+  first_ = true;
+  std::fflush(out_);
+}
+
+console_sink& console() {
+  static console_sink sink(stdout);
+  return sink;
+}
+
+void console_free_form(std::initializer_list<item> items) { write_free_form(console(), items); }
+
+}  // namespace tervol
