@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,22 @@ struct read_item {
   read_item(std::string& v) : k(kind::text), target(&v) {}
 };
 
+// Reads one file record by record, never holding more than a block of the file
+// and the values being read, so a line of any length (or a file without line
+// ends) is read in bounded memory.
+//
+// Records end in LF, optionally preceded by CR; a CR right before the end of
+// the file also ends the last record, and the last record needs no line end.
+// Values are separated by blanks, tabs, a comma and the ends of records; a
+// comma right after the comma that ended the previous value (or first in the
+// statement) is a null value, which leaves its item as it was; a slash ends the
+// statement; r*value repeats a value, r* gives r null values. A text enclosed in
+// apostrophes or quotation marks (a doubled delimiter stands for one) goes on
+// past the end of its record into the next one, the record end adding nothing
+// to it, until its closing delimiter; an unenclosed text ends at a blank, tab,
+// comma, slash or the end of the record. Integers are a sign and digits
+// (32 bits); reals a sign, digits with or without a point and an exponent
+// introduced by E or D.
 class free_form_reader {
  public:
   // Opens `path` for reading; `display_name` names the file in error reports
@@ -46,17 +63,43 @@ class free_form_reader {
 
   // Line number (from 1) of the record the reader is in or has just left.
   long line() const { return line_; }
+  // Line on which the last statement found the value (or null value or slash)
+  // of its last item; 0 before the first statement.
+  long value_line() const { return value_line_; }
   const std::string& name() const { return name_; }
 
  private:
-  bool next_record();
+  struct value;
+
+  // Bytes of the file: one block in memory at a time.
+  int raw_peek(std::size_t ahead);
+  bool fill(std::size_t need);
+  void discard_rest_of_record();
+  // Bytes of the current record: a byte 0..255, or end of record (negative).
+  int peek();
+  void advance() { ++head_; }
+  void end_record();
+  bool begin_record();
+  bool start_statement();
+
+  enum class found { value, null_value, slash };
+  found scan_to_value(const char* expected);
+  std::int64_t take_value(value& v, read_item::kind first_kind, std::size_t keep);
+  void take_quoted(value& v, int delimiter, std::size_t keep);
+  void assign(const value& v, const read_item& item);
+  [[noreturn]] void fail(long line, const std::string& what) const;
+  [[noreturn]] void fail_eof(const char* expected) const;
+
   std::string name_;
   std::FILE* file_ = nullptr;
-  std::string record_;  // the current record, without its line end
-  std::size_t pos_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t head_ = 0;  // next unread byte in buffer_
+  std::size_t tail_ = 0;  // end of the bytes in buffer_
+  bool file_done_ = false;
   bool in_record_ = false;
-  bool at_eof_ = false;
+  bool comma_ended_ = false;  // the last separator of this statement was a comma
   long line_ = 0;
+  long value_line_ = 0;
 };
 
 }  // namespace tervol
