@@ -22,11 +22,12 @@ struct gas_properties {
 };
 
 // One fit at pressure P (Pa) by Horner's rule in x = log10(P), from c9 down to c0.
-// NaN for P <= 0 (no logarithm) and for a `prop` outside 0..3 (no coefficients).
+// Not finite for P = 0 (log10 is -inf), NaN for P < 0 (no logarithm) and for a
+// `prop` outside 0..3 (no coefficients).
 double evaluate_fit(fit_index fit, int prop, double P);
 
 // All four fits at P, sharing one log10; each value equals evaluate_fit at P.
-// All NaN for P <= 0 and for a `prop` outside 0..3.
+// Not finite for P <= 0, all NaN for a `prop` outside 0..3.
 gas_properties evaluate_gas_properties(int prop, double P);
 
 }  // namespace tervol

@@ -1,0 +1,245 @@
+#include "ballistics/march.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ballistics_motor.h"
+#include "records/sinks.h"
+
+namespace tervol {
+namespace {
+
+using tervol_test::constants_for;
+using tervol_test::knsu_motor;
+
+struct collected_rows : step_sink {
+  std::vector<step_record> rows;
+  void put_step(const step_record& step) override { rows.push_back(step); }
+};
+
+struct march_result {
+  std::vector<step_record> rows;
+  run_totals totals;
+  run_parameters params;  // as the march left them
+  std::string console;    // what the set-up and the march showed
+};
+
+march_result run_march(run_parameters params, const burn_rate_table& table = {}) {
+  const run_constants constants = constants_for(params);
+  testing::internal::CaptureStdout();
+  grain_state grain = grain_setup(params, constants);
+  collected_rows sink;
+  const run_totals totals = time_march(params, table, grain, constants, sink);
+  console().flush();
+  return {sink.rows, totals, params, testing::internal::GetCapturedStdout()};
+}
+
+bool burning(const step_record& s) { return s.r != 0; }
+
+// The rows follow each other without a gap from i = 1, tempo is i * time_step,
+// and every total is what the collected rows add up to.
+void expect_consistent(const march_result& m) {
+  const double dt = m.params.time_step;
+  const double pa = m.params.atmospheric_pressure;
+  double impulse = 0, flow = 0, max_thrust = 0, max_pressure = 0, integral = 0, burnout_time = 0;
+  for (std::size_t k = 0; k < m.rows.size(); ++k) {
+    const step_record& s = m.rows[k];
+    ASSERT_EQ(s.i, static_cast<std::int32_t>(k + 1));
+    ASSERT_EQ(s.tempo, s.i * dt);
+    impulse += s.Fd * dt;
+    flow += s.fmt;
+    if (burning(s)) {
+      if (s.Fd >= max_thrust) max_thrust = s.Fd;
+      if (s.p >= max_pressure) max_pressure = s.p;
+      if (s.p > pa) integral += s.p * dt;
+      burnout_time = s.tempo;
+    }
+  }
+  EXPECT_EQ(m.totals.row_count, static_cast<std::int64_t>(m.rows.size()));
+  EXPECT_EQ(m.totals.total_impulse, impulse);
+  EXPECT_EQ(m.totals.mass_flow_sum, flow);
+  EXPECT_EQ(m.totals.max_thrust, max_thrust);
+  EXPECT_EQ(m.totals.max_pressure, max_pressure);
+  EXPECT_EQ(m.totals.pressure_time_integral, integral);
+  if (m.params.grain_type != 4) {  // the activation front may end in a step without a row
+    EXPECT_EQ(m.totals.burnout_time, burnout_time);
+    EXPECT_EQ(m.totals.end_time, m.rows.empty() ? 0.0 : m.rows.back().tempo);
+  }
+  if (m.totals.end_time != 0) {
+    EXPECT_EQ(m.totals.mean_pressure, integral / m.totals.end_time);
+    EXPECT_EQ(m.totals.mean_thrust, impulse / m.totals.end_time);
+  }
+}
+
+std::size_t burning_rows(const march_result& m) {
+  std::size_t b = 0;
+  while (b < m.rows.size() && burning(m.rows[b])) ++b;
+  return b;
+}
+
+// A whole run of the port-burning motor: ignition at the rate of ambient
+// pressure, a burn that ends at the first x beyond the web, then the chamber
+// emptying with the grain frozen until the thrust is down to 0.3 N.
+TEST(TimeMarch, PortBurnerWholeRun) {
+  const march_result m = run_march(knsu_motor());
+  const run_parameters& params = m.params;
+  ASSERT_GT(m.rows.size(), 100u);
+  expect_consistent(m);
+
+  const step_record& first = m.rows.front();
+  const double r0 = params.a * std::pow(params.atmospheric_pressure, params.n);
+  EXPECT_EQ(first.tempo, params.time_step);
+  EXPECT_EQ(first.r, r0);
+  EXPECT_EQ(first.x, r0 * params.time_step);
+  EXPECT_GT(first.p, params.atmospheric_pressure);
+  EXPECT_EQ(first.a, params.a);
+  EXPECT_EQ(first.n, params.n);
+
+  const std::size_t b = burning_rows(m);
+  ASSERT_LT(b, m.rows.size());
+  const double web = 0.015;
+  EXPECT_GT(m.rows[b - 1].x, web);
+  EXPECT_LE(m.rows[b - 2].x, web);
+  for (std::size_t k = 1; k < b; ++k) {
+    EXPECT_EQ(m.rows[k].r, params.a * std::pow(m.rows[k - 1].p, params.n));
+    EXPECT_LE(m.rows[k].iteracoes, params.max_iterations);
+  }
+  for (std::size_t k = b; k < m.rows.size(); ++k) {
+    const step_record& s = m.rows[k];
+    EXPECT_EQ(s.r, 0.0);
+    EXPECT_EQ(s.K, 0.0);
+    EXPECT_EQ(s.x, m.rows[b - 1].x);
+    if (k + 1 < m.rows.size()) {
+      EXPECT_GT(s.Fd, tail_off_thrust);
+    }
+  }
+  EXPECT_LE(m.rows.back().Fd, tail_off_thrust);
+  EXPECT_LT(m.rows.back().p, m.rows[b].p);
+
+  // A plausible motor: some hundreds of newton-seconds over about a second and
+  // a half, at a few megapascals.
+  EXPECT_GT(m.totals.max_pressure, 1e6);
+  EXPECT_LT(m.totals.max_pressure, 2e7);
+  EXPECT_GT(m.totals.burnout_time, 0.5);
+  EXPECT_LT(m.totals.burnout_time, 3.0);
+  EXPECT_GT(m.totals.total_impulse, 50);
+  EXPECT_LT(m.totals.total_impulse, 500);
+  EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+}
+
+// Where the step budget runs out: before the burn ends, at its last step (no
+// depressurisation row), one step later (a single one), or before any step.
+TEST(TimeMarch, StepBudget) {
+  const march_result full = run_march(knsu_motor());
+  const std::int32_t b = static_cast<std::int32_t>(burning_rows(full));
+  struct row {
+    std::int32_t max_steps;
+    std::size_t rows;
+    std::size_t burning;
+  };
+  const row rows[] = {{b - 10, std::size_t(b - 10), std::size_t(b - 10)},
+                      {b, std::size_t(b), std::size_t(b)},
+                      {b + 1, std::size_t(b + 1), std::size_t(b)},
+                      {0, 0, 0},
+                      {-5, 0, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.max_steps);
+    run_parameters params = knsu_motor();
+    params.max_steps = r.max_steps;
+    const march_result m = run_march(params);
+    ASSERT_EQ(m.rows.size(), r.rows);
+    EXPECT_EQ(burning_rows(m), r.burning);
+    for (std::size_t k = 0; k < m.rows.size(); ++k) {
+      EXPECT_EQ(m.rows[k].p, full.rows[k].p);
+      EXPECT_EQ(m.rows[k].Fd, full.rows[k].Fd);
+    }
+    expect_consistent(m);
+    EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+    if (r.rows == 0) {
+      EXPECT_EQ(m.totals.end_time, 0.0);
+      EXPECT_EQ(m.totals.mean_pressure, 0.0);
+      EXPECT_EQ(m.totals.mean_thrust, 0.0);
+    }
+  }
+}
+
+// Every search falls back to ambient: the burn runs at the ambient rate with no
+// thrust, no pressure-time integral, and a depressurisation of a single row.
+TEST(TimeMarch, AmbientStepsEndTheTailOffAtOnce) {
+  run_parameters params = knsu_motor();
+  params.max_iterations = 0;
+  const march_result m = run_march(params);
+  expect_consistent(m);
+  const std::size_t b = burning_rows(m);
+  EXPECT_EQ(m.rows.size(), b + 1);
+  for (const step_record& s : m.rows) {
+    EXPECT_EQ(s.p, params.atmospheric_pressure);
+    EXPECT_EQ(s.Fd, 0.0);
+    EXPECT_EQ(s.iteracoes, 1);
+    EXPECT_EQ(s.dp, 0.0);
+  }
+  EXPECT_EQ(m.totals.pressure_time_integral, 0.0);
+  EXPECT_EQ(m.totals.max_pressure, params.atmospheric_pressure);
+  EXPECT_EQ(m.totals.total_impulse, 0.0);
+}
+
+// With the burn-rate table every step of both phases takes a and n for the
+// previous pressure, and the run leaves the last step's choice in params.
+TEST(TimeMarch, BurnRateTableLookupEveryStep) {
+  run_parameters params = knsu_motor();
+  params.tab_pq = 1;
+  burn_rate_table table;
+  table.pressure = {3e5, 1.2e6, 1e12};
+  table.n = {0.33, 0.319, 0.31};
+  table.a = {7e-5, 8.26e-5, 9e-5};
+  table.row_count = 3;
+  const march_result m = run_march(params, table);
+  expect_consistent(m);
+  ASSERT_GT(burning_rows(m), 10u);
+  ASSERT_LT(burning_rows(m), m.rows.size());
+  const auto expected_row = [](double p) { return p <= 3e5 ? 0 : p <= 1.2e6 ? 1 : 2; };
+  double p_prev = params.atmospheric_pressure;
+  for (const step_record& s : m.rows) {
+    const int k = expected_row(p_prev);
+    EXPECT_EQ(s.a, table.a[k]);
+    EXPECT_EQ(s.n, table.n[k]);
+    if (burning(s)) {
+      EXPECT_EQ(s.r, s.a * std::pow(p_prev, s.n));
+    }
+    p_prev = s.p;
+  }
+  EXPECT_EQ(m.params.a, m.rows.back().a);
+  EXPECT_EQ(m.params.n, m.rows.back().n);
+  std::size_t distinct = 0;
+  for (int k = 0; k < 3; ++k) {
+    for (const step_record& s : m.rows) {
+      if (s.a == table.a[k]) {
+        ++distinct;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(distinct, 3u);
+}
+
+// The activation-front grain has no depressurisation phase; when its port has
+// burned out the burn ends in a step that has no row, whose tempo is the end.
+TEST(TimeMarch, ActivationFrontEndsWithoutTailOff) {
+  run_parameters params = knsu_motor();
+  params.grain_type = 4;
+  params.activation_rate = 1;
+  params.freq = 0;
+  const march_result m = run_march(params);
+  ASSERT_GT(m.rows.size(), 100u);
+  expect_consistent(m);
+  EXPECT_EQ(burning_rows(m), m.rows.size());
+  EXPECT_EQ(m.totals.end_time, (m.rows.back().i + 1) * params.time_step);
+  EXPECT_EQ(m.totals.burnout_time, m.totals.end_time);
+  EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tervol

@@ -1,0 +1,107 @@
+#include "ballistics/pressure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ballistics_motor.h"
+
+namespace tervol {
+namespace {
+
+using tervol_test::constants_for;
+using tervol_test::knsu_motor;
+
+// A step of the port-burning motor early in its burn: the port has widened by
+// 0.1 mm during the step.
+struct solver_case {
+  run_parameters params = knsu_motor();
+  run_constants constants = constants_for(params);
+  pressure_problem problem(double p_prev) const {
+    const double pi = constants.pi, L = params.grain_length, R = 0.0101, Ri = 0.01;
+    return {&params, &constants, p_prev, 2 * pi * R * L, pi * L * R * R, pi * L * Ri * Ri};
+  }
+};
+
+// The Mach guard acts only inside the search: at ambient pressure the plain
+// residual sees no outflow, the guarded one sees the flow of Me = 0.1.
+TEST(MassResidual, MachGuard) {
+  solver_case c;
+  const double pa = c.params.atmospheric_pressure;
+  pressure_problem idle = c.problem(pa);
+  idle.Ab = 0;
+  idle.free_volume_prev = idle.free_volume;
+  EXPECT_EQ(mass_residual(idle, pa, false), 0.0);
+  EXPECT_LT(mass_residual(idle, pa, true), 0.0);
+  EXPECT_TRUE(std::isnan(mass_residual(idle, -1e5, true)));
+}
+
+// With the settings of a normal run the search converges to a pressure that
+// closes the balance: the residual there is a tiny part of the gas generated.
+TEST(SolvePressure, ConvergesToBalance) {
+  solver_case c;
+  for (double p_prev : {c.params.atmospheric_pressure, 2e6, 6e6}) {
+    SCOPED_TRACE(p_prev);
+    const pressure_problem problem = c.problem(p_prev);
+    double dp = -1;
+    const pressure_solution s = solve_pressure(problem, dp);
+    EXPECT_GT(s.p, c.params.atmospheric_pressure);
+    EXPECT_LT(s.p, 2e7);
+    EXPECT_GT(s.iteracoes, 1);
+    EXPECT_LE(s.iteracoes, c.params.max_iterations);
+    EXPECT_LT(dp, c.params.tolerance);
+    EXPECT_GE(dp, 0);
+    const double generated =
+        problem.Ab * c.params.a * c.params.propellant_density * std::pow(s.p, c.params.n) * c.params.time_step;
+    EXPECT_LT(std::abs(mass_residual(problem, s.p, true)), 1e-5 * generated);
+  }
+}
+
+// The edge settings of the search, each pinning a rule of the iteration.
+TEST(SolvePressure, EdgeSettings) {
+  const double pa = 101325;
+  const double unchecked = -1;
+  struct row {
+    const char* what;
+    double p_prev;
+    double ho;
+    double relax;
+    double tolerance;
+    int max_iterations;
+    double p;  // expected pressure
+    int iteracoes;
+    double dp;  // expected dp afterwards (it starts at 123)
+  };
+  const row rows[] = {
+      {"first trial is p_prev + ho", pa, 1e4, 0.25, 2e4, 1, pa + 1e4, 1, 1e4},
+      {"dp equal to the tolerance does not stop", pa, 1e4, 0.25, 1e4, 1, pa, 2, 1e4},
+      {"a trial at ambient becomes 2 pa", pa, 0, 0.25, 1, 50, 2 * pa, 1, 0},
+      {"ho = 0 above ambient keeps p_prev", 3e6, 0, 0.25, 1, 50, 3e6, 1, 0},
+      {"3e10 is pulled halfway to 1e10", pa, 3e10 - pa, 0.25, 1e11, 5, 2e10, 1, 3e10 - pa},
+      {"negative trial: reflected, then NaN", pa, -1e6, 0.25, 1, 50, pa, 2, unchecked},
+      {"max_iterations 0: ambient", 3e6, 1e4, 0.25, 1, 0, pa, 1, 123},
+      {"max_iterations < 0: p_prev", 3e6, 1e4, 0.25, 1, -3, 3e6, 1, 123},
+      {"relax 0 stops one step after ho", 3e6, 1e4, 0, 1, 50, 3e6 + 1e4, 2, 0},
+      {"relax 0 with tolerance 0 runs out", 3e6, 1e4, 0, 0, 50, pa, 51, 0},
+      {"tolerance 0 never converges", 3e6, 1e4, 0.25, 0, 40, pa, 41, unchecked},
+      {"tolerance < 0 never converges", pa, 1e4, 0.25, -1, 40, pa, 41, unchecked},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    solver_case c;
+    c.params.ho = r.ho;
+    c.params.relax = r.relax;
+    c.params.tolerance = r.tolerance;
+    c.params.max_iterations = r.max_iterations;
+    double dp = 123;
+    const pressure_solution s = solve_pressure(c.problem(r.p_prev), dp);
+    EXPECT_EQ(s.p, r.p);
+    EXPECT_EQ(s.iteracoes, r.iteracoes);
+    if (r.dp != unchecked) {
+      EXPECT_EQ(dp, r.dp);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tervol

@@ -1,0 +1,64 @@
+#include "propellant/burn_rate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tervol {
+namespace {
+
+burn_rate_table make_table(std::initializer_list<double> pressures) {
+  burn_rate_table t;
+  double k = 1;
+  for (double p : pressures) {
+    t.pressure.push_back(p);
+    t.n.push_back(0.1 * k);    // row k: n = 0.1 k
+    t.a.push_back(1e-5 * k);   // row k: a = 1e-5 k
+    k += 1;
+  }
+  t.row_count = static_cast<std::int32_t>(t.pressure.size());
+  return t;
+}
+
+TEST(BurnRate, PowerLaw) {
+  run_parameters params;
+  params.a = 8.26e-5;
+  params.n = 0.319;
+  EXPECT_EQ(burn_rate(params, 5e6), 8.26e-5 * std::pow(5e6, 0.319));
+  params.n = 0;
+  EXPECT_EQ(burn_rate(params, 123.0), 8.26e-5);
+}
+
+// The first row in file order whose pressure is not below p; else the last.
+TEST(BurnRate, LookupChoosesRow) {
+  struct row {
+    std::initializer_list<double> pressures;
+    double p;
+    int chosen;  // 1-based row
+  };
+  const row rows[] = {
+      {{1e5, 1e6, 5e6}, 2e6, 3},  {{1e5, 1e6, 5e6}, 1e6, 2},  {{1e5, 1e6, 5e6}, 1e4, 1},
+      {{1e5, 1e6, 5e6}, 6e6, 3},  {{5e6, 1e5, 1e6}, 2e5, 1},  {{1e5, 3e6, 2e6}, 1.5e6, 2},
+      {{2e6}, 1e5, 1},            {{2e6}, 9e6, 1},
+  };
+  for (const row& r : rows) {
+    const burn_rate_table table = make_table(r.pressures);
+    run_parameters params;
+    burn_rate_lookup(params, table, r.p);
+    SCOPED_TRACE(r.p);
+    EXPECT_EQ(params.a, table.a[r.chosen - 1]);
+    EXPECT_EQ(params.n, table.n[r.chosen - 1]);
+  }
+}
+
+TEST(BurnRate, EmptyTableKeepsCoefficients) {
+  run_parameters params;
+  params.a = 2e-5;
+  params.n = 0.4;
+  burn_rate_lookup(params, burn_rate_table{}, 1e6);
+  EXPECT_EQ(params.a, 2e-5);
+  EXPECT_EQ(params.n, 0.4);
+}
+
+}  // namespace
+}  // namespace tervol
