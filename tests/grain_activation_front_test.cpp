@@ -1,0 +1,163 @@
+// The activation-front grain (type 4): node set-up, the area and volume sums of
+// each step, the burn-out of nodes and the end of the burn inside the update.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "grain/grain.h"
+#include "grain_test_support.h"
+#include "records/error.h"
+
+namespace tervol {
+namespace {
+
+using testing_support::console_lines;
+using testing_support::test_constants;
+using testing_support::tube_params;
+
+const run_constants C = test_constants();
+const double pi = C.pi;
+
+// L = 0.2 m, activation_rate * time_step = 0.03 m, Ri = 10 mm, Re = 25 mm.
+run_parameters front_params() {
+  run_parameters p = tube_params(4);
+  p.grain_length = 0.2;
+  p.activation_rate = 30;
+  p.time_step = 0.001;
+  return p;
+}
+
+grain_state quiet_setup(run_parameters& p) {
+  grain_state g;
+  console_lines([&] { g = grain_setup(p, C); });
+  return g;
+}
+
+TEST(ActivationFront, SetUpCountsNodesAndShowsSpacingAndCount) {
+  run_parameters p = front_params();
+  grain_state g;
+  const std::vector<std::string> shown = console_lines([&] { g = grain_setup(p, C); });
+  EXPECT_EQ(g.ativacao, 7);
+  EXPECT_EQ(g.delta_grao, 0.2 / 7);
+  ASSERT_EQ(g.node_radius.size(), 7u);
+  for (double r : g.node_radius) EXPECT_EQ(r, g.Ri);
+  EXPECT_EQ(g.burnout_node, 0);
+  EXPECT_EQ(g.frame_count, 0);
+  EXPECT_NEAR(g.initial_free_volume, pi * 0.2 * 0.02 * 0.02 / 4, 1e-18);
+  EXPECT_EQ(g.burn_limit, 0.2);
+  EXPECT_EQ(shown, (std::vector<std::string>{"delta_grao =   2.857142857142857E-002", "ativacao =           7"}));
+}
+
+TEST(ActivationFront, FirstStepBurnsHalfASegmentAtTheFirstNode) {
+  const double dx = 0.0005;
+  for (double L : {0.2, 0.01}) {  // seven nodes, and a single node (L below one step of the front)
+    run_parameters p = front_params();
+    p.grain_length = L;
+    grain_state g = quiet_setup(p);
+    g.x = dx;
+    ASSERT_TRUE(grain_advance(g, p, C, dx, 1));
+    const double dg = g.delta_grao, Ri = g.Ri;
+    EXPECT_NEAR(g.Ab, pi * dg * (Ri + dx), 1e-18) << L;
+    double Q = 0;
+    if (g.ativacao > 1) {
+      const double first = (Ri + dx + Ri) / 2;
+      Q = first * first + (g.ativacao - 2) * Ri * Ri;
+    }
+    EXPECT_NEAR(g.free_volume, pi * dg * Q, 1e-18) << L;
+  }
+  // Seven nodes: slightly less than V0, since the segments cover L - delta_grao.
+  run_parameters p = front_params();
+  grain_state g = quiet_setup(p);
+  ASSERT_TRUE(grain_advance(g, p, C, 1e-9, 1));
+  EXPECT_LT(g.free_volume, g.initial_free_volume);
+  EXPECT_NEAR(g.free_volume, g.initial_free_volume * 6 / 7, 1e-11);
+}
+
+// Five nodes 0.2 apart, Ri = 1, Re = 2.5; each row is one step's increment and
+// the sum of mean radii it must give (worked by hand).
+struct step_row {
+  double dx;
+  double S;  // Ab / (2 pi delta_grao); 0 ends the burn
+};
+
+void run_rows(const std::vector<step_row>& rows) {
+  run_parameters p = tube_params(4);
+  p.grain_outer_diameter = 5;
+  p.grain_core_diameter = 2;
+  p.grain_length = 1;
+  p.activation_rate = 0.25;
+  p.time_step = 1;
+  grain_state g = quiet_setup(p);
+  ASSERT_EQ(g.ativacao, 5);
+  std::int32_t i = 0;
+  for (const step_row& row : rows) {
+    ++i;
+    g.x += row.dx;
+    const bool goes_on = grain_advance(g, p, C, row.dx, i);
+    EXPECT_EQ(goes_on, row.S != 0) << "step " << i;
+    EXPECT_DOUBLE_EQ(g.Ab, 2 * pi * g.delta_grao * row.S) << "step " << i;
+  }
+}
+
+TEST(ActivationFront, NodesBurnOutOneByOneAndTheBurnEndsAfterTheLast) {
+  // Steps 4 to 8 each burn out one node, which counts once with Re; step 9
+  // has nothing left to burn.
+  run_rows({{0.5, 0.75}, {0.5, 1.75}, {0.5, 4.0}, {0.5, 6.5}, {0.5, 6.5},
+            {0.5, 4.75}, {0.5, 2.5}, {0.5, 2.5}, {0.5, 0.0}});
+}
+
+TEST(ActivationFront, EachNodeBurnedOutInAStepAddsReForThatStepOnly) {
+  // Step 4 burns out nodes 2 and 3 together: 2 Re; step 5 burns none out anew.
+  run_rows({{0.5, 0.75}, {0.5, 1.75}, {1.0, 4.75}, {1.0, 5.0}, {0.25, 1.75}});
+}
+
+TEST(ActivationFront, FreeVolumeSumsAllSegmentsBurnedOutOrNot) {
+  run_parameters p = tube_params(4);
+  p.grain_outer_diameter = 5;
+  p.grain_core_diameter = 2;
+  p.grain_length = 1;
+  p.activation_rate = 0.25;
+  p.time_step = 1;
+  grain_state g = quiet_setup(p);
+  // After three steps of 0.5 the radii are 2.5, 2, 1.5, 1, 1.
+  for (std::int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(grain_advance(g, p, C, 0.5, i));
+  const double Q = 2.25 * 2.25 + 1.75 * 1.75 + 1.25 * 1.25 + 1.0;
+  EXPECT_DOUBLE_EQ(g.free_volume, pi * g.delta_grao * Q);
+}
+
+TEST(ActivationFront, RejectsAnActivationStepThatGivesNoValidNodeCount) {
+  struct row {
+    double rate, dt, L;
+    const char* message;
+  };
+  const row rows[] = {
+      {0, 0.001, 0.2,
+       "motor.par, linha 9: taxa de ativação vezes passo de tempo deve ser positiva "
+       "(activation_rate = 0.000E+00, time_step = 1.000E-03)"},
+      {-30, 0.001, 0.2, "motor.par, linha 9: taxa de ativação vezes passo de tempo deve ser positiva"},
+      {30, 0, 0.2, "motor.par, linha 9: taxa de ativação vezes passo de tempo deve ser positiva"},
+      {1e-9, 0.001, 1, "motor.par, linha 9: o comprimento do grão dividido por taxa de ativação"},
+      {30, 0.001, NAN, "motor.par, linha 9: o comprimento do grão dividido por taxa de ativação"},
+  };
+  for (const row& r : rows) {
+    run_parameters p = front_params();
+    p.activation_rate = r.rate;
+    p.time_step = r.dt;
+    p.grain_length = r.L;
+    std::string message;
+    const std::vector<std::string> shown = console_lines([&] {
+      try {
+        grain_setup(p, C);
+      } catch (const run_error& e) {
+        message = e.what();
+      }
+    });
+    EXPECT_EQ(message.rfind(r.message, 0), 0u) << message;
+    EXPECT_TRUE(shown.empty()) << "no set-up line before the error";
+  }
+}
+
+}  // namespace
+}  // namespace tervol

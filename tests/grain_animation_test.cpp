@@ -1,0 +1,159 @@
+// The burning-front animation: frame names, frame files written from the
+// type-4 update, the outline and the animation script, and the removal of
+// exactly the files the run wrote in ./temp/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "grain/animation.h"
+#include "grain/grain.h"
+#include "grain_test_support.h"
+#include "records/text.h"
+
+namespace tervol {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::console_lines;
+using testing_support::file_records;
+using testing_support::scratch_directory;
+using testing_support::test_constants;
+using testing_support::tube_params;
+
+const run_constants C = test_constants();
+
+// Seven nodes over L = 0.2 m, Ri = 10 mm, Re = 25 mm.
+run_parameters front_params(std::int32_t freq, const std::string& title = "teste") {
+  run_parameters p = tube_params(4);
+  p.title = make_text(title);
+  p.grain_length = 0.2;
+  p.activation_rate = 30;
+  p.time_step = 0.001;
+  p.freq = freq;
+  return p;
+}
+
+// Set-up and `steps` burning steps of 0.5 mm; the radii after each step in `radii`.
+grain_state burn(const run_parameters& params, std::int32_t steps, std::vector<std::vector<double>>* radii = nullptr) {
+  run_parameters p = params;
+  grain_state g;
+  console_lines([&] { g = grain_setup(p, C); });
+  for (std::int32_t i = 1; i <= steps; ++i) {
+    g.x += 0.0005;
+    EXPECT_TRUE(grain_advance(g, p, C, 0.0005, i));
+    if (radii != nullptr) radii->push_back(g.node_radius);
+  }
+  return g;
+}
+
+std::vector<std::string> temp_files() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator("temp")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void touch(const std::string& path) { std::ofstream(path) << "not written by the run\n"; }
+
+TEST(FrameName, FiveDigitsWithLeadingZerosAndNoneBeyond99999) {
+  struct row {
+    std::int32_t k;
+    const char* text;
+  };
+  const row rows[] = {{1, "00001"},    {9, "00009"},    {10, "00010"},     {99, "00099"},
+                      {100, "00100"},  {999, "00999"},  {1000, "01000"},   {9999, "09999"},
+                      {10000, "10000"}, {99999, "99999"}, {100000, "99999"}, {123456, "99999"}};
+  grain_state g;
+  for (const row& r : rows) {
+    set_frame_name(g, r.k);
+    EXPECT_EQ(g.frame_name.size(), text_length);
+    EXPECT_EQ(trimmed(g.frame_name), r.text) << r.k;
+  }
+}
+
+TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
+  scratch_directory dir;
+  touch("temp/other.txt");
+  touch("temp/00004.txt");  // a frame number this run does not reach
+  const run_parameters p = front_params(3);
+  std::vector<std::vector<double>> radii;
+  grain_state g = burn(p, 10, &radii);
+
+  EXPECT_EQ(g.frame_count, 3);
+  EXPECT_EQ(temp_files(), (std::vector<std::string>{"00001.txt", "00002.txt", "00003.txt", "00004.txt", "other.txt"}));
+  // Frame k shows the radii after step 3k: one line per node and a closing
+  // line at L with the last node's radius, each two free-form reals.
+  for (int k = 1; k <= 3; ++k) {
+    const std::vector<std::string> records = file_records("temp/0000" + std::to_string(k) + ".txt");
+    ASSERT_EQ(records.size(), 8u) << k;
+    const std::vector<double>& r = radii[3 * k - 1];
+    for (int j = 1; j <= 8; ++j) {
+      const std::string& rec = records[j - 1];
+      ASSERT_EQ(rec.size(), 50u) << rec;
+      const int node = j <= 7 ? j : 7;
+      // 16 significant digits are shown.
+      EXPECT_NEAR(std::strtod(rec.substr(0, 25).c_str(), nullptr), j == 8 ? 0.2 : (j - 1) * g.delta_grao, 1e-16)
+          << rec;
+      EXPECT_NEAR(std::strtod(rec.substr(25).c_str(), nullptr), r[node - 1], 1e-17) << rec;
+    }
+  }
+  EXPECT_EQ(file_records("temp/00001.txt")[0], "   0.000000000000000E+000   1.150000000000000E-002");
+
+  console_lines([&] { write_animation(g, p); });
+  EXPECT_EQ(file_records("temp/grao.txt"),
+            (std::vector<std::string>{"   0.000000000000000E+000   1.000000000000000E-002",
+                                      "   2.000000000000000E-001   1.000000000000000E-002",
+                                      "   2.000000000000000E-001   2.500000000000000E-002",
+                                      "   0.000000000000000E+000   2.500000000000000E-002",
+                                      "   0.000000000000000E+000   1.000000000000000E-002"}));
+  std::vector<std::string> expected = {
+      " set terminal gif animate delay 10 size 1280, 720",
+      " set out './output/testeprogresso.gif'",
+      " set style data lines",
+      " set grid",
+      " set xlabel 'x (m)'",
+      " set ylabel 'r (m)'",
+      "set xrange [       -.0010:        .2010]",
+      "set yrange [       -.0010:        .0260]",
+  };
+  for (int k = 1; k <= 3; ++k) {
+    expected.push_back(" plot './temp/0000" + std::to_string(k) + ".txt' using 1:2 title 'Frente de chama' \\");
+    expected.push_back(" , './temp/grao.txt' using 1:2 title 'Grão-propelente' lw 2 ");
+  }
+  EXPECT_EQ(file_records("output/testeplot_gif.gnu"), expected);
+
+  remove_animation_files(g);
+  EXPECT_EQ(temp_files(), (std::vector<std::string>{"00004.txt", "other.txt"}));
+  EXPECT_TRUE(fs::exists("output/testeplot_gif.gnu"));
+}
+
+TEST(Animation, FreqZeroWritesAndRemovesNothing) {
+  scratch_directory dir;
+  touch("temp/other.txt");
+  grain_state g = burn(front_params(0), 10);
+  EXPECT_EQ(g.frame_count, 0);
+  EXPECT_EQ(temp_files(), std::vector<std::string>{"other.txt"});
+  remove_animation_files(g);
+  EXPECT_EQ(temp_files(), std::vector<std::string>{"other.txt"});
+}
+
+TEST(Animation, TitleApostrophesAreDoubledInsideTheScriptOnly) {
+  scratch_directory dir;
+  const run_parameters p = front_params(50, "  Mc'Fly's motor  ");
+  grain_state g = burn(p, 10);  // fewer steps than freq: no frame
+  ASSERT_EQ(g.frame_count, 0);
+  console_lines([&] { write_animation(g, p); });
+  const std::vector<std::string> script = file_records("output/Mc'Fly's motorplot_gif.gnu");
+  ASSERT_EQ(script.size(), 8u);
+  EXPECT_EQ(script[1], " set out './output/Mc''Fly''s motorprogresso.gif'");
+  remove_animation_files(g);
+  EXPECT_TRUE(temp_files().empty());
+}
+
+}  // namespace
+}  // namespace tervol

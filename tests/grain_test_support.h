@@ -1,0 +1,122 @@
+// Small fixtures shared by the grain tests: a parameter record for a given
+// grain, the run constants, the console lines a piece of code shows, and a
+// fresh working directory with output/ and temp/ for tests that write files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/parameters.h"
+#include "records/sinks.h"
+#include "records/text.h"
+
+namespace tervol::testing_support {
+
+inline run_constants test_constants() {
+  run_constants c;
+  c.pi = std::acos(-1.0);
+  c.throat_area = c.pi * 0.01 * 0.01 / 4;
+  return c;
+}
+
+// A tube of De = 50 mm, Di = 20 mm, L = 100 mm of density 1800 kg/m3.
+inline run_parameters tube_params(std::int32_t grain_type) {
+  run_parameters p;
+  p.parameter_file_name = make_text("motor.par");
+  p.title = make_text("teste");
+  p.grain_outer_diameter = 0.05;
+  p.grain_core_diameter = 0.02;
+  p.grain_length = 0.1;
+  p.grain_type = grain_type;
+  p.propellant_density = 1800;
+  p.time_step = 0.001;
+  p.tolerance = 1e-6;
+  for (int f = 1; f <= 25; ++f) p.line_of[f] = f + 1;  // as if one heading line came first
+  return p;
+}
+
+// The lines the console shows while `body` runs. The console sends the line
+// break that ends a line when the next record begins, so every record after
+// the first one of the run arrives after a line break.
+inline std::vector<std::string> console_lines(const std::function<void()>& body) {
+  ::testing::internal::CaptureStdout();
+  body();
+  console().flush();
+  std::string shown = ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < shown.size()) {
+    std::size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    std::string line = shown.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  if (!lines.empty() && lines.front().empty() && shown.front() == '\n') lines.erase(lines.begin());
+  return lines;
+}
+
+// Runs the test inside a fresh directory holding output/ and temp/, and goes
+// back to the previous working directory afterwards.
+class scratch_directory {
+ public:
+  scratch_directory() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tervol_grain_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    root_ = pattern;
+    std::filesystem::create_directory(root_ / "output");
+    std::filesystem::create_directory(root_ / "temp");
+    if (chdir(root_.c_str()) != 0) ADD_FAILURE() << "chdir failed";
+  }
+  ~scratch_directory() {
+    if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "chdir back failed";
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  scratch_directory(const scratch_directory&) = delete;
+  scratch_directory& operator=(const scratch_directory&) = delete;
+
+ private:
+  std::string previous_;
+  std::filesystem::path root_;
+};
+
+inline std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The records of a file whose records end in CR LF.
+inline std::vector<std::string> file_records(const std::string& path) {
+  const std::string bytes = file_bytes(path);
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << path << ": last record without CR LF";
+      records.push_back(bytes.substr(start));
+      break;
+    }
+    records.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return records;
+}
+
+}  // namespace tervol::testing_support
