@@ -1,0 +1,263 @@
+// The pointer file, the parameter file it names, and the echo of the
+// parameters that the results file repeats.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/parameters.h"
+#include "records/error.h"
+#include "run_support.h"
+
+namespace {
+
+using namespace tervol_test;
+using tervol::run_error;
+using tervol::run_parameters;
+
+// Runs a test inside a fresh working directory, as the program runs in its own.
+class in_dir {
+ public:
+  explicit in_dir(const std::string& tag) : dir_(tag), previous_(fs::current_path()) { fs::current_path(dir_.path()); }
+  ~in_dir() { fs::current_path(previous_); }
+  const fs::path& path() const { return dir_.path(); }
+
+ private:
+  scratch_dir dir_;
+  fs::path previous_;
+};
+
+// A parameter file as a user writes it: labels after the values, blank lines
+// between them, a title with a blank in apostrophes, leading blanks.
+const char* const sample_file =
+    "'Motor 1' :: Titulo\n"
+    "   2.0E-02  :: Diâmetro da garganta (m)\n"
+    "\n"
+    "5.0E-02, 9.9 :: Diâmetro externo\n"
+    "2.0E-02\n"
+    "1.000E-01 :: Comprimento\n"
+    "         6 :: grao\n"
+    "0\n"
+    "1.5D-3\n"
+    "3.0e-02 :: diâmetro 2\n"
+    "1.0E-02 :: diâmetro 1\n"
+    "0.05 qualquer texto\n"
+    "\t1750\n"
+    "1.007E-04\n"
+    "0.319\n"
+    "101325\n"
+    "1.0E-03\n"
+    "100000\n"
+    "200\n"
+    "1.0\n"
+    "0.25\n"
+    "1.0E+04\n"
+    "0.95\n"
+    "0.95\n"
+    "0 :: tab_pq\n"
+    "2 :: prop\n"
+    "linhas depois do último valor não são lidas\n";
+
+TEST(read_parameters, reads_the_25_values_and_their_lines) {
+  in_dir dir("params");
+  write_file("tervol.in", "'motor.par'\n");
+  write_file("motor.par", sample_file);
+  run_parameters p = tervol::read_parameters();
+  EXPECT_EQ(p.parameter_file_name, tervol::make_text("motor.par"));
+  EXPECT_EQ(p.title, tervol::make_text("Motor 1"));
+  EXPECT_EQ(p.throat_diameter, 0.02);
+  EXPECT_EQ(p.grain_outer_diameter, 0.05);
+  EXPECT_EQ(p.grain_core_diameter, 0.02);
+  EXPECT_EQ(p.grain_length, 0.1);
+  EXPECT_EQ(p.grain_type, 6);
+  EXPECT_EQ(p.freq, 0);
+  EXPECT_EQ(p.activation_rate, 0.0015);
+  EXPECT_EQ(p.cone_diameter_2, 0.03);
+  EXPECT_EQ(p.cone_diameter_1, 0.01);
+  EXPECT_EQ(p.plug_length, 0.05);
+  EXPECT_EQ(p.propellant_density, 1750.0);
+  EXPECT_EQ(p.a, 1.007e-4);
+  EXPECT_EQ(p.n, 0.319);
+  EXPECT_EQ(p.atmospheric_pressure, 101325.0);
+  EXPECT_EQ(p.time_step, 1.0e-3);
+  EXPECT_EQ(p.max_steps, 100000);
+  EXPECT_EQ(p.max_iterations, 200);
+  EXPECT_EQ(p.tolerance, 1.0);
+  EXPECT_EQ(p.relax, 0.25);
+  EXPECT_EQ(p.ho, 1.0e4);
+  EXPECT_EQ(p.Cd, 0.95);
+  EXPECT_EQ(p.Et, 0.95);
+  EXPECT_EQ(p.tab_pq, 0);
+  EXPECT_EQ(p.prop, 2);
+  // The blank third line moves every later value one line down.
+  EXPECT_EQ(p.line_of[1], 1);
+  EXPECT_EQ(p.line_of[2], 2);
+  EXPECT_EQ(p.line_of[3], 4);
+  EXPECT_EQ(p.line_of[6], 7);
+  EXPECT_EQ(p.line_of[25], 26);
+}
+
+// The pointer file: what it names, and the runs that stop before the
+// parameter file is read.
+TEST(read_parameters, pointer_file_cases) {
+  const struct {
+    const char* name;
+    std::string pointer;
+    std::string outcome;  // the title read, or the error report
+  } cases[] = {
+      {"enclosed name", "'motor.par'\n", "Motor 1"},
+      {"unenclosed name and a label", "motor.par :: arquivo de parâmetros\n", "Motor 1"},
+      {"blank lines and blanks inside the apostrophes", "\n\n  '  motor.par  '\n", "Motor 1"},
+      {"only the first value counts", "motor.par outro.par\nterceiro.par\n", "Motor 1"},
+      {"CR LF pointer file", "motor.par\r\n", "Motor 1"},
+      {"enclosed relative path", "'./sub/motor.par'\n", "Sub"},
+      {"unenclosed relative path ends at its slash", "./sub/motor.par\n", ".: não foi possível abrir o arquivo (Is a directory)"},
+      {"empty name", "\n''\n", "tervol.in, linha 2: nome do arquivo de parâmetros em branco"},
+      {"slash leaves the name blank", "/\n", "tervol.in, linha 1: nome do arquivo de parâmetros em branco"},
+      {"empty pointer file", "", "tervol.in, linha 1: fim do arquivo (arquivo vazio), esperado um texto"},
+      {"missing parameter file", "nada.par\n", "nada.par: não foi possível abrir o arquivo (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_dir dir("pointer");
+    write_file("tervol.in", c.pointer);
+    write_file("motor.par", sample_file);
+    fs::create_directory("sub");
+    write_file("sub/motor.par", std::string("Sub\n") + (std::string(sample_file).substr(std::string(sample_file).find('\n') + 1)));
+    std::string outcome;
+    try {
+      outcome = tervol::trimmed(tervol::read_parameters().title);
+    } catch (const run_error& e) {
+      outcome = e.what();
+    }
+    EXPECT_EQ(outcome, c.outcome);
+  }
+  in_dir dir("no-pointer");
+  try {
+    tervol::read_parameters();
+    ADD_FAILURE() << "read without tervol.in";
+  } catch (const run_error& e) {
+    EXPECT_STREQ(e.what(), "tervol.in: não foi possível abrir o arquivo (No such file or directory)");
+  }
+}
+
+// Parameter files that cannot be read to their end name the file as the
+// pointer file gives it and the line of the failing value.
+TEST(read_parameters, stops_at_the_value_that_cannot_be_read) {
+  auto lines = [] {
+    std::vector<std::string> l;
+    std::string all = sample_file;
+    for (std::size_t s = 0, e; (e = all.find('\n', s)) != std::string::npos; s = e + 1) l.push_back(all.substr(s, e - s));
+    return l;
+  }();
+  auto join = [](const std::vector<std::string>& l, std::size_t count) {
+    std::string all;
+    for (std::size_t k = 0; k < count && k < l.size(); ++k) all += l[k] + "\n";
+    return all;
+  };
+  std::vector<std::string> real_for_integer = lines;
+  real_for_integer[6] = "2.0 :: grao";
+  std::vector<std::string> word_for_real = lines;
+  word_for_real[1] = "garganta";
+  std::vector<std::string> title_words = lines;
+  title_words[0] = "Meu motor :: Titulo";
+
+  const struct {
+    const char* name;
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {"real for an integer", join(real_for_integer, 99), "motor.par, linha 7: esperado um número inteiro, encontrado '2.0'"},
+      {"text for a real", join(word_for_real, 99), "motor.par, linha 2: esperado um número real, encontrado 'garganta'"},
+      // Eleven lines hold the first ten values (line 3 is blank).
+      {"file ends early", join(lines, 11), "motor.par, linha 12: fim do arquivo, esperado um número real"},
+      {"file ends at the last value", join(lines, 25), "motor.par, linha 26: fim do arquivo, esperado um número inteiro"},
+      {"empty file", "", "motor.par, linha 1: fim do arquivo (arquivo vazio), esperado um texto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_dir dir("fails");
+    write_file("tervol.in", " motor.par\n");
+    write_file("motor.par", c.file);
+    try {
+      tervol::read_parameters();
+      ADD_FAILURE() << "no error";
+    } catch (const run_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+  }
+
+  in_dir dir("title");
+  write_file("tervol.in", "motor.par\n");
+  write_file("motor.par", join(title_words, 99));
+  EXPECT_EQ(tervol::read_parameters().title, tervol::make_text("Meu"));
+}
+
+struct collected : tervol::record_sink {
+  std::vector<std::string> records;
+  void put_record(std::string_view bytes) override { records.emplace_back(bytes); }
+};
+
+TEST(write_parameter_echo, writes_the_32_records_of_the_echo) {
+  run_parameters p;
+  p.title = tervol::make_text("  Motor 1");
+  p.throat_diameter = 0.012;
+  p.grain_outer_diameter = 0.05;
+  p.grain_core_diameter = 0.02;
+  p.grain_length = 0.1;
+  p.grain_type = 8;
+  p.freq = 0;
+  p.activation_rate = 0;
+  p.cone_diameter_2 = 0.03;  // read ninth
+  p.cone_diameter_1 = 0.01;  // read tenth
+  p.plug_length = 7.77;
+  p.propellant_density = 1750;
+  p.a = -1.5e-5;
+  p.n = 0.319;
+  p.atmospheric_pressure = 101325;
+  p.time_step = 0.001;
+  p.max_steps = 100000;
+  p.max_iterations = 200;
+  p.tolerance = 1;
+  p.relax = 0.25;
+  p.ho = 1.0e4;
+  p.Cd = 0.95;
+  p.Et = 0.95;
+  p.tab_pq = 1;
+  p.prop = 3;
+
+  collected sink;
+  tervol::write_parameter_echo(sink, p);
+  const std::vector<std::string>& r = sink.records;
+  ASSERT_EQ(r.size(), 32u);
+  const std::string blanks20(20, ' ');
+  const struct {
+    std::size_t record;  // from 1
+    std::string bytes;
+  } expected[] = {
+      {1, "'Motor 1' :: Titulo (Até 128 caracteres)"},
+      {2, " 1.200E-02 :: Diâmetro da garganta (m)"},
+      {5, " 1.000E-01 :: Comprimento do grão (m)"},
+      {6, "         8 :: grao  1 = cilíndrico (queima cigarro), "},
+      {7, blanks20 + "2 = tubular (queima interna), "},
+      {10, blanks20 + "5 = Cilindrico com superfície externa (externa+coroas) desinibidas, "},
+      {14, blanks20 + "9 = Queima de tronco de cone (coroas desinibidas) "},
+      {15, "         0 :: P/ grao tipo 4: Frequencia para criacao da animacao gif (freq = 0 para desabilitar)"},
+      {16, " 0.000E+00 :: P/ grao tipo 4: Taxa de ativação do grão-propelente (m/s)"},
+      {17, " 1.000E-02 :: P/ grao tipo 8 ou 9: Diâmetro 1 do tronco de cone "},
+      {18, " 3.000E-02 :: P/ grao tipo 8 ou 9: Diâmetro 2 do tronco de cone "},
+      {19, " 1.750E+03 :: Massa específica do propelente antes da queima(kg/m3)"},
+      {20, "-1.500E-05 :: a = m/s/Pa, Parâmetros da taxa de queima do propelente r=a*p^n"},
+      {22, " 1.013E+05 :: Pressão atmosférica (Pa)"},
+      {24, "    100000 :: Numero máximo de passos no tempo"},
+      {25, "       200 :: Numero máximo de iterações para o ponto do calculado"},
+      {27, " 2.500E-01 :: relax  = Fator de relaxamento do metodo da bisseção"},
+      {28, " 1.000E+04 :: ho  = Passo inicial do chute "},
+      {31, "         1 :: tab_pq = 0: Não usa tabela dos paràmetros da taxa de queima, 1: usa"},
+      {32, "         3 :: prop: 0=KNSu 65/35, 1=Polvora Bandeirante (150/50/20), 2=KNSu 60/40, 3=KNSu 70/30"},
+  };
+  for (const auto& e : expected) EXPECT_EQ(r[e.record - 1], e.bytes) << "record " << e.record;
+  for (const std::string& record : r) EXPECT_EQ(record.find("7.770E+00"), std::string::npos) << record;
+}
+
+}  // namespace
