@@ -10,9 +10,12 @@
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
+#include "input/validation.h"
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
+#include "reports/eng.h"
+#include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/results.h"
 #include "reports/table.h"
@@ -21,6 +24,21 @@ namespace tervol {
 
 namespace {
 
+// Hands every row of the march to the time-history table and to the thrust
+// curve of the motor file.
+class row_tee : public step_sink {
+ public:
+  row_tee(step_sink& first, step_sink& second) : first_(first), second_(second) {}
+  void put_step(const step_record& step) override {
+    first_.put_step(step);
+    second_.put_step(step);
+  }
+
+ private:
+  step_sink& first_;
+  step_sink& second_;
+};
+
 void run_sequence() {
   run_constants constants;
   constants.pi = std::acos(-1.0);
@@ -28,6 +46,8 @@ void run_sequence() {
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table("tabela_pq.txt");
+  check_runnable(params, table);
+  check_title(params);
 
   constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
   constants.g0 = 9.80665;
@@ -36,11 +56,15 @@ void run_sequence() {
 
   auto history = open_table(params, constants);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
-  run_totals totals = time_march(params, table, grain, constants, *history);
+  thrust_curve curve;
+  row_tee rows(*history, curve);
+  run_totals totals = time_march(params, table, grain, constants, rows);
   close_table(*history);
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
-  write_results(params, totals, constants, loaded_propellant_mass(params, constants));
+  const std::optional<double> loaded_mass = loaded_propellant_mass(params, constants);
+  write_results(params, totals, constants, loaded_mass);
+  write_eng_file(params, totals, curve, loaded_mass);
   write_plot_scripts(params);
   if (params.grain_type == 4) {
     if (params.freq > 0) write_animation(grain, params);
