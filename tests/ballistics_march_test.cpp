@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ballistics/pressure.h"
 #include "ballistics_motor.h"
 #include "records/sinks.h"
 
@@ -118,6 +119,19 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   }
   EXPECT_LE(m.rows.back().Fd, tail_off_thrust);
   EXPECT_LT(m.rows.back().p, m.rows[b].p);
+
+  // The tail-off chamber keeps the free volume from before the last burning
+  // step, with nothing burning: its first pressure is the solution of that.
+  const run_constants constants = constants_for(params);
+  run_parameters setup_params = knsu_motor();
+  grain_state before_last = grain_setup(setup_params, constants);
+  before_last.x = m.rows[b - 2].x;
+  grain_advance(before_last, params, constants, 0.0, m.rows[b - 2].i);
+  const double V = before_last.free_volume;
+  double dp = 0;
+  const pressure_solution tail = solve_pressure({&params, &constants, m.rows[b - 1].p, 0.0, V, V}, dp);
+  EXPECT_EQ(m.rows[b].p, tail.p);
+  EXPECT_EQ(m.rows[b].iteracoes, tail.iteracoes);
 
   // A plausible motor: some hundreds of newton-seconds over about a second and
   // a half, at a few megapascals.

@@ -57,6 +57,26 @@ TEST(SolvePressure, ConvergesToBalance) {
   }
 }
 
+// The second trial adds to the first the secant step formed with the residual
+// at p_prev, the trial before it: P2 = P1 - relax F(p_prev) (P1 - p_prev) /
+// (F(P1) - F(p_prev)).
+TEST(SolvePressure, SecantStepUsesThePreviousResidual) {
+  solver_case c;
+  c.params.ho = 1e5;
+  const pressure_problem problem = c.problem(1e6);
+  const double P1 = 1e6 + c.params.ho;
+  const double F0 = mass_residual(problem, 1e6, false);
+  const double F1 = mass_residual(problem, P1, true);
+  const double h1 = -c.params.relax * F0 * (P1 - 1e6) / (F1 - F0);
+  ASSERT_LT(std::abs(h1), c.params.ho);
+  c.params.tolerance = (std::abs(h1) + c.params.ho) / 2;  // stops at the second trial
+  double dp = 0;
+  const pressure_solution s = solve_pressure(problem, dp);
+  EXPECT_EQ(s.iteracoes, 2);
+  EXPECT_EQ(s.p, P1 + h1);
+  EXPECT_EQ(dp, std::abs(s.p - P1));
+}
+
 // The edge settings of the search, each pinning a rule of the iteration.
 TEST(SolvePressure, EdgeSettings) {
   const double pa = 101325;
