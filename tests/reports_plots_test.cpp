@@ -1,0 +1,193 @@
+// The plot scripts record by record, the order of script and plotter run, the
+// title inside the scripts' quoted strings, and the title check.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "records/error.h"
+#include "records/text.h"
+#include "reports/names.h"
+#include "reports/plots.h"
+#include "reports/table.h"
+#include "run_support.h"
+
+namespace {
+
+using namespace tervol_test;
+
+// A fresh working directory with output/ and temp/; PATH and the cwd restored
+// afterwards.
+class plot_script_files : public ::testing::Test {
+ protected:
+  plot_script_files() : dir_("plots") {}
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    fs::create_directory(dir_.path() / "output");
+    fs::create_directory(dir_.path() / "temp");
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    setenv("PATH", old_path_.c_str(), 1);
+  }
+
+  // A stand-in plotter first on PATH: for every run it logs a line with its
+  // argument count and first argument, then the script as it stood at that
+  // moment.
+  void stand_in_plotter() {
+    fs::path bin = dir_.path() / "bin";
+    fs::create_directory(bin);
+    write_file(bin / "gnuplot", "#!/bin/sh\n{ printf 'run %s [%s]\\n' \"$#\" \"$1\"; cat \"$1\"; } >> '" +
+                                    log_path().string() + "'\n");
+    chmod((bin / "gnuplot").c_str(), 0755);
+    setenv("PATH", (bin.string() + ":" + old_path_).c_str(), 1);
+  }
+  fs::path log_path() const { return dir_.path() / "plotter.log"; }
+
+  scratch_dir dir_;
+  fs::path old_cwd_;
+  std::string old_path_;
+};
+
+tervol::run_parameters titled(const std::string& title) {
+  tervol::run_parameters params;
+  params.title = tervol::make_text(title);
+  params.line_of[1] = 1;
+  params.parameter_file_name = tervol::make_text("motor.par");
+  return params;
+}
+
+const char* const script_suffixes[] = {"_forca.gnu", "_pressao.gnu", "_Kn.gnu", "_fm.gnu", "_ve.gnu"};
+
+TEST_F(plot_script_files, five_scripts_each_complete_before_its_plotter_run) {
+  stand_in_plotter();
+  tervol::write_plot_scripts(titled("  Motor 1"));
+
+  const std::vector<std::string> forca = {
+      " set term png nocrop enhanced size 1280, 720",
+      " set out './output/Motor 1_forca.png'",
+      " set style data lines",
+      " set grid",
+      " set xlabel 't (s)'",
+      " set ylabel 'F (N)'",
+      " set timestamp",
+      "plot './output/Motor 1.txt' using 2:3 notitle with lines linetype -1 linewidth 2",
+  };
+  EXPECT_EQ(crlf_records(read_file("output/Motor 1_forca.gnu")), forca);
+
+  struct expected_script {
+    std::string out, ylabel, plot;
+  };
+  const expected_script others[] = {
+      {" set out './output/Motor 1_pressao.png'", " set ylabel 'pressão (bar)'",
+       "plot './output/Motor 1.txt' using 2:5 notitle with lines linetype -1 linewidth 2"},
+      {" set out './output/Motor 1_Kn.png'", " set ylabel 'Kn (adim)'",
+       "plot './output/Motor 1.txt' using 2:6 notitle with lines linetype -1 linewidth 2"},
+      {" set out './output/Motor 1fm.png'", " set ylabel 'Fluxo de Massa (g/s)'",
+       "plot './output/Motor 1.txt' using 2:7 notitle with lines linetype -1 linewidth 2"},
+      {" set out './output/Motor 1ve.png'", " set ylabel 'Velocidade de Ejeção (m/s)'",
+       "plot './output/Motor 1.txt' using 2:8 notitle with lines linetype -1 linewidth 2"},
+  };
+  std::string expected_log;
+  for (int s = 0; s < 5; ++s) {
+    const std::string path = std::string("./output/Motor 1") + script_suffixes[s];
+    const std::string script = read_file(path);
+    if (s > 0) {
+      std::vector<std::string> expected = forca;
+      expected[1] = others[s - 1].out;
+      expected[5] = others[s - 1].ylabel;
+      expected[7] = others[s - 1].plot;
+      EXPECT_EQ(crlf_records(script), expected) << path;
+    }
+    // The path with its blank reaches the plotter as one argument.
+    expected_log += "run 1 [" + path + "]\n" + script;
+  }
+  EXPECT_EQ(read_file(log_path()), expected_log);
+}
+
+TEST_F(plot_script_files, a_long_title_splits_record_2_but_never_record_8) {
+  stand_in_plotter();
+  const std::string T(60, 'M');
+  tervol::write_plot_scripts(titled(T));
+  auto records = crlf_records(read_file("output/" + T + "_forca.gnu"));
+  ASSERT_EQ(records.size(), 9u);
+  const std::string text = "set out './output/" + T + "_forca.png'";  // 89 bytes
+  EXPECT_EQ(records[1], " " + text.substr(0, 79));
+  EXPECT_EQ(records[2], " " + text.substr(79));
+  EXPECT_EQ(records[8], "plot './output/" + T + ".txt' using 2:3 notitle with lines linetype -1 linewidth 2");
+}
+
+TEST_F(plot_script_files, apostrophes_of_the_title_are_doubled_inside_the_strings_only) {
+  stand_in_plotter();
+  EXPECT_EQ(tervol::plot_quoted("Motor 1"), "Motor 1");
+  EXPECT_EQ(tervol::plot_quoted("'d'Ouro''"), "''d''Ouro''''");
+
+  tervol::write_plot_scripts(titled("Motor d'Ouro"));
+  auto records = crlf_records(read_file("output/Motor d'Ouro_fm.gnu"));
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records[1], " set out './output/Motor d''Ourofm.png'");
+  EXPECT_EQ(records[7], "plot './output/Motor d''Ouro.txt' using 2:7 notitle with lines linetype -1 linewidth 2");
+  EXPECT_NE(read_file(log_path()).find("run 1 [./output/Motor d'Ouro_fm.gnu]\n"), std::string::npos);
+}
+
+bool plotter_on_path() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path candidate = fs::path(dirs.substr(start, end - start)) / "gnuplot";
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// With the real plotter: a title with a blank and an apostrophe gets all five
+// pictures.
+TEST_F(plot_script_files, the_plotter_draws_every_picture) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  tervol::run_parameters params = titled("Motor d'Ouro 1");
+  tervol::run_constants constants;
+  auto table = tervol::open_table(params, constants);
+  tervol::step_record step;
+  for (int i = 1; i <= 20; ++i) {
+    step.i = i;
+    step.tempo = i * 0.01;
+    step.Fd = i * (21 - i);
+    step.p = 1e5 * i;
+    step.K = 100 + i;
+    step.fmt = 0.001 * i;
+    step.Ve = 10.0 * i;
+    tervol::write_table_row(*table, step);
+  }
+  tervol::close_table(*table);
+  tervol::write_plot_scripts(params);
+  for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png"}) {
+    const std::string png = read_file(std::string("output/Motor d'Ouro 1") + picture);
+    ASSERT_GT(png.size(), 8u) << picture;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << picture;
+  }
+}
+
+TEST(check_title, a_title_with_a_directory_separator_is_refused_naming_its_line) {
+  for (const char* title : {"../x", "a/b", "a\\b", "x/"}) {
+    tervol::run_parameters params = titled(title);
+    params.parameter_file_name = tervol::make_text("  motor.par");
+    params.line_of[1] = 3;
+    try {
+      tervol::check_title(params);
+      ADD_FAILURE() << title << " accepted";
+    } catch (const tervol::run_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("motor.par, linha 3: ", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_NO_THROW(tervol::check_title(titled("  Motor d'Ouro 1  ")));
+}
+
+}  // namespace

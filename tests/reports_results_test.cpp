@@ -1,0 +1,146 @@
+// The results file and the impulse class: every record in order for a small
+// hand-made run, the records left out without a loaded mass, and the quotients
+// with a zero divisor.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/text.h"
+#include "reports/results.h"
+#include "run_support.h"
+
+namespace {
+
+using namespace tervol_test;
+
+class results_file : public ::testing::Test {
+ protected:
+  results_file() : dir_("results") {}
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    fs::create_directory(dir_.path() / "output");
+    fs::create_directory(dir_.path() / "temp");
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(old_cwd_); }
+
+  scratch_dir dir_;
+  fs::path old_cwd_;
+};
+
+struct class_case {
+  double J;
+  double F;
+  std::string text;
+};
+
+TEST(impulse_class, bounds_belong_to_their_class_and_above_m_only_the_thrust_shows) {
+  const class_case cases[] = {
+      {160, 75.3125, " G - 75.31"},      {160.0001, 75.3125, " H - 75.31"},
+      {0.2, 0.12, "Micro - .12"},        {0.3125, 0.5, "Micro - .50"},
+      {0.5, 0.5, "1/4 A - .50"},         {1.0, 2.0, "1/2 A - 2.00"},
+      {10240, 4567.89, " M - 4567.89"},  {10240.5, 12345.67, "       12345.67"},
+  };
+  for (const class_case& c : cases) {
+    const std::string text = tervol::impulse_class(c.J, c.F);
+    ASSERT_EQ(text.size(), 128u);
+    EXPECT_EQ(text, tervol::make_text(c.text)) << c.J << " N s";
+  }
+}
+
+// "     " + label + the value right-justified in 15 bytes.
+std::string summary(const std::string& label, const std::string& value) {
+  return "     " + label + std::string(15 - value.size(), ' ') + value;
+}
+
+tervol::run_parameters small_motor() {
+  tervol::run_parameters params;
+  params.title = tervol::make_text(" Motor 1");
+  params.throat_diameter = 0.01;
+  params.grain_type = 2;
+  params.time_step = 0.001;
+  params.prop = 0;
+  return params;
+}
+
+TEST_F(results_file, results_file_holds_every_record_in_order) {
+  tervol::run_parameters params = small_motor();
+  tervol::run_totals totals;
+  totals.burnout_time = 1.5;
+  totals.end_time = 1.75;
+  totals.mean_thrust = 75.3125;
+  totals.max_thrust = 120.5;
+  totals.total_impulse = 160;
+  totals.mean_pressure = 0;
+  totals.max_pressure = 2.5e6;
+  totals.mass_flow_sum = 100;  // with the step of 1 ms: 0.1 kg ejected
+  tervol::run_constants constants;
+  tervol::write_results(params, totals, constants, 0.2);
+
+  const std::string bytes = read_file("output/Motor 1_resultados.txt");
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  auto r = crlf_records(bytes);
+  ASSERT_EQ(r.size(), 61u);
+
+  EXPECT_EQ(r[0], "");
+  EXPECT_EQ(r[1], "::: PARAMETROS DE ENTRADA DA SIMULAÇÃO :::");
+  EXPECT_EQ(r[2], "");
+  EXPECT_EQ(r[3], "'Motor 1' :: Titulo (Até 128 caracteres)");
+  EXPECT_EQ(r[4], " 1.000E-02 :: Diâmetro da garganta (m)");
+  EXPECT_EQ(r[34], "         0 :: prop: 0=KNSu 65/35, 1=Polvora Bandeirante (150/50/20), 2=KNSu 60/40, 3=KNSu 70/30");
+
+  const std::vector<std::string> rest = {
+      "",
+      "::: RESULTADOS DA SIMULAÇÃO :::",
+      "",
+      "",
+      "",
+      "     1.000000000000000E-01 = Massa de gás ejetada ",
+      "",
+      "     2.000000000000000E-01 = Massa total embarcada de propelente no motor ",
+      "",
+      "",
+      "",
+      "CLASSE: G - 75.31",
+      "",
+      summary("Tempo de queima total (s)     = ", "1.7500"),
+      summary("Tempo de despressurização (s) = ", ".2500"),
+      summary("Tervol médio (N)              = ", "75.3125"),
+      summary("Tervol máximo (N)             = ", "120.5000"),
+      summary("Impulso total (N.s)           = ", "160.0000"),
+      summary("Pressão média (bar)           = ", ".0000"),
+      summary("Pressão máxima (bar)          = ", "25.0000"),
+      summary("Impulso específico (s)        = ", "163.1546"),  // 160 / (g0 * 0.1 kg)
+      summary("Velocidade de ejeção efetiva média (m/s)  = ", "1600.0000"),
+      "",
+      "     :: Parâmetros baseados na massa de propelente embarcada (real) :: ",
+      summary("Impulso específico (s)        = ", "81.5773"),  // 160 / (0.2 kg * g0)
+      summary("Velocidade de ejeção efetiva média (m/s)  = ", "800.0000"),
+  };
+  for (std::size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(r[35 + k], rest[k]) << "record " << 35 + k;
+  EXPECT_EQ(r[58].size(), 72u);
+}
+
+TEST_F(results_file, no_loaded_mass_and_no_rows_leave_out_the_masses_and_show_zero_quotients) {
+  tervol::run_parameters params = small_motor();
+  params.grain_type = 11;
+  tervol::run_totals totals;  // no row written: every total zero
+  tervol::run_constants constants;
+  tervol::write_results(params, totals, constants, std::nullopt);
+
+  auto r = crlf_records(read_file("output/Motor 1_resultados.txt"));
+  ASSERT_EQ(r.size(), 54u);
+  EXPECT_EQ(r[36], "::: RESULTADOS DA SIMULAÇÃO :::");
+  EXPECT_EQ(r[37], "");
+  EXPECT_EQ(r[38], "");
+  EXPECT_EQ(r[39], "CLASSE: Micro - .00");
+  EXPECT_EQ(r[40], "");
+  EXPECT_EQ(r[48], summary("Impulso específico (s)        = ", ".0000"));
+  EXPECT_EQ(r[49], summary("Velocidade de ejeção efetiva média (m/s)  = ", ".0000"));
+  EXPECT_EQ(r[52], summary("Impulso específico (s)        = ", ".0000"));
+  EXPECT_EQ(r[53], summary("Velocidade de ejeção efetiva média (m/s)  = ", ".0000"));
+}
+
+}  // namespace
