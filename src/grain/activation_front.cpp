@@ -87,25 +87,31 @@ bool activation_front_advance(grain_state& grain, const run_parameters& params, 
   }
   const std::int32_t k = grain.burnout_node;
 
-  // Sum of the mean radii of the burning segments; segment j lies between nodes
-  // j - 1 and j. The segment next to the highest burned-out node is not counted.
+  // S: sum of the mean radii of the burning segments j = first..last, segment j
+  // lying between nodes j - 1 and j (the segment next to the highest burned-out
+  // node is not counted). Q: sum of the squared mean radii of all segments
+  // j = 2..n, burning or not. Both are summed in increasing j, in one pass.
+  const std::int32_t first = k + 2;
+  const std::int32_t last = i > n ? n : i;
   double S = 0;
-  if (i > n) {
-    for (std::int32_t j = k + 2; j <= n; ++j) S += (radius[j - 2] + radius[j - 1]) / 2;
-  } else if (i == 1) {
-    S = radius[0] / 2;  // half a segment at the only active node
-  } else {
-    for (std::int32_t j = k + 2; j <= i; ++j) S += (radius[j - 2] + radius[j - 1]) / 2;
-  }
-  // Each node that burned out in this step counts once with the outer radius.
-  if (k > k_prev) S = S + (k - k_prev) * Re;
-
-  // Squared mean radii of all segments, burning or not.
   double Q = 0;
-  for (std::int32_t j = 2; j <= n; ++j) {
+  std::int32_t j = 2;
+  for (; j <= n && j < first; ++j) {
     const double mean = (radius[j - 2] + radius[j - 1]) / 2;
     Q += mean * mean;
   }
+  for (; j <= last; ++j) {
+    const double mean = (radius[j - 2] + radius[j - 1]) / 2;
+    S += mean;
+    Q += mean * mean;
+  }
+  for (; j <= n; ++j) {
+    const double mean = (radius[j - 2] + radius[j - 1]) / 2;
+    Q += mean * mean;
+  }
+  if (i == 1) S = radius[0] / 2;  // no segment has both nodes active yet: half a segment at node 1
+  // Each node that burned out in this step counts once with the outer radius.
+  if (k > k_prev) S = S + (k - k_prev) * Re;
 
   grain.Ab = 2 * constants.pi * grain.delta_grao * S;
   grain.free_volume = constants.pi * grain.delta_grao * Q;
