@@ -92,7 +92,7 @@ TEST_P(every_fixture, completes_with_all_files) {
   ASSERT_GT(results.size(), 40u);
   EXPECT_EQ(results[1], "::: PARAMETROS DE ENTRADA DA SIMULAÇÃO :::");
   EXPECT_EQ(results[3], "'" + T + "' :: Titulo (Até 128 caracteres)");
-  EXPECT_EQ(results[37], "::: RESULTADOS DA SIMULAÇÃO :::");
+  EXPECT_EQ(results[36], "::: RESULTADOS DA SIMULAÇÃO :::");
   EXPECT_EQ(std::count_if(results.begin(), results.end(), [](auto& s) { return starts_with(s, "CLASSE: "); }), 1);
   EXPECT_TRUE(starts_with(results.back(), "     Velocidade de ejeção efetiva média (m/s)  = "));
 
@@ -248,7 +248,9 @@ TEST(whole_run, refused_before_any_output) {
     EXPECT_TRUE(starts_with(r.err, "tervol: ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    if (fs::exists(dir.path() / "output")) EXPECT_TRUE(fs::is_empty(dir.path() / "output"));
+    if (fs::exists(dir.path() / "output")) {
+      EXPECT_TRUE(fs::is_empty(dir.path() / "output"));
+    }
   }
 }
 
