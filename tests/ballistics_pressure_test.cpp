@@ -102,7 +102,7 @@ TEST(SolvePressure, EdgeSettings) {
       {"max_iterations 0: ambient", 3e6, 1e4, 0.25, 1, 0, pa, 1, 123},
       {"max_iterations < 0: p_prev", 3e6, 1e4, 0.25, 1, -3, 3e6, 1, 123},
       {"relax 0 stops one step after ho", 3e6, 1e4, 0, 1, 50, 3e6 + 1e4, 2, 0},
-      {"relax 0 with tolerance 0 runs out", 3e6, 1e4, 0, 0, 50, pa, 51, 0},
+      {"equal residuals give a zero step: runs out", 3e6, 1e4, 0, 0, 50, pa, 51, 0},
       {"tolerance 0 never converges", 3e6, 1e4, 0.25, 0, 40, pa, 41, unchecked},
       {"tolerance < 0 never converges", pa, 1e4, 0.25, -1, 40, pa, 41, unchecked},
   };
