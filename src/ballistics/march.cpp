@@ -47,10 +47,9 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   double p_prev = pa;
 
   // Burning phase.
-  std::int64_t i = 1;
-  bool burned_out = false;
-  bool grain_consumed = false;  // the activation front found no burning area left
-  for (; i <= max_steps; ++i) {
+  std::int64_t last_burning_step = 0;
+  for (std::int64_t i = 1; i <= max_steps; ++i) {
+    last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
     take_rate_coefficients(params, table, p_prev, step);
     step.r = burn_rate(params, p_prev);
@@ -59,10 +58,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
     step.tempo = static_cast<double>(i) * dt;
-    if (!grain_advance(grain, params, constants, dx, step.i)) {
-      grain_consumed = true;
-      break;
-    }
+    if (!grain_advance(grain, params, constants, dx, step.i)) break;  // the activation front has burned out
     solve_step(step, params, constants, grain, p_prev);
 
     totals.total_impulse += step.Fd * dt;
@@ -72,14 +68,9 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     if (step.p > pa) totals.pressure_time_integral += step.p * dt;
     put_row(rows, step, totals);
 
-    if (burn_end_test(grain, params)) {
-      burned_out = true;
-      break;
-    }
+    if (burn_end_test(grain, params)) break;
     p_prev = step.p;
   }
-  // Index of the last burning step: the one that burned out, else max_steps.
-  const std::int64_t last_burning_step = burned_out || grain_consumed ? i : i - 1;
 
   console_free_form({" ::: DESPRESSURIZOU :::"});
 
