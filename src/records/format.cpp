@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -148,13 +149,18 @@ constexpr std::uint64_t pow10_u64[18] = {1ULL,
                                          100000000000000000ULL};
 
 // The same result as exact17 followed by round_from17, for a finite a > 0.
-// Fast path: the shortest round-trip digits S lie within half a binary unit
-// (at most 12 units of the 17th digit) of the value, and so of its 17-digit
-// string. When the digits of S after the last shown one are farther than that
+// Fast path, for normal numbers: the shortest round-trip digits S lie within
+// half a binary unit (at most 12 units of the 17th digit) of the value, and so
+// of its 17-digit string. When the digits of S after the last shown one are farther than that
 // from an exact half, both strings round the same way; near zero and near one
 // tails round to the same shown digits on either side of a carry. Otherwise
 // the exact path decides.
 void round_value(double a, bool fixed, int shift, field_digits& out) {
+  if (a < std::numeric_limits<double>::min()) {
+    digits17 exact;
+    exact17(a, exact);
+    return round_from17(exact, fixed, shift, out);
+  }
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
   char s[17];
