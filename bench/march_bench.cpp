@@ -6,12 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "../tests/ballistics_motor.h"
 #include "ballistics/march.h"
 #include "records/format.h"
 #include "records/sinks.h"
@@ -20,35 +20,16 @@ namespace {
 
 using namespace tervol;
 
+// The test motor on a narrower throat, run until its tail-off ends.
 run_parameters bench_motor(double time_step) {
-  run_parameters p;
+  run_parameters p = tervol_test::knsu_motor();
   p.throat_diameter = 0.008;
-  p.grain_outer_diameter = 0.05;
-  p.grain_core_diameter = 0.02;
-  p.grain_length = 0.1;
-  p.grain_type = 2;
-  p.propellant_density = 1800;
-  p.a = 8.26e-5;
-  p.n = 0.319;
-  p.atmospheric_pressure = 101325;
   p.time_step = time_step;
   p.max_steps = 10000000;
-  p.max_iterations = 200;
-  p.tolerance = 1;
-  p.relax = 0.25;
-  p.ho = 1e4;
-  p.Cd = 0.95;
-  p.Et = 0.95;
-  p.prop = 0;
   return p;
 }
 
-run_constants constants_for(const run_parameters& p) {
-  run_constants c;
-  c.pi = std::acos(-1.0);
-  c.throat_area = c.pi * p.throat_diameter * p.throat_diameter / 4;
-  return c;
-}
+using tervol_test::constants_for;
 
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {

@@ -1,6 +1,6 @@
-// A small KNSu 65/35 motor for the ballistics tests: a tube of 50 mm by 20 mm,
-// 100 mm long, burning in its port, on a 10 mm throat, with the solver settings
-// of a normal run.
+// A small KNSu 65/35 motor for the ballistics tests and benchmarks: a tube of
+// 50 mm by 20 mm, 100 mm long, burning in its port, on a 10 mm throat, with the
+// solver settings of a normal run.
 #pragma once
 
 #include <cmath>
