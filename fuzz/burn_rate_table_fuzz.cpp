@@ -1,0 +1,26 @@
+// Fuzz target of the burn-rate table: the input is "tabela_pq.txt". A table that
+// loads has at most 10000 rows and three columns of that length. A run_error is
+// an expected outcome; anything else is a finding.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "input/burn_rate_table.h"
+#include "records/error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string table_file = tervol_fuzz::scratch_path("tabela_pq.txt");
+  tervol_fuzz::put_file(table_file, data, size);
+  try {
+    tervol::burn_rate_table t = tervol::load_burn_rate_table(table_file);
+    const auto rows = static_cast<std::size_t>(t.row_count);
+    if (t.row_count < 0 || t.row_count > tervol::table_row_limit) tervol_fuzz::broken("row count out of range");
+    if (t.pressure.size() != rows || t.n.size() != rows || t.a.size() != rows)
+      tervol_fuzz::broken("columns and row count differ");
+  } catch (const tervol::run_error& e) {
+    if (std::string_view(e.what()).rfind(table_file, 0) != 0)
+      tervol_fuzz::broken("error report does not name the table file");
+  }
+  return 0;
+}

@@ -1,0 +1,134 @@
+// Whole runs whose output cannot be written: a file that cannot be created, a
+// full disk (the file is a link to /dev/full, which takes no byte), a frame
+// directory that is missing. Every such run must stop at that file with one
+// Portuguese line on stderr naming it and a non-zero status, leave the files
+// written before it as they were, and write nothing after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace {
+
+using namespace tervol_test;
+
+// A plotter that draws nothing and runs `action` (shell commands) in the run's
+// directory, so that the run's stderr holds only what tervol itself reports.
+fs::path fake_plotter(const fs::path& dir, const std::string& action) {
+  fs::path bin = dir / "bin";
+  fs::create_directory(bin);
+  write_file(bin / "gnuplot", "#!/bin/sh\n" + action + "\nexit 0\n");
+  fs::permissions(bin / "gnuplot", fs::perms::owner_all);
+  return bin;
+}
+
+void set_line(const fs::path& p, std::size_t index, const std::string& text) {
+  std::istringstream in(read_file(p));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  lines.at(index) = text;
+  std::string all;
+  for (auto& l : lines) all += l + "\n";
+  write_file(p, all);
+}
+
+// A table whose every record ends in CR LF, a header of 205 bytes and whole
+// rows of 211 bytes: a table closed after its last row, not cut off.
+void expect_complete_table(const fs::path& table) {
+  auto records = crlf_records(read_file(table));
+  ASSERT_GE(records.size(), 2u) << table;
+  EXPECT_EQ(records.front().size(), 205u);
+  for (std::size_t k = 1; k < records.size(); ++k) ASSERT_EQ(records[k].size(), 211u) << "row " << k;
+}
+
+struct write_failure {
+  const char* name;
+  const char* fixture;
+  std::function<void(const fs::path&)> change;  // the run directory, before the run
+  std::string file;                             // the file the report names
+  std::vector<std::string> written;             // complete before the failure
+  std::vector<std::string> not_written;         // must not exist afterwards
+  bool table_complete = false;
+  bool march_done = false;  // the failure comes after the march and its end message
+  std::string plotter = "";  // what the plotter does besides drawing nothing
+};
+
+void link_to_full(const fs::path& p) { fs::create_symlink("/dev/full", p); }
+
+std::vector<write_failure> write_failures() {
+  const std::string out = "./output/Motor 1";
+  const std::vector<std::string> after_table = {out + "_resultados.txt", out + "_forca.gnu", out + ".eng"};
+  const std::vector<std::string> scripts = {out + "_forca.gnu", out + "_pressao.gnu", out + "_Kn.gnu",
+                                            out + "_fm.gnu", out + "_ve.gnu"};
+  return {
+      {"table_is_a_directory", "type6_bates", [=](const fs::path& d) { fs::create_directory(d / (out + ".txt")); },
+       out + ".txt", {}, after_table},
+      // Rows fill several blocks: the disk is found full while the march runs.
+      {"table_on_a_full_disk", "type6_bates", [=](const fs::path& d) { link_to_full(d / (out + ".txt")); },
+       out + ".txt", {}, after_table},
+      // A hundred rows stay in the buffer until the table is closed.
+      {"short_table_on_a_full_disk", "type6_bates",
+       [=](const fs::path& d) {
+         set_line(d / "motor.par", 16, "       100 :: passos");
+         link_to_full(d / (out + ".txt"));
+       },
+       out + ".txt", {}, after_table},
+      {"results_is_a_directory", "type6_bates",
+       [=](const fs::path& d) { fs::create_directory(d / (out + "_resultados.txt")); }, out + "_resultados.txt",
+       {out + ".txt"}, scripts, true, true},
+      {"results_on_a_full_disk", "type6_bates",
+       [=](const fs::path& d) { link_to_full(d / (out + "_resultados.txt")); }, out + "_resultados.txt",
+       {out + ".txt"}, scripts, true, true},
+      {"third_plot_script_on_a_full_disk", "type6_bates",
+       [=](const fs::path& d) { link_to_full(d / (out + "_Kn.gnu")); }, out + "_Kn.gnu",
+       {out + ".txt", out + "_resultados.txt", out + "_forca.gnu", out + "_pressao.gnu"},
+       {out + "_fm.gnu", out + "_ve.gnu"}, true, true},
+      {"motor_file_on_a_full_disk", "type6_bates", [=](const fs::path& d) { link_to_full(d / (out + ".eng")); },
+       out + ".eng", {out + ".txt", out + "_resultados.txt"}, {out + "_forca.gnu"}, true, true},
+      // The plotter run on the first script takes the output directory away.
+      {"output_directory_vanishes", "type6_bates", [](const fs::path&) {}, out + "_pressao.gnu",
+       {}, {out + "_Kn.gnu"}, false, true, "rm -rf ./output"},
+      // The activation-front grain writes its frames into ./temp/ while it burns.
+      {"frame_directory_missing", "type4_activation", [](const fs::path& d) { fs::remove_all(d / "temp"); },
+       "./temp/", {}, {"./output/Ativacao_resultados.txt"}},
+      {"frame_on_a_full_disk", "type4_activation",
+       [](const fs::path& d) { link_to_full(d / "temp" / "00001.txt"); }, "./temp/00001.txt", {},
+       {"./output/Ativacao_resultados.txt"}},
+  };
+}
+
+TEST(write_failure, stops_the_run_naming_the_file) {
+  for (const write_failure& c : write_failures()) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture(c.fixture, dir.path());
+    fs::path bin = fake_plotter(dir.path(), c.plotter);
+    c.change(dir.path());
+    run_result r = run_in(dir.path(), bin.string() + ":/usr/bin:/bin");
+
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err.rfind("tervol: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+    // A run stopped in the march does not end it on the console either.
+    EXPECT_EQ(r.out.find("FIM DOS CALCULOS") != std::string::npos, c.march_done) << r.out;
+
+    for (const std::string& f : c.written) {
+      if (!fs::is_regular_file(dir.path() / f)) {
+        ADD_FAILURE() << "not written: " << f;
+        continue;
+      }
+      std::string bytes = read_file(dir.path() / f);
+      EXPECT_FALSE(bytes.empty()) << f;
+      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << f;
+    }
+    if (c.table_complete && !c.written.empty()) expect_complete_table(dir.path() / c.written.front());
+    for (const std::string& f : c.not_written) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
+  }
+}
+
+}  // namespace
