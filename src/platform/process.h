@@ -8,8 +8,13 @@
 
 namespace tervol {
 
+#ifdef _WIN32
+// The plotter program, in the directory "gnuplot" of the working directory.
+inline constexpr const char* plotter_program = ".\\gnuplot\\gnuplot";
+#else
 // The plotter program, looked up on PATH.
 inline constexpr const char* plotter_program = "gnuplot";
+#endif
 
 // Runs the plotter on `script_path` (passed as one argument, blanks and all) and
 // returns its exit status once it has ended; -1 when it ended by a signal or
