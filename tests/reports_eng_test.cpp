@@ -21,9 +21,9 @@ namespace {
 
 using namespace tervol_test;
 
-class in_scratch_dir : public ::testing::Test {
+class eng_file_test : public ::testing::Test {
  protected:
-  in_scratch_dir() : dir_("eng") {}
+  eng_file_test() : dir_("eng") {}
   void SetUp() override {
     old_cwd_ = fs::current_path();
     fs::create_directory(dir_.path() / "output");
@@ -197,7 +197,7 @@ TEST(eng_designation, class_letter_then_rounded_mean_thrust) {
   }
 }
 
-TEST_F(in_scratch_dir, burn_of_twenty_thousand_rows_gives_a_motor_file_simulators_read) {
+TEST_F(eng_file_test, burn_of_twenty_thousand_rows_gives_a_motor_file_simulators_read) {
   const double dt = 1e-4;
   const tervol::run_parameters params = motor("  Motor ção ", dt);
   fed_run run;
@@ -244,29 +244,29 @@ TEST_F(in_scratch_dir, burn_of_twenty_thousand_rows_gives_a_motor_file_simulator
   EXPECT_TRUE(has_point_near(f, 1.5, 3 * dt));
 }
 
-TEST_F(in_scratch_dir, rows_without_thrust_leave_no_zero_inside_the_curve) {
+TEST_F(eng_file_test, rows_without_thrust_leave_no_zero_inside_the_curve) {
   const double dt = 1e-4;
   const tervol::run_parameters params = motor("sem convergencia", dt);
   fed_run run;
   // Pressure solutions that failed: the first row, one in the rise, a run of
   // rows at the peak, and the last row of the tail-off.
   feed(run, dt, 20000, [](std::int32_t i, double t) {
-    if (i == 1 || i == 200 || (i >= 7740 && i <= 7760) || i == 18700) return 0.0;
+    if (i == 1 || i == 200 || (i >= 7740 && i <= 7760) || i == 18000) return 0.0;
     return burn_thrust(t);
   });
-  ASSERT_EQ(run.totals.end_time, 18700 * dt) << "the tail-off must reach the zero row";
+  ASSERT_EQ(run.totals.end_time, 18000 * dt) << "the zero row ends the tail-off";
   tervol::write_eng_file(params, run.totals, run.curve,
                          tervol::loaded_propellant_mass(params, constants_of(params)));
   const eng_file f = parse_eng(read_file("output/sem convergencia.eng"));
   EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
   ASSERT_GE(f.points.size(), 2u);
   EXPECT_NEAR(f.points.front().t, 2 * dt, 0.5 * dt);
-  EXPECT_NEAR(f.points.back().t, 18700 * dt, 0.5 * dt);
+  EXPECT_NEAR(f.points.back().t, 18000 * dt, 0.5 * dt);
   EXPECT_FALSE(has_point_near(f, 200 * dt, 0.5 * dt));
   EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
 }
 
-TEST_F(in_scratch_dir, short_curve_keeps_every_row_and_its_impulse_exactly) {
+TEST_F(eng_file_test, short_curve_keeps_every_row_and_its_impulse_exactly) {
   const double dt = 0.01;
   tervol::run_parameters params = motor("curto", dt);
   params.grain_type = 10;
@@ -288,7 +288,7 @@ TEST_F(in_scratch_dir, short_curve_keeps_every_row_and_its_impulse_exactly) {
   EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 1e-9 * run.totals.total_impulse);
 }
 
-TEST_F(in_scratch_dir, no_row_or_no_loaded_mass_means_no_file) {
+TEST_F(eng_file_test, no_row_or_no_loaded_mass_means_no_file) {
   const double dt = 0.01;
   tervol::run_parameters params = motor("nada", dt);
   const tervol::run_constants constants = constants_of(params);
@@ -308,24 +308,27 @@ TEST_F(in_scratch_dir, no_row_or_no_loaded_mass_means_no_file) {
 }
 
 // A pressure solution that swings between two values every row: thinning by
-// shape alone picks crests and troughs unevenly, and the impulse must still
-// come within 1 %.
-TEST_F(in_scratch_dir, oscillating_thrust_keeps_its_impulse_within_one_percent) {
-  const double dt = 1e-3;
-  const tervol::run_parameters params = motor("oscila", dt);
-  fed_run run;
-  feed(run, dt, 4000, [](std::int32_t i, double t) {
-    const double base = t < 3.0 ? 100 + 20 * t : 160 * std::exp(-(t - 3.0) / 0.1);
-    return i % 2 == 0 ? base * 1.6 : base * 0.4;
-  });
-  tervol::write_eng_file(params, run.totals, run.curve,
-                         tervol::loaded_propellant_mass(params, constants_of(params)));
-  const eng_file f = parse_eng(read_file("output/oscila.eng"));
-  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
-  EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
+// shape alone picks crests and troughs unevenly, both when the store is thinned
+// (a long run) and when the file's points are chosen (a short one), and the
+// impulse must still come within 1 %.
+TEST_F(eng_file_test, oscillating_thrust_keeps_its_impulse_within_one_percent) {
+  for (const double dt : {1e-3, 1e-4}) {
+    SCOPED_TRACE(dt);
+    const tervol::run_parameters params = motor("oscila", dt);
+    fed_run run;
+    feed(run, dt, 40000, [](std::int32_t i, double t) {
+      const double base = t < 3.0 ? 100 + 20 * t : 160 * std::exp(-(t - 3.0) / 0.1);
+      return i % 2 == 0 ? base * 1.6 : base * 0.4;
+    });
+    tervol::write_eng_file(params, run.totals, run.curve,
+                           tervol::loaded_propellant_mass(params, constants_of(params)));
+    const eng_file f = parse_eng(read_file("output/oscila.eng"));
+    EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+    EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
+  }
 }
 
-TEST_F(in_scratch_dir, a_million_rows_are_held_in_bounded_memory_and_keep_the_curve) {
+TEST_F(eng_file_test, a_million_rows_are_held_in_bounded_memory_and_keep_the_curve) {
   const double dt = 2e-6;
   const tervol::run_parameters params = motor("longo", dt);
   fed_run run;

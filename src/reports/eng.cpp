@@ -27,44 +27,11 @@ std::vector<std::size_t> sorted_unique(std::vector<std::size_t> indices) {
 // Area under the segment from p to q, N s.
 double trapezoid(const curve_point& p, const curve_point& q) { return (q.t - p.t) * (p.F + q.F) / 2; }
 
-double impulse_of(std::span<const curve_point> points, const std::vector<std::size_t>& kept) {
+// Impulse of the polyline through the kept points, from the first to the last.
+double polyline_impulse(std::span<const curve_point> points, const std::vector<std::size_t>& kept) {
   double sum = 0;
-  curve_point prev{0, 0};
-  for (std::size_t k : kept) {
-    sum += trapezoid(prev, points[k]);
-    prev = points[k];
-  }
+  for (std::size_t j = 1; j < kept.size(); ++j) sum += trapezoid(points[kept[j - 1]], points[kept[j]]);
   return sum;
-}
-
-bool within_one_percent(double impulse, double total) { return std::fabs(impulse - total) <= 0.01 * total; }
-
-// Adds, one at a time and at most `extra` times, the point whose insertion
-// brings the impulse of `kept` closest to `total`; stops once within 1 %.
-void add_impulse_points(std::span<const curve_point> points, std::vector<std::size_t>& kept, double total,
-                        std::size_t extra) {
-  double impulse = impulse_of(points, kept);
-  for (std::size_t added = 0; added < extra && !within_one_percent(impulse, total); ++added) {
-    std::size_t best_k = 0;
-    std::size_t best_pos = 0;
-    double best_impulse = impulse;
-    for (std::size_t pos = 1; pos < kept.size(); ++pos) {
-      const curve_point& left = points[kept[pos - 1]];
-      const curve_point& right = points[kept[pos]];
-      const double chord = trapezoid(left, right);
-      for (std::size_t k = kept[pos - 1] + 1; k < kept[pos]; ++k) {
-        const double candidate = impulse + (trapezoid(left, points[k]) + trapezoid(points[k], right) - chord);
-        if (std::fabs(candidate - total) < std::fabs(best_impulse - total)) {
-          best_impulse = candidate;
-          best_k = k;
-          best_pos = pos;
-        }
-      }
-    }
-    if (best_pos == 0) return;  // no point brings it closer
-    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(best_pos), best_k);
-    impulse = best_impulse;
-  }
 }
 
 // Fixed-point text of v with `decimals` digits after the point, '.' as the
@@ -155,21 +122,49 @@ void thrust_curve::put_step(const step_record& step) {
   if (!(std::isfinite(F) && F >= min_curve_thrust)) return;
   if (!(std::isfinite(t) && t > 0)) return;
   if (!points_.empty() && !(t > points_.back().t)) return;
-  if (points_.capacity() < curve_store_points) points_.reserve(curve_store_points);
-  points_.push_back({t, F});
+  if (points_.capacity() < curve_store_points) {
+    points_.reserve(curve_store_points);
+    impulse_to_.reserve(curve_store_points);
+  }
+  const curve_point p{t, F};
+  if (points_.empty()) {
+    impulse_to_.push_back(trapezoid({0, 0}, p));
+  } else {
+    impulse_to_.push_back(impulse_to_.back() + trapezoid(points_.back(), p));
+  }
+  points_.push_back(p);
   if (points_.size() == 1 || F >= points_[peak_].F) peak_ = points_.size() - 1;
   if (points_.size() >= curve_store_points) thin_store();
 }
 
 void thrust_curve::thin_store() {
-  const std::vector<std::size_t> forced = sorted_unique({0, peak_, points_.size() - 1});
-  const std::vector<std::size_t> kept = thin_indices(points_, forced, curve_keep_points);
-  std::size_t new_peak = 0;
-  for (std::size_t j = 0; j < kept.size(); ++j) {
-    if (kept[j] == peak_) new_peak = j;
-    points_[j] = points_[kept[j]];
+  const std::size_t n = points_.size();
+  const double span = points_[n - 1].t - points_[0].t;
+  std::vector<std::size_t> all_kept{0};
+  for (std::size_t a = 0; a + 1 < n;) {
+    const std::size_t b = std::min(a + store_window, n - 1);
+    const std::span<const curve_point> window(points_.data() + a, b - a + 1);
+    const std::span<const double> window_impulse(impulse_to_.data() + a, b - a + 1);
+    std::vector<std::size_t> forced{0, b - a};
+    if (peak_ > a && peak_ < b) forced.push_back(peak_ - a);
+    forced = sorted_unique(forced);
+    // The window's share of the kept points follows its share of the time.
+    const double share = span > 0 ? (window.back().t - window.front().t) / span : 1.0;
+    const auto budget = static_cast<std::size_t>(std::ceil(share * static_cast<double>(curve_keep_points))) + 2;
+    std::vector<std::size_t> kept = thin_indices(curve_significance(window, forced), budget);
+    const double target = window_impulse.back() - window_impulse.front();
+    restore_impulse(window, window_impulse, kept, target, store_impulse_tolerance * std::fabs(target), budget);
+    for (std::size_t j = 1; j < kept.size(); ++j) all_kept.push_back(a + kept[j]);
+    a = b;
   }
-  points_.resize(kept.size());
+  std::size_t new_peak = 0;
+  for (std::size_t j = 0; j < all_kept.size(); ++j) {
+    if (all_kept[j] == peak_) new_peak = j;
+    points_[j] = points_[all_kept[j]];
+    impulse_to_[j] = impulse_to_[all_kept[j]];
+  }
+  points_.resize(all_kept.size());
+  impulse_to_.resize(all_kept.size());
   peak_ = new_peak;
 }
 
@@ -220,34 +215,87 @@ std::vector<double> curve_significance(std::span<const curve_point> points, std:
   return s;
 }
 
-std::vector<std::size_t> thin_indices(std::span<const curve_point> points, std::span<const std::size_t> forced,
-                                      std::size_t budget) {
-  std::vector<std::size_t> kept;
-  const std::size_t n = points.size();
-  if (n <= budget) {
-    for (std::size_t k = 0; k < n; ++k) kept.push_back(k);
-    return kept;
-  }
-  const std::vector<double> s = curve_significance(points, forced);
+std::vector<std::size_t> thin_indices(std::span<const double> s, std::size_t budget) {
   std::vector<double> free_values;
-  free_values.reserve(n);
+  std::size_t forced_count = 0;
   for (double v : s) {
-    if (v != infinity) free_values.push_back(v);
+    if (v == infinity) {
+      ++forced_count;
+    } else {
+      free_values.push_back(v);
+    }
   }
-  const std::size_t room = budget > forced.size() ? budget - forced.size() : 0;
+  const std::size_t room = budget > forced_count ? budget - forced_count : 0;
   // The smallest tolerance that leaves at most `room` free points above it.
-  double eps = infinity;
-  if (room >= free_values.size()) {
-    eps = -1;
-  } else {
+  double eps = -1;
+  if (room < free_values.size()) {
     std::nth_element(free_values.begin(), free_values.begin() + static_cast<std::ptrdiff_t>(room),
                      free_values.end(), std::greater<double>());
     eps = free_values[room];
   }
-  for (std::size_t k = 0; k < n; ++k) {
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < s.size(); ++k) {
     if (s[k] > eps) kept.push_back(k);
   }
   return kept;
+}
+
+double restore_impulse(std::span<const curve_point> points, std::span<const double> impulse_to,
+                       std::vector<std::size_t>& kept, double target, double tolerance, std::size_t extra) {
+  double impulse = polyline_impulse(points, kept);
+  if (kept.size() < 2) return impulse;
+  // excess[j]: what the chord from kept[j] to kept[j + 1] adds over the rows it stands for.
+  auto excess_of = [&](std::size_t a, std::size_t b) {
+    return trapezoid(points[a], points[b]) - (impulse_to[b] - impulse_to[a]);
+  };
+  std::vector<double> excess(kept.size() - 1);
+  for (std::size_t j = 0; j + 1 < kept.size(); ++j) excess[j] = excess_of(kept[j], kept[j + 1]);
+
+  std::vector<std::size_t> added;
+  std::size_t best_count = 0;
+  double best_impulse = impulse;
+  while (added.size() < extra && std::fabs(impulse - target) > tolerance) {
+    const double error = impulse - target;
+    // The chord that errs most in the direction of the whole error.
+    std::size_t worst = excess.size();
+    double worst_excess = 0;
+    for (std::size_t j = 0; j < excess.size(); ++j) {
+      const double e = error > 0 ? excess[j] : -excess[j];
+      if (e > worst_excess && kept[j + 1] - kept[j] >= 2) {
+        worst_excess = e;
+        worst = j;
+      }
+    }
+    if (worst == excess.size()) break;
+    const std::size_t a = kept[worst];
+    const std::size_t b = kept[worst + 1];
+    const double chord = trapezoid(points[a], points[b]);
+    std::size_t best_k = a + 1;
+    double next = impulse;
+    double closest = infinity;
+    for (std::size_t k = a + 1; k < b; ++k) {
+      const double candidate = impulse + (trapezoid(points[a], points[k]) + trapezoid(points[k], points[b]) - chord);
+      if (std::fabs(candidate - target) < closest) {
+        closest = std::fabs(candidate - target);
+        next = candidate;
+        best_k = k;
+      }
+    }
+    impulse = next;
+    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(worst + 1), best_k);
+    excess[worst] = excess_of(a, best_k);
+    excess.insert(excess.begin() + static_cast<std::ptrdiff_t>(worst + 1), excess_of(best_k, b));
+    added.push_back(best_k);
+    if (std::fabs(impulse - target) < std::fabs(best_impulse - target)) {
+      best_impulse = impulse;
+      best_count = added.size();
+    }
+  }
+  // Back to the closest polyline: drop what was added after it.
+  for (std::size_t j = best_count; j < added.size(); ++j) {
+    kept.erase(std::find(kept.begin(), kept.end(), added[j]));
+  }
+  return best_impulse;
 }
 
 double curve_impulse(std::span<const curve_point> points) {
@@ -263,25 +311,31 @@ double curve_impulse(std::span<const curve_point> points) {
 std::vector<curve_point> eng_points(const thrust_curve& curve, double end_time, double total_impulse) {
   std::vector<curve_point> points(curve.points().begin(), curve.points().end());
   if (points.empty()) return points;
+  std::vector<double> impulse_to(curve.impulse_to().begin(), curve.impulse_to().end());
   points.push_back({end_time, 0});
+  impulse_to.push_back(impulse_to.back() + trapezoid(points[points.size() - 2], points.back()));
   const std::size_t n = points.size();
   if (n <= eng_point_limit) return points;
 
   const std::vector<std::size_t> forced = sorted_unique({0, curve.peak_index(), n - 2, n - 1});
-  std::vector<std::size_t> best = thin_indices(points, forced, eng_point_limit);
-  double best_error = std::fabs(impulse_of(points, best) - total_impulse);
-  if (std::isfinite(total_impulse) && total_impulse > 0 && !within_one_percent(impulse_of(points, best), total_impulse)) {
+  const std::vector<double> s = curve_significance(points, forced);
+  std::vector<std::size_t> best = thin_indices(s, eng_point_limit);
+  // Simulators start the curve at (0, 0); the first point always stays.
+  const double lead_in = trapezoid({0, 0}, points[0]);
+  double best_error = std::fabs(lead_in + polyline_impulse(points, best) - total_impulse);
+  if (std::isfinite(total_impulse) && total_impulse > 0 && !(best_error <= 0.01 * total_impulse)) {
     // Fewer points by significance, the rest chosen for the impulse.
     const std::size_t spare = eng_point_limit - forced.size();
     for (std::size_t extra = 4; extra <= spare; extra = std::min(spare, extra * 2)) {
-      std::vector<std::size_t> kept = thin_indices(points, forced, eng_point_limit - extra);
-      add_impulse_points(points, kept, total_impulse, eng_point_limit - kept.size());
-      const double error = std::fabs(impulse_of(points, kept) - total_impulse);
+      std::vector<std::size_t> kept = thin_indices(s, eng_point_limit - extra);
+      const double impulse = restore_impulse(points, impulse_to, kept, total_impulse - lead_in,
+                                             0.005 * total_impulse, eng_point_limit - kept.size());
+      const double error = std::fabs(lead_in + impulse - total_impulse);
       if (error < best_error) {
         best_error = error;
         best = kept;
       }
-      if (within_one_percent(impulse_of(points, best), total_impulse) || extra == spare) break;
+      if (best_error <= 0.01 * total_impulse || extra == spare) break;
     }
   }
   std::vector<curve_point> thinned;

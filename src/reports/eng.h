@@ -28,16 +28,22 @@ inline constexpr std::size_t eng_point_limit = 100;
 // enters the curve when its thrust is a real thrust (finite, at least
 // min_curve_thrust) and its time is positive and later than the last point's:
 // rows of a pressure solution that did not converge (zero thrust) are left out.
-// When the store is full it is thinned by significance (the thinning below, on
-// the points held so far) down to curve_keep_points, always keeping the first
-// point, the latest one and the highest thrust so far; so the curve holds at
-// most curve_store_points points however long the run, with the shape kept far
-// more finely than a motor file can show it.
+// Each point also carries the impulse of every point received up to it
+// (trapezoids from (0, 0)), so that a thinned stretch can always be measured
+// against the rows it stands for. When the store is full it is thinned window
+// by window (store_window points each, their share of curve_keep_points
+// following their share of the time): by significance first, then given back
+// points until each window's impulse is within store_impulse_tolerance of that
+// of its rows. The first point, the latest one and the highest thrust always
+// stay. So the curve never holds more than curve_store_points points however
+// long the run, its shape kept far more finely than a motor file can show it.
 class thrust_curve : public step_sink {
  public:
   static constexpr std::size_t curve_store_points = 8192;
   static constexpr std::size_t curve_keep_points = 2048;
-  static constexpr double min_curve_thrust = 1e-6;  // N
+  static constexpr std::size_t store_window = 512;
+  static constexpr double store_impulse_tolerance = 1e-4;  // relative
+  static constexpr double min_curve_thrust = 1e-6;         // N
 
   void put_step(const step_record& step) override;
 
@@ -45,6 +51,8 @@ class thrust_curve : public step_sink {
   std::int64_t row_count() const { return rows_; }
   // The points held, times increasing, every thrust positive.
   std::span<const curve_point> points() const { return points_; }
+  // For each point held: the impulse of every point received up to it, N s.
+  std::span<const double> impulse_to() const { return impulse_to_; }
   // Index in points() of the highest thrust (the latest one among equals);
   // meaningless while points() is empty.
   std::size_t peak_index() const { return peak_; }
@@ -52,6 +60,7 @@ class thrust_curve : public step_sink {
  private:
   void thin_store();
   std::vector<curve_point> points_;
+  std::vector<double> impulse_to_;
   std::size_t peak_ = 0;
   std::int64_t rows_ = 0;
 };
@@ -67,9 +76,19 @@ std::vector<double> curve_significance(std::span<const curve_point> points, std:
 
 // Indices, increasing, of the points kept by the thinning with the smallest
 // tolerance that keeps at most `budget` points (never fewer than the forced
-// points, which are always kept).
-std::vector<std::size_t> thin_indices(std::span<const curve_point> points, std::span<const std::size_t> forced,
-                                      std::size_t budget);
+// points, which are always kept), from significances `s`.
+std::vector<std::size_t> thin_indices(std::span<const double> s, std::size_t budget);
+
+// Gives back to the thinned polyline `kept` (indices into `points`,
+// increasing) up to `extra` of the points it left out, so that its impulse
+// from points[kept.front()] to points[kept.back()] (trapezoids, N s) comes
+// within `tolerance` of `target`. `impulse_to[k]` is the impulse of the rows up
+// to point k: each point goes into the chord that errs most against those rows
+// in the direction of the whole error, where it brings the impulse closest to
+// the target. Of the polylines passed on the way, the one closest to the
+// target is left in `kept`; returns its impulse.
+double restore_impulse(std::span<const curve_point> points, std::span<const double> impulse_to,
+                       std::vector<std::size_t>& kept, double target, double tolerance, std::size_t extra);
 
 // Total impulse of a curve as simulators take it, N s: the trapezoidal rule
 // from (0, 0) through every point. With rows at i * time_step and a closing
