@@ -111,8 +111,15 @@ std::vector<curve_point> eng_points(const thrust_curve& curve, double end_time, 
 std::string eng_class_letter(double J);
 std::string eng_designation(double J, double F);
 
-// Writes "./output/" + T + ".eng" from the collected curve and closes it. No
-// file for a grain type without a loaded mass (`loaded_mass` empty), for a run
+// Writes "./output/" + T + ".eng" from the collected curve and closes it: the
+// comment lines (title made ASCII, totals with units), the header line
+// "designation diameter length P propellant-mass total-mass tervol" (mm, kg;
+// the length takes in plug_length for grain type 10; no case is modelled, so
+// both masses are the loaded mass) and the points of eng_points, the closing
+// zero one time_step after the last thrust. Numbers carry '.' whatever the
+// locale: times with four decimals (more when the step needs them to stay
+// increasing), thrust with three (six below 0.1 N), masses with five,
+// millimetres whole or with one decimal. No file for a grain type without a loaded mass (`loaded_mass` empty), for a run
 // with no row of positive thrust, or for a total impulse that is not a
 // positive number. Throws run_error when the file cannot be opened or written.
 void write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
