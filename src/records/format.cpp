@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -27,6 +29,8 @@ namespace tervol {
 // Decimal digits of a real
 
 namespace {
+
+int unsigned_digits(std::uint64_t u, char* end);
 
 // At most 17 significant digits, rounded half up: value = 0.d[0]d[1]... x 10^e10.
 struct digits17 {
@@ -129,6 +133,23 @@ void round_from17(const digits17& s, bool fixed, int shift, field_digits& out) {
   round_digits(s.d, 17, s.e10, std::min(shown, 16), out);
 }
 
+
+// Doubles nearest to 10^k, k = -300..300.
+const double* pow10_doubles() {
+  struct table {
+    double v[601];
+    table() {
+      char b[16];
+      for (int k = -300; k <= 300; ++k) {
+        std::snprintf(b, sizeof b, "1e%d", k);
+        v[k + 300] = std::strtod(b, nullptr);
+      }
+    }
+  };
+  static const table t;
+  return t.v + 300;
+}
+
 constexpr std::uint64_t pow10_u64[18] = {1ULL,
                                          10ULL,
                                          100ULL,
@@ -148,6 +169,80 @@ constexpr std::uint64_t pow10_u64[18] = {1ULL,
                                          10000000000000000ULL,
                                          100000000000000000ULL};
 
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Digits of r < 10^9 (at least one).
+int decimal_length(std::uint32_t r) {
+  return 1 + (r >= 10) + (r >= 100) + (r >= 1000) + (r >= 10000) + (r >= 100000) + (r >= 1000000) +
+         (r >= 10000000) + (r >= 100000000);
+}
+
+// The n decimal digits of r (r < 10^n) into d[0..n).
+void write_digits(std::uint32_t r, char* d, int n) {
+  char* p = d + n;
+  while (r >= 100) {
+    std::uint32_t q = r / 100;
+    p -= 2;
+    std::memcpy(p, digit_pairs + 2 * (r - 100 * q), 2);
+    r = q;
+  }
+  if (r >= 10) {
+    p -= 2;
+    std::memcpy(p, digit_pairs + 2 * r, 2);
+  } else {
+    *--p = static_cast<char>('0' + r);
+  }
+  while (p > d) *--p = '0';
+}
+
+// First tier of round_value, for fields that show at most 8 digits (E15.4 and
+// E10.3 always, F15.4 below 10^4): y = a x 10^p in double arithmetic is
+// within 5e-8 of the exact product, and the 17-digit string lies within 1e-9
+// of it (both in units of the last shown digit), so a fraction of y farther
+// than 1e-6 from one half rounds the same way as the exact rule. Returns
+// false when it cannot decide.
+[[gnu::always_inline]] inline bool scaled_round(double a, bool fixed, int shift, field_digits& out) {
+  if (!(a > 1e-290 && a < 1e290)) return false;
+  const double* p10 = pow10_doubles();
+  int e10 = 0;
+  double y;
+  if (fixed) {
+    if (shift < -300 || shift > 300) return false;
+    y = a * p10[shift];
+  } else {
+    if (shift < 1 || shift > 8) return false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    int e2 = static_cast<int>((bits >> 52) & 0x7ff) - 1022;  // a = f 2^e2, f in [0.5, 1)
+    // floor((e2 - 1) log10 2) + 1: the decimal exponent or the one below it.
+    e10 = ((e2 - 1) * 78913 >> 18) + 1;
+    y = a * p10[shift - e10];
+    if (y >= p10[shift]) {
+      ++e10;
+      y = a * p10[shift - e10];
+    }
+  }
+  if (!(y < 1e8)) return false;
+  auto whole = static_cast<std::uint32_t>(y);
+  double frac = y - static_cast<double>(whole);
+  if (frac > 0.5 - 1e-6 && frac < 0.5 + 1e-6) return false;
+  std::uint32_t r = whole + (frac > 0.5 ? 1 : 0);
+  if (r == 0) {
+    out.nd = 0;
+    out.e10 = 0;
+    return true;
+  }
+  // An exponent field holds `shift` digits, or shift + 1 when it rounded up to 10^shift.
+  int n = fixed ? decimal_length(r) : shift + (r >= static_cast<std::uint32_t>(pow10_u64[shift]) ? 1 : 0);
+  write_digits(r, out.d, n);
+  out.e10 = fixed ? n - shift : (n > shift ? e10 + 1 : e10);
+  out.nd = n;
+  return true;
+}
+
 // The same result as exact17 followed by round_from17, for a finite a > 0.
 // Fast path, for normal numbers: the shortest round-trip digits S lie within
 // half a binary unit (at most 12 units of the 17th digit) of the value, and so
@@ -156,6 +251,7 @@ constexpr std::uint64_t pow10_u64[18] = {1ULL,
 // tails round to the same shown digits on either side of a carry. Otherwise
 // the exact path decides.
 void round_value(double a, bool fixed, int shift, field_digits& out) {
+  if (scaled_round(a, fixed, shift, out)) return;
   if (a < std::numeric_limits<double>::min()) {
     digits17 exact;
     exact17(a, exact);
@@ -214,7 +310,7 @@ std::string_view non_finite_text(double v) {
   return v < 0 ? "-Infinity" : "Infinity";
 }
 
-// Decimal digits of |v| into the end of buf; returns the count.
+// Decimal digits of u into the end of buf; returns the count.
 int unsigned_digits(std::uint64_t u, char* end) {
   char* p = end;
   do {
@@ -327,7 +423,41 @@ void exponent_text(char* f, int w, int d, int e, bool e_given, int k, bool neg, 
 }
 
 // Ew.d[Ee] with scale factor k.
+// 1PEw.d with the default exponent, d <= 7, for a nonzero value that the
+// first tier rounds: the form of every real of the time-history table. Both
+// exponent forms (E+dd and +ddd) take four bytes.
+bool scale_one_exponent_field(char* f, int w, int d, double v) {
+  field_digits fd;
+  if (!scaled_round(std::fabs(v), false, d + 1, fd)) return false;
+  int x = fd.e10 - 1;
+  int ax = x < 0 ? -x : x;
+  if (ax > 999) return false;
+  bool neg = v < 0;
+  int len = (neg ? 1 : 0) + d + 2 + 4;
+  if (len > w) {
+    fill_stars(f, w);
+    return true;
+  }
+  char* p = f;
+  for (char* b = f + (w - len); p < b;) *p++ = ' ';
+  if (neg) *p++ = '-';
+  *p++ = fd.d[0];
+  *p++ = '.';
+  for (int i = 1; i <= d; ++i) *p++ = fd.d[i];
+  if (ax <= 99) {
+    *p++ = 'E';
+    *p++ = x < 0 ? '-' : '+';
+  } else {
+    *p++ = x < 0 ? '-' : '+';
+    *p++ = static_cast<char>('0' + ax / 100);
+    ax %= 100;
+  }
+  std::memcpy(p, digit_pairs + 2 * ax, 2);
+  return true;
+}
+
 void real_exponent_field(char* f, int w, int d, int e, bool e_given, int k, double v) {
+  if (k == 1 && !e_given && d <= 7 && v != 0 && std::isfinite(v) && scale_one_exponent_field(f, w, d, v)) return;
   if (!std::isfinite(v)) return put_justified(f, w, non_finite_text(v));
   field_digits fd{};
   bool zero = v == 0;
@@ -338,31 +468,55 @@ void real_exponent_field(char* f, int w, int d, int e, bool e_given, int k, doub
 // ---------------------------------------------------------------------------
 // Records
 
-// The record being built at the end of `out`: bytes from `start`, the position
-// `pos` (0 = first byte). Positions past the bytes written are pending blanks,
-// written only when a byte follows them in the same record.
-struct record_writer {
-  std::string& out;
-  std::size_t start;
+// The record being built: its bytes and the position `pos` (0 = first byte).
+// Positions past the bytes written are pending blanks, written only when a
+// byte follows them in the same record. The bytes live in a buffer of the
+// thread that grows as needed and is never shrunk, so fields are written in
+// place without initialising them first.
+class record_writer {
+ public:
+  record_writer() {
+    if (buffer_.cap == 0) buffer_.grow(1024);
+  }
   std::size_t pos = 0;
 
   // The w bytes of a field at the position, to be written whole by the caller.
   char* field(std::size_t w) {
-    std::size_t need = start + pos + w;
-    if (out.size() < need) out.resize(need, ' ');
-    char* f = out.data() + start + pos;
-    pos += w;
+    std::size_t need = pos + w;
+    if (need > buffer_.cap) [[unlikely]]
+      buffer_.grow(need);
+    if (pos > len_) std::memset(buffer_.p.get() + len_, ' ', pos - len_);
+    if (need > len_) len_ = need;
+    char* f = buffer_.p.get() + pos;
+    pos = need;
     return f;
   }
   void put(std::string_view bytes) {
     if (bytes.empty()) return;
     std::memcpy(field(bytes.size()), bytes.data(), bytes.size());
   }
+  std::string_view record() const { return {buffer_.p.get(), len_}; }
   void restart() {
-    start = out.size();
+    len_ = 0;
     pos = 0;
   }
+
+ private:
+  struct buffer {
+    std::unique_ptr<char[]> p;
+    std::size_t cap = 0;
+    [[gnu::noinline]] void grow(std::size_t need) {
+      std::size_t c = std::max(need, 2 * cap);
+      auto q = std::make_unique<char[]>(c);
+      if (cap != 0) std::memcpy(q.get(), p.get(), cap);
+      p = std::move(q);
+      cap = c;
+    }
+  };
+  static thread_local buffer buffer_;
+  std::size_t len_ = 0;
 };
+thread_local record_writer::buffer record_writer::buffer_;
 
 // Record boundaries of a statement rendered into one buffer.
 struct record_list {
@@ -383,6 +537,8 @@ struct format_op {
   enum class code : unsigned char { literal, skip, tab, slash, scale, i, f, e, a, group, group_end };
   code c;
   bool e_given = false;
+  bool sets_scale = false;  // a P folded into this F or E: k = scale first
+  int scale = 0;
   int rep = 1;   // repeat count (data descriptors, "/", groups)
   int w = 0;     // width; positions for X; column for T; k for P
   int d = 1;     // digits after the point; minimum digits for I
@@ -639,11 +795,11 @@ class format_parser {
   throw run_error("formato " + p.source + ": esperado um item " + expected);
 }
 
-// Runs one statement. end_record() is called at the end of every record,
-// with the record's bytes at the end of `out` from w.start.
+// Runs one statement. end_record(bytes) is called at the end of every record;
+// it must not start another statement.
 template <class End>
-void execute(const compiled_format::program& p, std::span<const item> items, std::string& out, End&& end_record) {
-  record_writer w{out, out.size()};
+void execute(const compiled_format::program& p, std::span<const item> items, End&& end_record) {
+  record_writer w;
   struct frame {
     std::size_t begin;
     int left;
@@ -660,7 +816,7 @@ void execute(const compiled_format::program& p, std::span<const item> items, std
       if (next == items.size()) break;
       if (!took_item) throw run_error("formato " + p.source + ": sem descritor para os itens");
       took_item = false;
-      end_record(w);
+      end_record(w.record());
       w.restart();
       pc = p.reversion;
       depth = 0;
@@ -701,7 +857,7 @@ void execute(const compiled_format::program& p, std::span<const item> items, std
         continue;
       case format_op::code::slash:
         for (int r = 0; r < op.rep; ++r) {
-          end_record(w);
+          end_record(w.record());
           w.restart();
         }
         ++pc;
@@ -713,6 +869,7 @@ void execute(const compiled_format::program& p, std::span<const item> items, std
       default:
         break;
     }
+    if (op.sets_scale && next < items.size()) k = op.scale;
     for (int r = 0; r < op.rep; ++r) {
       if (next == items.size()) goto done;
       const item& it = items[next++];
@@ -750,13 +907,16 @@ void execute(const compiled_format::program& p, std::span<const item> items, std
     ++pc;
   }
 done:
-  end_record(w);
+  end_record(w.record());
 }
 
 void render_records(record_list& out, const compiled_format& format, std::span<const item> items) {
   const compiled_format::program* p = format.get();
   if (p == nullptr) throw std::invalid_argument("formato vazio");
-  execute(*p, items, out.bytes, [&](record_writer&) { out.ends.push_back(out.bytes.size()); });
+  execute(*p, items, [&](std::string_view r) {
+    out.bytes.append(r);
+    out.ends.push_back(out.bytes.size());
+  });
 }
 
 void send_records(record_sink& sink, const record_list& list) {
@@ -883,10 +1043,76 @@ void render_free_form(record_list& out, std::span<const item> items) {
 
 }  // namespace
 
+namespace {
+
+// Groups written out as their repetitions, so that a statement runs straight
+// through its elements. Records where the reversion point lands.
+void expand_groups(const std::vector<format_op>& ops, std::size_t begin, std::size_t end, std::size_t reversion,
+                   std::vector<format_op>& out, std::size_t& flat_reversion) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const format_op& op = ops[i];
+    if (op.c != format_op::code::group) {
+      out.push_back(op);
+      continue;
+    }
+    if (i == reversion) flat_reversion = out.size();
+    auto close = static_cast<std::size_t>(op.link);
+    for (int r = 0; r < op.rep; ++r) expand_groups(ops, i + 1, close, reversion, out, flat_reversion);
+    i = close;
+  }
+}
+
+std::size_t expanded_size(const std::vector<format_op>& ops, std::size_t begin, std::size_t end) {
+  std::size_t n = 0;
+  for (std::size_t i = begin; i < end && n <= 4096; ++i) {
+    if (ops[i].c == format_op::code::group) {
+      auto close = static_cast<std::size_t>(ops[i].link);
+      n += static_cast<std::size_t>(std::max(ops[i].rep, 0)) * expanded_size(ops, i + 1, close);
+      i = close;
+    } else {
+      ++n;
+    }
+  }
+  return n;
+}
+
+// Flattens the groups of a format of modest size and folds each P into the
+// F or E that follows it (unless that descriptor is where reversion resumes,
+// which must not set the factor again).
+void simplify(compiled_format::program& p) {
+  if (expanded_size(p.ops, 0, p.ops.size()) > 4096) return;
+  std::vector<format_op> flat;
+  std::size_t flat_reversion = p.reversion == 0 ? 0 : p.ops.size();
+  expand_groups(p.ops, 0, p.ops.size(), p.reversion, flat, flat_reversion);
+  if (p.reversion != 0 && flat_reversion == p.ops.size()) return;  // the group repeats zero times
+  std::vector<format_op> folded;
+  std::size_t folded_reversion = 0;
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    if (i == flat_reversion) folded_reversion = folded.size();
+    const format_op& op = flat[i];
+    if (op.c == format_op::code::scale && i + 1 < flat.size() && i + 1 != flat_reversion &&
+        (flat[i + 1].c == format_op::code::e || flat[i + 1].c == format_op::code::f)) {
+      format_op next = flat[i + 1];
+      next.sets_scale = true;
+      next.scale = op.w;
+      folded.push_back(next);
+      ++i;
+      continue;
+    }
+    folded.push_back(op);
+  }
+  if (flat_reversion >= flat.size()) folded_reversion = folded.size();
+  p.ops = std::move(folded);
+  p.reversion = folded_reversion;
+}
+
+}  // namespace
+
 compiled_format compile_format(std::string_view format) {
   auto p = std::make_shared<compiled_format::program>();
   p->source = std::string(format);
   format_parser(format).parse(*p);
+  simplify(*p);
   compiled_format c;
   c.program_ = std::move(p);
   return c;
@@ -896,9 +1122,8 @@ void render_formatted(std::string& out, const compiled_format& format, std::span
                       std::string_view terminator) {
   const compiled_format::program* p = format.get();
   if (p == nullptr) throw std::invalid_argument("formato vazio");
-  execute(*p, items, out, [&](record_writer& w) {
-    // A move past the last byte leaves pending blanks, dropped at the record end.
-    (void)w;
+  execute(*p, items, [&](std::string_view r) {
+    out.append(r);
     out.append(terminator);
   });
 }
