@@ -243,13 +243,13 @@ void write_digits(std::uint32_t r, char* d, int n) {
   return true;
 }
 
-// The same result as exact17 followed by round_from17, for a finite a > 0.
-// Fast path, for normal numbers: the shortest round-trip digits S lie within
-// half a binary unit (at most 12 units of the 17th digit) of the value, and so
-// of its 17-digit string. When the digits of S after the last shown one are farther than that
-// from an exact half, both strings round the same way; near zero and near one
-// tails round to the same shown digits on either side of a carry. Otherwise
-// the exact path decides.
+// The digits a field shows of a finite a > 0: the result of exact17 followed
+// by round_from17, reached in up to three tiers. First scaled_round; then, for
+// normal numbers, the shortest round-trip digits S, which lie within half a
+// binary unit (at most 12 units of the 17th digit) of the value and so of its
+// 17-digit string: when the digits of S after the last shown one are farther
+// than that from an exact half, both round the same way (tails near zero or
+// one give the same shown digits on either side of a carry); else exact17.
 void round_value(double a, bool fixed, int shift, field_digits& out) {
   if (scaled_round(a, fixed, shift, out)) return;
   if (a < std::numeric_limits<double>::min()) {
@@ -338,8 +338,8 @@ void integer_field(char* f, int w, int m, std::int32_t v) {
 
 inline char digit_at(const field_digits& fd, int i) { return (i >= 0 && i < fd.nd) ? fd.d[i] : '0'; }
 
-// Length of the fixed-point text of fd (scaled exponent e) with d decimals.
-// Fills f (w bytes) when it fits.
+// The fixed-point text of fd (e: the decimal exponent after scaling) with d
+// decimals, right-justified in the w bytes at f, or w asterisks.
 void fixed_text(char* f, int w, int d, bool neg, const field_digits& fd, int e) {
   bool zero = fd.nd == 0;
   if (zero) {
@@ -422,7 +422,6 @@ void exponent_text(char* f, int w, int d, int e, bool e_given, int k, bool neg, 
   std::memcpy(p, xd + sizeof xd - nxd, static_cast<std::size_t>(nxd));
 }
 
-// Ew.d[Ee] with scale factor k.
 // 1PEw.d with the default exponent, d <= 7, for a nonzero value that the
 // first tier rounds: the form of every real of the time-history table. Both
 // exponent forms (E+dd and +ddd) take four bytes.
@@ -456,6 +455,7 @@ bool scale_one_exponent_field(char* f, int w, int d, double v) {
   return true;
 }
 
+// Ew.d[Ee] with scale factor k.
 void real_exponent_field(char* f, int w, int d, int e, bool e_given, int k, double v) {
   if (k == 1 && !e_given && d <= 7 && v != 0 && std::isfinite(v) && scale_one_exponent_field(f, w, d, v)) return;
   if (!std::isfinite(v)) return put_justified(f, w, non_finite_text(v));
@@ -551,7 +551,6 @@ struct compiled_format::program {
   std::vector<format_op> ops;
   std::string literals;
   std::size_t reversion = 0;
-  int max_depth = 0;
   std::string source;
 };
 
@@ -683,7 +682,6 @@ class format_parser {
     op.rep = rep;
     push(op);
     if (depth == 1) p_->reversion = begin;
-    p_->max_depth = std::max(p_->max_depth, depth + 1);
     list(depth + 1);
     format_op end{format_op::code::group_end};
     end.link = static_cast<int>(begin);
@@ -955,10 +953,10 @@ constexpr std::size_t free_form_room = 78;       // item bytes after the leading
 constexpr std::size_t free_form_text_room = 79;  // bytes a split text fills
 
 // A free-form real: fixed form with 15 decimals for a decimal exponent of 1
-// to 7, else 1PE with d = 15 and three exponent digits. Returns the length of
-// the text written at the end of buf (at most 40 bytes).
+// to 7, else 1PE with d = 15 and three exponent digits; non-finite values as
+// NaN, Infinity, -Infinity. Writes the text without blanks at buf (at most 32
+// bytes) and returns its length.
 std::size_t free_form_real(double v, char* buf) {
-  const int width = 24;
   if (!std::isfinite(v)) {
     std::string_view t = non_finite_text(v);
     std::memcpy(buf, t.data(), t.size());
@@ -983,7 +981,6 @@ std::size_t free_form_real(double v, char* buf) {
   const char* p = field;
   while (*p == ' ') ++p;
   std::size_t n = static_cast<std::size_t>(field + 32 - p);
-  (void)width;
   std::memcpy(buf, p, n);
   return n;
 }

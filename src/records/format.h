@@ -56,7 +56,11 @@ class compiled_format {
 // never uses (a programming error, not an input error).
 compiled_format compile_format(std::string_view format);
 
-// One formatted output statement.
+// One formatted output statement: the records its format gives for these
+// items, each handed to the sink. A value too wide for its field fills the
+// field with asterisks; a NaN or an infinity shows as NaN, Infinity or
+// -Infinity right-justified in its field (asterisks when it is narrower).
+// Throws run_error when an item's kind does not suit its descriptor.
 void write_formatted(record_sink& sink, const compiled_format& format, std::span<const item> items);
 void write_formatted(record_sink& sink, const compiled_format& format, std::initializer_list<item> items);
 // Compiles the format on every call: for statements written once or twice a run.
