@@ -59,9 +59,9 @@ TEST_P(every_fixture, completes_with_all_files) {
   EXPECT_EQ(r.err.find("tervol:"), std::string::npos) << r.err;
 
   // Console: the run's messages in their order, a final line break.
-  EXPECT_NE(r.out.find(" ::: INCIANDO CALCULOS :::\n"), std::string::npos) << r.out;
-  auto desp = r.out.find("\n ::: DESPRESSURIZOU :::\n");
-  auto fim = r.out.find("\n\n\n::: FIM DOS CALCULOS :::\n");
+  EXPECT_NE(r.out.find(" ::: INCIANDO CALCULOS :::\r\n"), std::string::npos) << r.out;
+  auto desp = r.out.find("\r\n ::: DESPRESSURIZOU :::\r\n");
+  auto fim = r.out.find("\r\n\r\n\r\n::: FIM DOS CALCULOS :::\r\n");
   ASSERT_NE(desp, std::string::npos) << r.out;
   ASSERT_NE(fim, std::string::npos) << r.out;
   EXPECT_LT(desp, fim);
@@ -135,7 +135,9 @@ TEST(whole_run, console_of_a_tubular_motor) {
   lay_fixture("type6_bates", dir.path());
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::regex expected(" ::: INCIANDO CALCULOS :::\nx > (\\(Re-Ri\\)|L/2)\n ::: DESPRESSURIZOU :::\n\n\n::: FIM DOS CALCULOS :::\n");
+  std::regex expected(
+      " ::: INCIANDO CALCULOS :::\r\nx > (\\(Re-Ri\\)|L/2)\r\n ::: DESPRESSURIZOU :::\r\n\r\n\r\n"
+      "::: FIM DOS CALCULOS :::\r\n");
   EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
 }
 
@@ -147,7 +149,7 @@ TEST(whole_run, activation_front_grain_animates) {
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(starts_with(r.out, "delta_grao = ")) << r.out;
-  EXPECT_NE(r.out.find("\nativacao = "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nativacao = "), std::string::npos) << r.out;
   std::string gif = read_file(dir.path() / "output" / "Ativacaoprogresso.gif");
   ASSERT_GT(gif.size(), 4u);
   EXPECT_EQ(gif.substr(0, 4), "GIF8");

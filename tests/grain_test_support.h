@@ -63,7 +63,8 @@ inline std::vector<std::string> console_lines(const std::function<void()>& body)
     lines.push_back(line);
     start = end + 1;
   }
-  if (!lines.empty() && lines.front().empty() && shown.front() == '\n') lines.erase(lines.begin());
+  if (!lines.empty() && lines.front().empty() && (shown.front() == '\n' || shown.front() == '\r'))
+    lines.erase(lines.begin());
   return lines;
 }
 

@@ -165,15 +165,15 @@ TEST(Console, CarriageControlOfEachRecord) {
   };
   const console_case cases[] = {
       {{}, ""},
-      {{" first"}, "first\n"},
-      {{" a", " b"}, "a\nb\n"},
-      {{"0a"}, "\n\na\n"},
-      {{" a", "0b"}, "a\n\nb\n"},
-      {{" a", "1b"}, "a\n\fb\n"},
-      {{" a", "+b"}, "a\rb\n"},
-      {{" a", "", " b"}, "a\n\nb\n"},
-      {{""}, "\n"},
-      {{"xyz"}, "yz\n"},
+      {{" first"}, "first\r\n"},
+      {{" a", " b"}, "a\r\nb\r\n"},
+      {{"0a"}, "\r\n\r\na\r\n"},
+      {{" a", "0b"}, "a\r\n\r\nb\r\n"},
+      {{" a", "1b"}, "a\r\n\fb\r\n"},
+      {{" a", "+b"}, "a\rb\r\n"},
+      {{" a", "", " b"}, "a\r\n\r\nb\r\n"},
+      {{""}, "\r\n"},
+      {{"xyz"}, "yz\r\n"},
   };
   for (const auto& c : cases) {
     console_capture out;
@@ -191,9 +191,9 @@ TEST(Console, MessagesOfARun) {
   out.sink().flush();
   // The last line break waits for the next record or the end of the run.
   EXPECT_EQ(out.bytes(),
-            "delta_grao =   1.000000000000000E-003\n ::: INCIANDO CALCULOS :::\n\n\n::: FIM DOS CALCULOS :::");
+            "delta_grao =   1.000000000000000E-003\r\n ::: INCIANDO CALCULOS :::\r\n\r\n\r\n::: FIM DOS CALCULOS :::");
   out.sink().finish();
-  EXPECT_EQ(out.bytes().back(), '\n');
+  EXPECT_EQ(out.bytes().substr(out.bytes().size() - 2), "\r\n");
 }
 
 TEST(ErrorReports, FileLineAndWhat) {

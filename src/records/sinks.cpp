@@ -14,9 +14,9 @@ namespace {
 constexpr std::string_view record_end = "\r\n";
 constexpr std::size_t block_size = 1 << 18;
 
-// On the console a line break is the platform's newline: the C stream of
-// standard output turns it into what the terminal expects.
-constexpr std::string_view console_line_break = "\n";
+// On the console a line break is CR LF, the same bytes on every platform
+// (standard output is written unconverted).
+constexpr std::string_view console_line_break = "\r\n";
 
 std::string system_message(int err) { return std::strerror(err); }
 
