@@ -1,7 +1,7 @@
 // Prints, for the portable power and logarithms, a digest of their results on
 // a few million arguments of the ranges a run uses (pressures, burn-rate
-// exponents, ratios of specific heats, Mach numbers). Built natively and for
-// Windows, the two digests must be the same.
+// exponents, ratios of specific heats, Mach numbers) and of wider ones. Built
+// natively and for Windows, the two digests must be the same.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -48,7 +48,11 @@ int main() {
     pow_d.add(tervol::portable_pow(P, n + 1));
     pow_d.add(tervol::portable_pow(P / 101300, (k - 1) / k));
     pow_d.add(tervol::portable_pow(sr, -(k + 1) / (k - 1)));
-    pow_d.add(tervol::portable_pow(uniform(-1e3, 1e3), uniform(-30, 30)));
+    pow_d.add(tervol::portable_pow(uniform(0, 1e3), uniform(-30, 30)));
+    pow_d.add(tervol::portable_pow(-uniform(0, 10), static_cast<double>(static_cast<int>(uniform(-40, 40)))));
+    // Bases near 1 with large powers: the quick evaluation often cannot decide
+    // the rounding there, so these exercise the double-double one.
+    pow_d.add(tervol::portable_pow(1 + uniform(-1e-3, 1e-3), uniform(-1e5, 1e5)));
     log10_d.add(tervol::portable_log10(uniform(1e4, 1e9)));
     log_d.add(tervol::portable_log(uniform(1e-300, 1e300) * uniform(0, 1)));
   }
