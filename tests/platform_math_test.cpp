@@ -125,6 +125,12 @@ TEST(portable_math, stays_within_one_unit_over_the_whole_range) {
     }
     ASSERT_LE(ulps(tervol::portable_log(x), lx), 1) << std::hexfloat << "log(" << x << ")";
     ASSERT_LE(ulps(tervol::portable_log10(x), std::log10(x)), 1) << std::hexfloat << "log10(" << x << ")";
+    // Bases near 1 with large powers, where the rounding is most often decided
+    // only by the slower double-double evaluation.
+    const double near_one = 1 + gen.uniform(-1e-3, 1e-3);
+    const double big = gen.uniform(-1e5, 1e5);
+    ASSERT_LE(ulps(tervol::portable_pow(near_one, big), std::pow(near_one, big)), 1)
+        << std::hexfloat << "pow(" << near_one << ", " << big << ")";
     const double b = -gen.uniform(0.5, 3);
     const double e = static_cast<double>(static_cast<int>(gen.next() % 41) - 20);
     ASSERT_LE(ulps(tervol::portable_pow(b, e), std::pow(b, e)), 1) << std::hexfloat << "pow(" << b << ", " << e << ")";
