@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# CI stage: builds the fuzz targets of the input readers (fuzz/, clang with
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for
-# about a minute from its seed corpus, all three at once. Any crash, sanitizer
+# CI stage: builds the fuzz targets of the input readers and of the record
+# formatter (fuzz/, clang with libFuzzer, AddressSanitizer and Undefined-
+# BehaviorSanitizer) and runs each for about a minute from its seed corpus, all
+# at once. Any crash, sanitizer
 # report, hang (over 10 s for one input), leak or use of more than 2 GB fails
 # the stage; the input that did it is kept in fuzz/build/findings/.
 set -euo pipefail
@@ -19,7 +20,7 @@ work=fuzz/build/runs
 findings=fuzz/build/findings
 rm -rf "$work" "$findings"
 mkdir -p "$findings"
-targets=(free_form_reader parameters burn_rate_table)
+targets=(free_form_reader parameters burn_rate_table record_formatter)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"

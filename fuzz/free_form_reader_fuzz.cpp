@@ -1,5 +1,9 @@
 // Fuzz target of the free-form reader. The first four bytes of the input choose
-// the read statements (taken in turn, again and again), the rest is the file.
+// the read statements (taken in turn, again and again); the fifth, when not
+// zero, puts that many bytes of the file before the end of the reader's first
+// 64 KiB block, after a record of blanks that a first statement skips, so that
+// values, line ends and enclosed texts straddle the block boundary; the rest
+// is the file.
 // The file is read statement after statement until its end or a read error; a
 // run_error is an expected outcome, anything else is a finding. The error
 // report must be one line that names the file, and the items must keep their
@@ -18,6 +22,8 @@ namespace {
 using tervol::read_item;
 
 constexpr std::size_t program_length = 4;
+constexpr std::size_t header_length = program_length + 1;
+constexpr std::size_t reader_block = 64 * 1024;
 constexpr int statement_limit = 4096;
 
 // Valid UTF-8 without control bytes: a report that prints as one clean line.
@@ -62,14 +68,23 @@ bool statement(tervol::free_form_reader& in, unsigned code, items& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string file_name = tervol_fuzz::scratch_path("entrada.txt");
-  std::uint8_t program[program_length] = {4, 2, 3, 5};
-  std::size_t head = size < program_length ? size : program_length;
-  std::memcpy(program, data, head);
-  tervol_fuzz::put_file(file_name, data + head, size - head);
+  std::uint8_t header[header_length] = {4, 2, 3, 5, 0};
+  std::size_t head = size < header_length ? size : header_length;
+  std::memcpy(header, data, head);
+  const std::uint8_t* program = header;
+  if (header[program_length] == 0) {
+    tervol_fuzz::put_file(file_name, data + head, size - head);
+  } else {
+    std::string file(reader_block - header[program_length] - 1, ' ');
+    file += '\n';
+    file.append(reinterpret_cast<const char*>(data + head), size - head);
+    tervol_fuzz::put_file(file_name, file);
+  }
 
   items v;
   try {
     tervol::free_form_reader in(file_name);
+    if (header[program_length] != 0) in.skip_record();
     long last_line = 0;
     for (int k = 0; k < statement_limit; ++k) {
       if (!statement(in, program[k % program_length], v)) break;
