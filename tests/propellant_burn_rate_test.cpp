@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/math.h"
+
 namespace tervol {
 namespace {
 
@@ -24,7 +26,7 @@ TEST(BurnRate, PowerLaw) {
   run_parameters params;
   params.a = 8.26e-5;
   params.n = 0.319;
-  EXPECT_EQ(burn_rate(params, 5e6), 8.26e-5 * std::pow(5e6, 0.319));
+  EXPECT_EQ(burn_rate(params, 5e6), 8.26e-5 * tervol::portable_pow(5e6, 0.319));
   params.n = 0;
   EXPECT_EQ(burn_rate(params, 123.0), 8.26e-5);
 }

@@ -11,6 +11,7 @@
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
 #include "input/validation.h"
+#include "platform/console.h"
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
@@ -75,6 +76,7 @@ void run_sequence() {
 }  // namespace
 
 int run_tervol() {
+  prepare_console();
   try {
     run_sequence();
     console().finish();
