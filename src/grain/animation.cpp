@@ -50,18 +50,6 @@ std::string frame_path(const std::string& frame_name) { return "./temp/" + trimm
 
 const char* const outline_path = "./temp/grao.txt";
 
-// A title as it stands inside a single-quoted gnuplot string: each apostrophe
-// doubled, so the title cannot end the string.
-std::string single_quoted(const std::string& t) {
-  std::string out;
-  out.reserve(t.size());
-  for (char c : t) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
-
 }  // namespace
 
 void set_frame_name(grain_state& grain, std::int32_t k) { frame_number_text(grain.frame_name, k); }
@@ -101,7 +89,7 @@ void write_animation(grain_state& grain, const run_parameters& params) {
   {
     text_file script(script_path);
     write_free_form(script, {"set terminal gif animate delay 10 size 1280, 720"});
-    write_free_form(script, {"set out './output/" + single_quoted(T) + "progresso.gif'"});
+    write_free_form(script, {"set out './output/" + apostrophes_doubled(T) + "progresso.gif'"});
     write_free_form(script, {"set style data lines"});
     write_free_form(script, {"set grid"});
     write_free_form(script, {"set xlabel 'x (m)'"});

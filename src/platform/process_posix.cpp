@@ -9,25 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/plotter_warning.h"
+
 extern char** environ;
 
 namespace tervol {
-
-namespace {
-
-bool plotter_warning_given = false;
-
-void warn_plotter_missing() {
-  if (plotter_warning_given) return;
-  plotter_warning_given = true;
-  std::fprintf(stderr,
-               "tervol: aviso: o programa de gráficos '%s' não pôde ser iniciado; "
-               "os gráficos não serão gerados\n",
-               plotter_program);
-  std::fflush(stderr);
-}
-
-}  // namespace
 
 int run_plotter(const std::string& script_path) {
   // The console's records and any pending diagnostics must reach the terminal

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/plotter_warning.h"
 #include "platform/process.h"
 
 namespace tervol {
@@ -18,18 +19,6 @@ namespace {
 
 // The executable itself: CreateProcessA adds no ".exe" to an application name.
 constexpr const char* plotter_executable = ".\\gnuplot\\gnuplot.exe";
-
-bool plotter_warning_given = false;
-
-void warn_plotter_missing() {
-  if (plotter_warning_given) return;
-  plotter_warning_given = true;
-  std::fprintf(stderr,
-               "tervol: aviso: o programa de gráficos '%s' não pôde ser iniciado; "
-               "os gráficos não serão gerados\n",
-               plotter_program);
-  std::fflush(stderr);
-}
 
 }  // namespace
 

@@ -29,4 +29,14 @@ std::string trimmed(std::string_view t) {
   return std::string(t.substr(0, trimmed_length(t)));
 }
 
+std::string apostrophes_doubled(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (char c : t) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
 }  // namespace tervol

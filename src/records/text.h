@@ -23,4 +23,8 @@ std::size_t trimmed_length(std::string_view t);
 // name or a command line.
 std::string trimmed(std::string_view t);
 
+// The text as it stands inside a single-quoted string of a plot script: each
+// apostrophe doubled, so the text can never end the string.
+std::string apostrophes_doubled(std::string_view t);
+
 }  // namespace tervol

@@ -23,15 +23,7 @@ const plot_script plot_scripts[5] = {
      ".txt' using 2:8 notitle with lines linetype -1 linewidth 2"},
 };
 
-std::string plot_quoted(std::string_view title) {
-  std::string quoted;
-  quoted.reserve(title.size());
-  for (char c : title) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted;
-}
+std::string plot_quoted(std::string_view title) { return apostrophes_doubled(title); }
 
 void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params) {
   const std::string T = plot_quoted(trimmed(params.title));
