@@ -19,6 +19,7 @@
 #include "input/parameters.h"
 #include "records/sinks.h"
 #include "records/text.h"
+#include "run_support.h"
 
 namespace tervol::testing_support {
 
@@ -70,29 +71,9 @@ inline std::vector<std::string> console_lines(const std::function<void()>& body)
 
 // Runs the test inside a fresh directory holding output/ and temp/, and goes
 // back to the previous working directory afterwards.
-class scratch_directory {
+class scratch_directory : public tervol_test::working_dir {
  public:
-  scratch_directory() {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tervol_grain_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = pattern;
-    std::filesystem::create_directory(root_ / "output");
-    std::filesystem::create_directory(root_ / "temp");
-    if (chdir(root_.c_str()) != 0) ADD_FAILURE() << "chdir failed";
-  }
-  ~scratch_directory() {
-    if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "chdir back failed";
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  scratch_directory(const scratch_directory&) = delete;
-  scratch_directory& operator=(const scratch_directory&) = delete;
-
- private:
-  std::string previous_;
-  std::filesystem::path root_;
+  scratch_directory() : working_dir("grain") {}
 };
 
 inline std::string file_bytes(const std::string& path) {

@@ -23,17 +23,7 @@ using namespace tervol_test;
 
 class eng_file_test : public ::testing::Test {
  protected:
-  eng_file_test() : dir_("eng") {}
-  void SetUp() override {
-    old_cwd_ = fs::current_path();
-    fs::create_directory(dir_.path() / "output");
-    fs::create_directory(dir_.path() / "temp");
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_cwd_); }
-
-  scratch_dir dir_;
-  fs::path old_cwd_;
+  working_dir dir_{"eng"};
 };
 
 // A motor of grain type 1 (its loaded mass comes from the grain model).

@@ -22,19 +22,11 @@ using namespace tervol_test;
 // afterwards.
 class plot_script_files : public ::testing::Test {
  protected:
-  plot_script_files() : dir_("plots") {}
   void SetUp() override {
-    old_cwd_ = fs::current_path();
     const char* path = std::getenv("PATH");
     old_path_ = path ? path : "";
-    fs::create_directory(dir_.path() / "output");
-    fs::create_directory(dir_.path() / "temp");
-    fs::current_path(dir_.path());
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    setenv("PATH", old_path_.c_str(), 1);
-  }
+  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
 
   // A stand-in plotter first on PATH: for every run it logs a line with its
   // argument count and first argument, then the script as it stood at that
@@ -49,8 +41,7 @@ class plot_script_files : public ::testing::Test {
   }
   fs::path log_path() const { return dir_.path() / "plotter.log"; }
 
-  scratch_dir dir_;
-  fs::path old_cwd_;
+  working_dir dir_{"plots"};
   std::string old_path_;
 };
 

@@ -17,17 +17,7 @@ using namespace tervol_test;
 
 class results_file : public ::testing::Test {
  protected:
-  results_file() : dir_("results") {}
-  void SetUp() override {
-    old_cwd_ = fs::current_path();
-    fs::create_directory(dir_.path() / "output");
-    fs::create_directory(dir_.path() / "temp");
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_cwd_); }
-
-  scratch_dir dir_;
-  fs::path old_cwd_;
+  working_dir dir_{"results"};
 };
 
 struct class_case {

@@ -17,17 +17,7 @@ using namespace tervol_test;
 // A fresh working directory with output/ and temp/, the cwd restored after.
 class table_file : public ::testing::Test {
  protected:
-  table_file() : dir_("reports") {}
-  void SetUp() override {
-    old_cwd_ = fs::current_path();
-    fs::create_directory(dir_.path() / "output");
-    fs::create_directory(dir_.path() / "temp");
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_cwd_); }
-
-  scratch_dir dir_;
-  fs::path old_cwd_;
+  working_dir dir_{"reports"};
 };
 
 tervol::run_parameters titled(const std::string& title) {

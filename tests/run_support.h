@@ -69,6 +69,26 @@ class scratch_dir {
   fs::path path_;
 };
 
+// A fresh working directory holding output/ and temp/, made the current one
+// for the test's lifetime; the previous working directory is restored after.
+class working_dir {
+ public:
+  explicit working_dir(const std::string& tag) : dir_(tag), previous_(fs::current_path()) {
+    fs::create_directory(dir_.path() / "output");
+    fs::create_directory(dir_.path() / "temp");
+    fs::current_path(dir_.path());
+  }
+  ~working_dir() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+  const fs::path& path() const { return dir_.path(); }
+
+ private:
+  scratch_dir dir_;
+  fs::path previous_;
+};
+
 // Copies the fixture tests/runs/<name> into `dir` and adds output/ and temp/.
 inline void lay_fixture(const std::string& name, const fs::path& dir, bool with_dirs = true) {
   fs::copy(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs" / name, dir, fs::copy_options::recursive);
