@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,10 +134,9 @@ TEST(whole_run, console_of_a_tubular_motor) {
   lay_fixture("type6_bates", dir.path());
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::regex expected(
-      " ::: INCIANDO CALCULOS :::\r\nx > (\\(Re-Ri\\)|L/2)\r\n ::: DESPRESSURIZOU :::\r\n\r\n\r\n"
-      "::: FIM DOS CALCULOS :::\r\n");
-  EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
+  const std::string tail = "\r\n ::: DESPRESSURIZOU :::\r\n\r\n\r\n::: FIM DOS CALCULOS :::\r\n";
+  const std::string head = " ::: INCIANDO CALCULOS :::\r\n";
+  EXPECT_TRUE(r.out == head + "x > (Re-Ri)" + tail || r.out == head + "x > L/2" + tail) << r.out;
 }
 
 // The activation-front grain: its set-up lines, no depressurisation rows, and
@@ -185,6 +183,15 @@ TEST(whole_run, no_plotter_on_path) {
   for (const char* s : {".txt", "_resultados.txt", "_forca.gnu", "_pressao.gnu", "_Kn.gnu", "_fm.gnu", "_ve.gnu"})
     EXPECT_TRUE(fs::exists(dir.path() / "output" / (std::string("Motor 1") + s))) << s;
   EXPECT_FALSE(fs::exists(dir.path() / "output" / "Motor 1_forca.png"));
+}
+
+// A console that cannot be written to is a failed run, not a silent success.
+TEST(whole_run, console_on_a_full_disk_fails_the_run) {
+  scratch_dir dir("fullconsole");
+  lay_fixture("type6_bates", dir.path());
+  run_result r = run_in(dir.path(), "/nonexistent", TERVOL_EXE, "/dev/full");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("tervol: saída padrão: erro ao gravar"), std::string::npos) << r.err;
 }
 
 // Runs that cannot go on stop before any output file is written, with one

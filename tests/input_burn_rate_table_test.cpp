@@ -98,7 +98,7 @@ TEST(load_burn_rate_table, tables_that_stop_the_run) {
     bool exists;
     std::string error;
   } cases[] = {
-      {"missing", "", false, "tabela_pq.txt: não foi possível abrir o arquivo (No such file or directory)"},
+      {"missing", "", false, "tabela_pq.txt: não foi possível abrir o arquivo (arquivo ou diretório inexistente)"},
       {"empty", "", true, "tabela_pq.txt, linha 1: fim do arquivo (arquivo vazio)"},
       // The empty fifth record is counted as a fourth row that the read pass
       // does not find.

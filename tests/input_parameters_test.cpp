@@ -111,11 +111,11 @@ TEST(read_parameters, pointer_file_cases) {
       {"only the first value counts", "motor.par outro.par\nterceiro.par\n", "Motor 1"},
       {"CR LF pointer file", "motor.par\r\n", "Motor 1"},
       {"enclosed relative path", "'./sub/motor.par'\n", "Sub"},
-      {"unenclosed relative path ends at its slash", "./sub/motor.par\n", ".: não foi possível abrir o arquivo (Is a directory)"},
+      {"unenclosed relative path ends at its slash", "./sub/motor.par\n", ".: não foi possível abrir o arquivo (é um diretório)"},
       {"empty name", "\n''\n", "tervol.in, linha 2: nome do arquivo de parâmetros em branco"},
       {"slash leaves the name blank", "/\n", "tervol.in, linha 1: nome do arquivo de parâmetros em branco"},
       {"empty pointer file", "", "tervol.in, linha 1: fim do arquivo (arquivo vazio), esperado um texto"},
-      {"missing parameter file", "nada.par\n", "nada.par: não foi possível abrir o arquivo (No such file or directory)"},
+      {"missing parameter file", "nada.par\n", "nada.par: não foi possível abrir o arquivo (arquivo ou diretório inexistente)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +137,7 @@ TEST(read_parameters, pointer_file_cases) {
     tervol::read_parameters();
     ADD_FAILURE() << "read without tervol.in";
   } catch (const run_error& e) {
-    EXPECT_STREQ(e.what(), "tervol.in: não foi possível abrir o arquivo (No such file or directory)");
+    EXPECT_STREQ(e.what(), "tervol.in: não foi possível abrir o arquivo (arquivo ou diretório inexistente)");
   }
 }
 

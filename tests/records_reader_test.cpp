@@ -246,7 +246,7 @@ TEST(free_form_reader, files_that_cannot_be_opened) {
     return "opened";
   };
   EXPECT_EQ(message((dir.path() / "nada.par").string(), "nada.par"),
-            "nada.par: não foi possível abrir o arquivo (No such file or directory)");
+            "nada.par: não foi possível abrir o arquivo (arquivo ou diretório inexistente)");
   std::string on_directory = message(dir.path().string(), "pasta");
   EXPECT_EQ(on_directory.rfind("pasta: não foi possível abrir o arquivo (", 0), 0u) << on_directory;
 }

@@ -113,7 +113,7 @@ TEST(TextFile, FailuresNameTheFileAndWhatWentWrong) {
   // The name of an existing directory cannot become a file.
   fs::create_directory(dir.file("sub"));
   EXPECT_EQ(message_of([&] { text_file f(dir.file("sub")); }),
-            dir.file("sub") + ": não foi possível criar o arquivo (Is a directory)");
+            dir.file("sub") + ": não foi possível criar o arquivo (é um diretório)");
 }
 
 TEST(TextFile, FullDiskIsReportedOnCloseOrWhileWriting) {
@@ -123,14 +123,14 @@ TEST(TextFile, FullDiskIsReportedOnCloseOrWhileWriting) {
               f.put_record("one record");
               f.close();
             }),
-            "/dev/full: erro ao gravar o arquivo (No space left on device)");
+            "/dev/full: erro ao gravar o arquivo (não há espaço no dispositivo)");
   // A long statement fills the buffer: the block write itself fails.
   EXPECT_EQ(message_of([] {
               text_file f("/dev/full");
               std::string record(1000, 'r');
               for (int i = 0; i < 2000; ++i) f.put_record(record);
             }),
-            "/dev/full: erro ao gravar o arquivo (No space left on device)");
+            "/dev/full: erro ao gravar o arquivo (não há espaço no dispositivo)");
   // The destructor closes quietly.
   EXPECT_NO_THROW({
     text_file f("/dev/full");

@@ -106,13 +106,15 @@ struct run_result {
 
 // Runs `exe` (the tervol executable by default) in `dir` with PATH set to
 // `path_env` (empty: the PATH of the test), stdout and stderr captured.
-inline run_result run_in(const fs::path& dir, const std::string& path_env = "", const std::string& exe = TERVOL_EXE) {
-  fs::path out_file = dir.parent_path() / (dir.filename().string() + ".stdout");
+// `stdout_to`, when given, receives the console instead of the capture.
+inline run_result run_in(const fs::path& dir, const std::string& path_env = "", const std::string& exe = TERVOL_EXE,
+                         const fs::path& stdout_to = {}) {
+  fs::path out_file = stdout_to.empty() ? dir.parent_path() / (dir.filename().string() + ".stdout") : stdout_to;
   fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | (stdout_to.empty() ? O_TRUNC : 0), 0644);
     int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0) _exit(126);
     dup2(o, 1);
@@ -127,9 +129,11 @@ inline run_result run_in(const fs::path& dir, const std::string& path_env = "", 
   int st = 0;
   waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = read_file(out_file);
   r.err = read_file(err_file);
-  fs::remove(out_file);
+  if (stdout_to.empty()) {
+    r.out = read_file(out_file);
+    fs::remove(out_file);
+  }
   fs::remove(err_file);
   return r;
 }

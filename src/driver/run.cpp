@@ -80,6 +80,9 @@ int run_tervol() {
   try {
     run_sequence();
     console().finish();
+    // A console that could not be written to (a full disk behind a redirection)
+    // is a failed run, not a silent success.
+    if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
     return 0;
   } catch (const run_error& e) {
     console().finish();

@@ -1,5 +1,7 @@
 #include "records/error.h"
 
+#include <cerrno>
+
 namespace tervol {
 
 run_error input_error(std::string_view file, long line, std::string_view what) {
@@ -20,6 +22,30 @@ run_error file_error(std::string_view file, std::string_view what) {
   m.append(": ");
   m.append(what);
   return run_error(m);
+}
+
+std::string system_reason_text(int error_number) {
+  switch (error_number) {
+    case ENOENT: return "arquivo ou diretório inexistente";
+    case EACCES: return "permissão negada";
+    case EPERM: return "operação não permitida";
+    case EISDIR: return "é um diretório";
+    case ENOTDIR: return "não é um diretório";
+    case ENOSPC: return "não há espaço no dispositivo";
+    case EROFS: return "sistema de arquivos somente para leitura";
+    case EMFILE:
+    case ENFILE: return "arquivos abertos demais";
+    case EIO: return "erro de entrada/saída";
+    case ENAMETOOLONG: return "nome de arquivo longo demais";
+    case EFBIG: return "arquivo grande demais";
+#ifdef EDQUOT
+    case EDQUOT: return "cota de disco excedida";
+#endif
+    case EEXIST: return "o arquivo já existe";
+    case EINVAL: return "argumento inválido";
+    case ENOMEM: return "memória insuficiente";
+    default: return "erro " + std::to_string(error_number) + " do sistema";
+  }
 }
 
 }  // namespace tervol

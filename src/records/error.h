@@ -21,4 +21,8 @@ run_error input_error(std::string_view file, long line, std::string_view what);
 // "<file>: <what>", for a file as a whole (cannot be opened, cannot be written).
 run_error file_error(std::string_view file, std::string_view what);
 
+// The reason behind a failed system call (an errno value), in Portuguese, for
+// the parenthesis of a file error: "arquivo ou diretório inexistente".
+std::string system_reason_text(int error_number);
+
 }  // namespace tervol

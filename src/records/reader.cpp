@@ -85,7 +85,7 @@ std::string shown(std::string_view s, bool longer = false, std::size_t max = sho
   return out;
 }
 
-std::string system_reason(int error_number) { return std::string(" (") + std::strerror(error_number) + ")"; }
+std::string system_reason(int error_number) { return " (" + system_reason_text(error_number) + ")"; }
 
 const char* expected_of(read_item::kind k) {
   switch (k) {

@@ -18,7 +18,7 @@ constexpr std::size_t block_size = 1 << 18;
 // (standard output is written unconverted).
 constexpr std::string_view console_line_break = "\r\n";
 
-std::string system_message(int err) { return std::strerror(err); }
+std::string system_message(int err) { return system_reason_text(err); }
 
 // The directory part of a path, separator included ("./output/"), or "".
 std::string directory_of(const std::string& path) {
