@@ -278,7 +278,7 @@ TEST_F(eng_file_test, short_curve_keeps_every_row_and_its_impulse_exactly) {
   EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 1e-9 * run.totals.total_impulse);
 }
 
-TEST_F(eng_file_test, no_row_or_no_loaded_mass_means_no_file) {
+TEST_F(eng_file_test, no_row_or_no_positive_loaded_mass_means_no_file) {
   const double dt = 0.01;
   tervol::run_parameters params = motor("nada", dt);
   const tervol::run_constants constants = constants_of(params);
@@ -294,6 +294,10 @@ TEST_F(eng_file_test, no_row_or_no_loaded_mass_means_no_file) {
   ASSERT_FALSE(none.has_value());
   tervol::write_eng_file(params, run.totals, run.curve, none);
   EXPECT_FALSE(fs::exists("output/nada.eng"));
+  for (double mass : {0.0, -0.2, std::nan("")}) {
+    tervol::write_eng_file(params, run.totals, run.curve, mass);
+    EXPECT_FALSE(fs::exists("output/nada.eng")) << mass;
+  }
   EXPECT_TRUE(fs::is_empty("output"));
 }
 

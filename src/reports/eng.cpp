@@ -362,7 +362,9 @@ std::string eng_designation(double J, double F) {
 
 void write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
                     std::optional<double> loaded_mass) {
-  if (!loaded_mass) return;
+  // A simulator refuses a motor without a positive mass: such a grain (no loaded
+  // mass, or dimensions or density that give none) gets no file.
+  if (!loaded_mass || !(std::isfinite(*loaded_mass) && *loaded_mass > 0)) return;
   const std::span<const curve_point> held = curve.points();
   if (held.empty()) return;
   const double J = totals.total_impulse;
