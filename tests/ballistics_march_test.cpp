@@ -127,7 +127,7 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   run_parameters setup_params = knsu_motor();
   grain_state before_last = grain_setup(setup_params, constants);
   before_last.x = m.rows[b - 2].x;
-  grain_advance(before_last, params, constants, 0.0, m.rows[b - 2].i);
+  grain_advance(before_last, params, constants, 0.0, 0.0, m.rows[b - 2].i);
   const double V = before_last.free_volume;
   double dp = 0;
   const pressure_solution tail = solve_pressure({&params, &constants, m.rows[b - 1].p, 0.0, V, V}, dp);

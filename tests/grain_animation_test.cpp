@@ -45,7 +45,7 @@ grain_state burn(const run_parameters& params, std::int32_t steps, std::vector<s
   console_lines([&] { g = grain_setup(p, C); });
   for (std::int32_t i = 1; i <= steps; ++i) {
     g.x += 0.0005;
-    EXPECT_TRUE(grain_advance(g, p, C, 0.0005, i));
+    EXPECT_TRUE(grain_advance(g, p, C, 0.0005 / p.time_step, 0.0005, i));
     if (radii != nullptr) radii->push_back(g.node_radius);
   }
   return g;

@@ -34,7 +34,7 @@ run_parameters cone_params(std::int32_t type, double D2, double D1, double plug 
 // console lines of the end test in `shown`.
 bool step(grain_state& g, const run_parameters& p, std::int32_t i, std::vector<std::string>& shown) {
   g.x = i * dx;
-  EXPECT_TRUE(grain_advance(g, p, C, dx, i));
+  EXPECT_TRUE(grain_advance(g, p, C, dx / p.time_step, dx, i));
   bool ended = false;
   const std::vector<std::string> lines = console_lines([&] { ended = burn_end_test(g, p); });
   shown.insert(shown.end(), lines.begin(), lines.end());
@@ -214,6 +214,74 @@ TEST(Type10, WithoutAConeItIsASolidCylinderBurningFromOneEnd) {
     EXPECT_NEAR(g.free_volume, pi * g.x * g.Re * g.Re, 1e-18);
   }
   EXPECT_TRUE(shown.empty());
+}
+
+// The end slabs of types 9 and 10 are pi * r * dt * (...), the burn rate and the
+// time step as two factors after pi. Broad, short grains make the slabs a large
+// part of the free volume, so the rounding of pi * r * dt shows in it. Each case
+// is the first step from the set-up radii, worked by the branch's own steps
+// with the slab factor `pr`.
+TEST(ConeEndSlabs, TakePiTimesTheBurnRateTimesTheTimeStep) {
+  const double r = 0.0211, dt = 0.001;
+  const double rdt = r * dt;
+  auto sq = [](double v) { return v * v; };
+  auto F = [&](double a, double b, double h) { return pi * h * (sq(a) + a * b + sq(b)) / 3; };
+  auto E = [&](double pr, double Re, double R_old, double R_new) {
+    return pr * (sq(Re) - sq(R_old) - (sq(R_new) + R_new * R_old + sq(R_old)) / 3);
+  };
+  struct row {
+    std::int32_t type;
+    double De, L, D2, D1, plug;
+    char branch;
+  };
+  const row rows[] = {{9, 2.0, 0.01, 0.03, 0.01, 0, 'A'},
+                      {9, 2.0, 0.002, 2.2, 1.0, 0, 'B'},
+                      {10, 2.0, 0.01, 0.03, 0.01, 0.02, 'A'}};
+  for (const row& c : rows) {
+    run_parameters p = cone_params(c.type, c.D2, c.D1, c.plug);
+    p.grain_outer_diameter = c.De;
+    p.grain_length = c.L;
+    p.time_step = dt;
+    grain_state g = grain_setup(p, C);
+    const double Re = c.De / 2, L = c.L, x = rdt, s = (c.D2 - c.D1) / (2 * L);
+    auto first_step = [&](double pr) {
+      double Rmin = c.D1 / 2, Rmax = c.D2 / 2, V = 0;
+      if (c.type == 9 && c.branch == 'A') {
+        const double Rmin_old = Rmin, Rmax_old = Rmax;
+        Rmin = Rmin + s * rdt;
+        Rmax = Rmax - s * rdt;
+        V = E(pr, Re, Rmin_old, Rmin) + E(pr, Re, Rmax_old, Rmax);
+        Rmin = Rmin + rdt;
+        Rmax = Rmax + rdt;
+        V = V + F(Rmin, Rmax, L - 2 * x) + 2 * x * pi * sq(Re);
+      } else if (c.type == 9) {
+        double cone_length = 2 * L * (Re - Rmin) / (c.D2 - c.D1);
+        const double Rmin_old = Rmin;
+        Rmin = Rmin + s * rdt;
+        V = E(pr, Re, Rmin_old, Rmin);
+        Rmin = Rmin + rdt;
+        cone_length = cone_length - rdt;
+        V = V + F(Rmin, Re, cone_length);
+        cone_length = cone_length * (1 - r * dt / Rmin);
+        V = V + pi * sq(Re) * (L - cone_length);
+      } else {
+        const double Rmax_old = Rmax;
+        Rmax = Rmax - s * rdt;
+        V = E(pr, Re, Rmax_old, Rmax);
+        Rmin = Rmin + rdt;
+        Rmax = Rmax + rdt;
+        V = V + F(Rmin, Rmax, L - x) + pi * x * sq(Re);
+        V = V + pi * x * sq(Rmin);  // the plug cavity, x <= plug_length
+      }
+      return V;
+    };
+    const double written = first_step(pi * r * dt);
+    ASSERT_NE(written, first_step(pi * rdt)) << c.type << c.branch;  // the case tells the two apart
+    g.x = rdt;
+    ASSERT_TRUE(grain_advance(g, p, C, r, rdt, 1));
+    EXPECT_EQ(g.free_volume, written) << c.type << c.branch;
+    EXPECT_EQ(c.branch == 'B', g.cone_length_set) << c.type << c.branch;
+  }
 }
 
 }  // namespace

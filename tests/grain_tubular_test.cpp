@@ -25,7 +25,7 @@ void burn_to(grain_state& g, const run_parameters& p, double x, std::int32_t i =
   const double dx = x - g.x;
   g.free_volume_prev = g.free_volume;
   g.x = x;
-  EXPECT_TRUE(grain_advance(g, p, C, dx, i));
+  EXPECT_TRUE(grain_advance(g, p, C, dx / p.time_step, dx, i));
 }
 
 TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
@@ -73,7 +73,7 @@ TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb)
   run_parameters p = tube_params(3);
   grain_state g = grain_setup(p, C);
   g.x = 0;
-  EXPECT_TRUE(grain_advance(g, p, C, 0, 1));
+  EXPECT_TRUE(grain_advance(g, p, C, 0, 0, 1));
   EXPECT_NEAR(g.free_volume, g.initial_free_volume, 1e-19);
 
   const double Re = 0.025, Ri = 0.01, L = 0.1;
@@ -104,7 +104,7 @@ TEST(TubularGrain, Type5EndsSilentlyAtTheFirstAreaBelowTolerance) {
       area_before = g.Ab;
       ++i;
       g.x = i * dx;
-      grain_advance(g, p, C, dx, i);
+      grain_advance(g, p, C, dx / p.time_step, dx, i);
       ended = burn_end_test(g, p);
     }
   });

@@ -58,7 +58,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
     step.tempo = static_cast<double>(i) * dt;
-    if (!grain_advance(grain, params, constants, dx, step.i)) break;  // the activation front has burned out
+    if (!grain_advance(grain, params, constants, step.r, dx, step.i)) break;  // the activation front has burned out
     solve_step(step, params, constants, grain, p_prev);
 
     totals.total_impulse += step.Fd * dt;

@@ -32,8 +32,8 @@ bool activation_front_advance(grain_state& grain, const run_parameters& params, 
 // returns V0, the volume of the cone port (m3).
 double truncated_cone_setup(grain_state& grain, run_parameters& params, const run_constants& constants);
 
-// Types 8 to 10, one step with increment dx (m).
+// Types 8 to 10, one step with burn rate r (m/s) and increment dx = r * dt (m).
 void truncated_cone_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                            double dx);
+                            double r, double dx);
 
 }  // namespace tervol

@@ -59,15 +59,15 @@ grain_state grain_setup(run_parameters& params, const run_constants& constants) 
   return grain;
 }
 
-bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants, double dx,
-                   std::int32_t i) {
+bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants, double r,
+                   double dx, std::int32_t i) {
   switch (params.grain_type) {
     case 4:
       return activation_front_advance(grain, params, constants, dx, i);
     case 8:
     case 9:
     case 10:
-      truncated_cone_advance(grain, params, constants, dx);
+      truncated_cone_advance(grain, params, constants, r, dx);
       return true;
     default:
       tubular_advance(grain, params, constants);

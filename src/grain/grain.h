@@ -47,11 +47,13 @@ struct grain_state {
 grain_state grain_setup(run_parameters& params, const run_constants& constants);
 
 // Updates Ab (m2) and free_volume (m3) after x has been increased by dx (m) in
-// burning step i.
+// burning step i; dx = r * time_step, r the step's burn rate (m/s). The end
+// slabs of types 9 and 10 are proportional to pi * r * time_step, taken in that
+// order, so they need r itself and not only dx.
 // False only for type 4 when the burning area has vanished: the burn is over
 // before this step is solved. Type 4 writes its frame files from here.
 bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                   double dx, std::int32_t i);
+                   double r, double dx, std::int32_t i);
 
 // Whether the burning phase ends after this step's row; may print the end line
 // ("x > (Re-Ri)", "x > L/2", "Ab = 0") on the console first.

@@ -18,9 +18,9 @@ double F(double pi, double a, double b, double h) { return pi * h * (square(a) +
 double S(double pi, double a, double b, double h) { return pi * (a + b) * std::sqrt(square(h) + square(a - b)); }
 
 // End slab of this step, for an end whose port radius moved from R_old to R_new
-// while its face receded by dx (= r * dt).
-double E(double pi, double dx, double Re, double R_old, double R_new) {
-  return pi * dx * (square(Re) - square(R_old) - (square(R_new) + R_new * R_old + square(R_old)) / 3);
+// while its face receded by r * dt; the factors are taken as pi * r * dt.
+double E(double pi, double r, double dt, double Re, double R_old, double R_new) {
+  return pi * r * dt * (square(Re) - square(R_old) - (square(R_new) + R_new * R_old + square(R_old)) / 3);
 }
 
 void cone_port_only(grain_state& g, const run_parameters& params, double pi, double dx) {
@@ -42,10 +42,11 @@ void cone_port_only(grain_state& g, const run_parameters& params, double pi, dou
   }
 }
 
-void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi, double dx) {
+void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi, double r, double dx) {
   const double L = params.grain_length;
   const double Re = g.Re;
   const double x = g.x;
+  const double dt = params.time_step;
   const double D2_D1 = params.cone_diameter_2 - params.cone_diameter_1;
   const double s = D2_D1 / (2 * L);  // cone slope
 
@@ -56,7 +57,7 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi,
     g.Rmin = g.Rmin + s * dx;
     g.Rmax = g.Rmax - s * dx;
     g.Ab = pi * (square(Re) - square(g.Rmax)) + pi * (square(Re) - square(g.Rmin));
-    g.free_volume = E(pi, dx, Re, Rmin_old, g.Rmin) + E(pi, dx, Re, Rmax_old, g.Rmax);
+    g.free_volume = E(pi, r, dt, Re, Rmin_old, g.Rmin) + E(pi, r, dt, Re, Rmax_old, g.Rmax);
     g.Rmin = g.Rmin + dx;
     g.Rmax = g.Rmax + dx;
     const double Lx = L - 2 * x;
@@ -71,7 +72,7 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi,
     const double Rmin_old = g.Rmin;
     g.Rmin = g.Rmin + s * dx;
     g.Ab = pi * (square(Re) - square(g.Rmin));
-    g.free_volume = E(pi, dx, Re, Rmin_old, g.Rmin);
+    g.free_volume = E(pi, r, dt, Re, Rmin_old, g.Rmin);
     g.Rmin = g.Rmin + dx;
     g.cone_length = g.cone_length - dx;
     g.Ab = g.Ab + S(pi, g.Rmin, Re, g.cone_length);
@@ -98,10 +99,11 @@ void add_plug_terms(grain_state& g, const run_parameters& params, double pi) {
   }
 }
 
-void cone_with_plug(grain_state& g, const run_parameters& params, double pi, double dx) {
+void cone_with_plug(grain_state& g, const run_parameters& params, double pi, double r, double dx) {
   const double L = params.grain_length;
   const double Re = g.Re;
   const double x = g.x;
+  const double dt = params.time_step;
   const double D2_D1 = params.cone_diameter_2 - params.cone_diameter_1;
   const double s = D2_D1 / (2 * L);
 
@@ -113,7 +115,7 @@ void cone_with_plug(grain_state& g, const run_parameters& params, double pi, dou
     const double Rmax_old = g.Rmax;
     g.Rmax = g.Rmax - s * dx;  // the wide end face recedes
     g.Ab = pi * (square(Re) - square(g.Rmax));
-    g.free_volume = E(pi, dx, Re, Rmax_old, g.Rmax);
+    g.free_volume = E(pi, r, dt, Re, Rmax_old, g.Rmax);
     g.Rmin = g.Rmin + dx;
     g.Rmax = g.Rmax + dx;
     const double Lx = L - x;
@@ -155,16 +157,16 @@ double truncated_cone_setup(grain_state& grain, run_parameters& params, const ru
 }
 
 void truncated_cone_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                            double dx) {
+                            double r, double dx) {
   switch (params.grain_type) {
     case 8:
       cone_port_only(grain, params, constants.pi, dx);
       break;
     case 9:
-      cone_and_both_ends(grain, params, constants.pi, dx);
+      cone_and_both_ends(grain, params, constants.pi, r, dx);
       break;
     default:
-      cone_with_plug(grain, params, constants.pi, dx);
+      cone_with_plug(grain, params, constants.pi, r, dx);
       break;
   }
 }
