@@ -55,7 +55,13 @@ TEST_P(every_fixture, completes_with_all_files) {
   write_file(dir.path() / "temp" / "notes.txt", "not written by tervol\n");
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err.find("tervol:"), std::string::npos) << r.err;
+  // Neither tervol nor the plotter had anything to complain about; the plotter
+  // only reports the frame count of an animation.
+  std::string complaints;
+  std::istringstream err_lines(r.err);
+  for (std::string l; std::getline(err_lines, l);)
+    if (l.find(" frames in animation sequence") == std::string::npos) complaints += l + "\n";
+  EXPECT_EQ(complaints, "");
 
   // Console: the run's messages in their order, a final line break.
   EXPECT_NE(r.out.find(" ::: INCIANDO CALCULOS :::\r\n"), std::string::npos) << r.out;
