@@ -26,16 +26,6 @@ fs::path fake_plotter(const fs::path& dir, const std::string& action) {
   return bin;
 }
 
-void set_line(const fs::path& p, std::size_t index, const std::string& text) {
-  std::istringstream in(read_file(p));
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  lines.at(index) = text;
-  std::string all;
-  for (auto& l : lines) all += l + "\n";
-  write_file(p, all);
-}
-
 // A table whose every record ends in CR LF, a header of 205 bytes and whole
 // rows of 211 bytes: a table closed after its last row, not cut off.
 void expect_complete_table(const fs::path& table) {

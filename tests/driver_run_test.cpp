@@ -23,14 +23,6 @@ std::vector<std::string> lines_of(const fs::path& p) {
   return lines;
 }
 
-void set_line(const fs::path& p, std::size_t index, const std::string& text) {
-  auto lines = lines_of(p);
-  lines.at(index) = text;
-  std::string all;
-  for (auto& l : lines) all += l + "\n";
-  write_file(p, all);
-}
-
 std::string title_of(const fs::path& dir) {
   std::string first = lines_of(dir / "motor.par").at(0);
   auto q = first.find('\'', 1);

@@ -50,6 +50,17 @@ inline std::vector<std::string> crlf_records(const std::string& bytes) {
   return records;
 }
 
+// Replaces line `index` (from 0) of a text file, e.g. one value of a parameter file.
+inline void set_line(const fs::path& p, std::size_t index, const std::string& text) {
+  std::istringstream in(read_file(p));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  lines.at(index) = text;
+  std::string all;
+  for (auto& l : lines) all += l + "\n";
+  write_file(p, all);
+}
+
 // A fresh directory under the system's temporary directory, removed afterwards.
 class scratch_dir {
  public:

@@ -67,16 +67,6 @@ measured_run run_measured(const fs::path& dir, const std::string& path_env) {
   return r;
 }
 
-void set_line(const fs::path& p, std::size_t index, const std::string& text) {
-  std::istringstream in(read_file(p));
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  lines.at(index) = text;
-  std::string all;
-  for (auto& l : lines) all += l + "\n";
-  write_file(p, all);
-}
-
 // The records of a large table, read a block at a time: their count, whether
 // every one ends in CR LF with a header of 205 and rows of 211 bytes, and the
 // first and last rows.
