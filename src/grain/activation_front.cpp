@@ -10,7 +10,6 @@
 #include "grain/animation.h"
 #include "grain/families.h"
 #include "records/error.h"
-#include "records/format.h"
 #include "records/sinks.h"
 #include "records/text.h"
 
@@ -20,13 +19,6 @@ namespace {
 
 // At or below this area the port has burned out: the single-precision 1.0e-12.
 constexpr double burnout_area = static_cast<double>(1.0e-12f);
-
-// A value as the error reports show it, e.g. "3.000E-02".
-std::string shown(double v) {
-  std::string t = make_text("", 10);
-  write_to_text(t, "(1P,E10.3)", {v});
-  return trimmed(t);
-}
 
 }  // namespace
 
@@ -39,7 +31,7 @@ void activation_front_setup(grain_state& grain, const run_parameters& params) {
   if (!(step_length > 0)) {
     throw input_error(file, line,
                       "taxa de ativação vezes passo de tempo deve ser positiva (activation_rate = " +
-                          shown(params.activation_rate) + ", time_step = " + shown(params.time_step) + ")");
+                          shown_real(params.activation_rate) + ", time_step = " + shown_real(params.time_step) + ")");
   }
   const double steps = L / step_length;
   // trunc(steps) + 1 must be a count of at least one node that fits 32 bits.
@@ -48,8 +40,8 @@ void activation_front_setup(grain_state& grain, const run_parameters& params) {
     throw input_error(file, line,
                       "o comprimento do grão dividido por taxa de ativação vezes passo de tempo não dá um "
                       "número de nós válido (grain_length = " +
-                          shown(L) + ", activation_rate = " + shown(params.activation_rate) +
-                          ", time_step = " + shown(params.time_step) + ")");
+                          shown_real(L) + ", activation_rate = " + shown_real(params.activation_rate) +
+                          ", time_step = " + shown_real(params.time_step) + ")");
   }
 
   grain.ativacao = static_cast<std::int32_t>(std::trunc(steps)) + 1;

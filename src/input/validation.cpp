@@ -4,18 +4,11 @@
 #include <string>
 
 #include "records/error.h"
-#include "records/format.h"
 #include "records/text.h"
 
 namespace tervol {
 
 namespace {
-
-std::string shown_real(double v) {
-  std::string text = make_text("", 10);
-  write_to_text(text, "(1P,E10.3)", {v});
-  return trimmed(text);
-}
 
 [[noreturn]] void refuse(const run_parameters& params, int field, const std::string& what) {
   throw input_error(trimmed(params.parameter_file_name), params.line_of[field], what);

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 
+#include "records/format.h"
+#include "records/text.h"
+
 namespace tervol {
 
 run_error input_error(std::string_view file, long line, std::string_view what) {
@@ -22,6 +25,12 @@ run_error file_error(std::string_view file, std::string_view what) {
   m.append(": ");
   m.append(what);
   return run_error(m);
+}
+
+std::string shown_real(double v) {
+  std::string text = make_text("", 10);
+  write_to_text(text, "(1P,E10.3)", {v});
+  return trimmed(text);
 }
 
 std::string system_reason_text(int error_number) {

@@ -21,6 +21,9 @@ run_error input_error(std::string_view file, long line, std::string_view what);
 // "<file>: <what>", for a file as a whole (cannot be opened, cannot be written).
 run_error file_error(std::string_view file, std::string_view what);
 
+// A real as the error reports show it, in 1PE10.3 without blanks: "3.000E-02".
+std::string shown_real(double v);
+
 // The reason behind a failed system call (an errno value), in Portuguese, for
 // the parenthesis of a file error: "arquivo ou diretório inexistente".
 std::string system_reason_text(int error_number);

@@ -63,6 +63,12 @@ void text_file::put_rendered(std::string_view bytes) {
   if (buffer_.size() >= block_size) flush_buffer();
 }
 
+void text_file::put_formatted(const compiled_format& format, std::span<const item> items) {
+  if (file_ == nullptr) throw file_error(path_, "gravação em arquivo já fechado");
+  render_formatted(buffer_, format, items, record_end);
+  if (buffer_.size() >= block_size) flush_buffer();
+}
+
 void text_file::flush_buffer() {
   if (buffer_.empty()) return;
   errno = 0;

@@ -24,6 +24,9 @@ class text_file : public record_sink {
   void put_record(std::string_view bytes) override;
   // Appends already terminated records (each ending in CR LF) in one piece.
   void put_rendered(std::string_view bytes);
+  // One formatted statement rendered straight into the file's block buffer:
+  // the hot path of the time-history table, one copy per row.
+  void put_formatted(const compiled_format& format, std::span<const item> items);
   // Writes what is buffered and closes; throws run_error when any write failed.
   void close();
   const std::string& path() const { return path_; }

@@ -10,6 +10,7 @@
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/names.h"
+#include "reports/results.h"
 
 namespace tervol {
 
@@ -345,11 +346,18 @@ std::vector<curve_point> eng_points(const thrust_curve& curve, double end_time, 
 }
 
 std::string eng_class_letter(double J) {
-  if (J <= 0.3125) return "Micro";
-  if (J <= 0.625) return "1/4A";
-  if (J <= 1.25) return "1/2A";
-  double bound = 2.5;
-  for (char letter = 'A'; letter < 'Z'; ++letter, bound *= 2) {
+  // The classes of the results file, their names without blanks ("1/4A", "G"),
+  // then on past M by the same doubling bounds.
+  for (const impulse_class_bound& row : impulse_class_bounds) {
+    if (J <= row.bound) {
+      std::string name = row.name;
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      return name;
+    }
+  }
+  double bound = std::end(impulse_class_bounds)[-1].bound;
+  for (char letter = 'N'; letter < 'Z'; ++letter) {
+    bound *= 2;
     if (J <= bound) return std::string(1, letter);
   }
   return "Z";

@@ -45,8 +45,7 @@ void write_plot_scripts(const run_parameters& params) {
   for (const plot_script& script : plot_scripts) {
     const std::string path = output_name(params, script.script_suffix);
     write_plot_script(path, script, params);
-    console().flush();
-    run_plotter(path);
+    run_plotter(path);  // flushes the console before the plotter starts
   }
 }
 

@@ -21,17 +21,7 @@ constexpr std::string_view row_format = "(I8,11(1P,E15.4),I8,10(1P,E15.4))";
 
 time_history_table::time_history_table(const run_parameters& params, const run_constants& /*constants*/)
     : file_(output_name(params, ".txt")), row_format_(compile_format(row_format)) {
-  buffer_.reserve(table_block_size + 512);
   write_formatted(file_, header_format, {});
-}
-
-time_history_table::~time_history_table() {
-  if (closed_) return;
-  try {
-    flush_block();
-  } catch (...) {
-    // The file closes quietly; the error that ended the run is already reported.
-  }
 }
 
 void time_history_table::put_step(const step_record& step) {
@@ -39,22 +29,10 @@ void time_history_table::put_step(const step_record& step) {
   const item items[] = {step.i,       step.tempo, step.Fd,   step.r * 1000, step.p * 1e-5,
                         step.K,       step.fmt * 1000, step.Ve, step.x * 1000, step.Cf,
                         step.Is,      step.dp,    step.iteracoes, step.a, step.n};
-  render_formatted(buffer_, row_format_, items, "\r\n");
-  if (buffer_.size() >= table_block_size) flush_block();
+  file_.put_formatted(row_format_, items);
 }
 
-void time_history_table::flush_block() {
-  if (buffer_.empty()) return;
-  file_.put_rendered(buffer_);
-  buffer_.clear();
-}
-
-void time_history_table::close() {
-  if (closed_) return;
-  closed_ = true;
-  flush_block();
-  file_.close();
-}
+void time_history_table::close() { file_.close(); }
 
 std::unique_ptr<time_history_table> open_table(const run_parameters& params, const run_constants& constants) {
   return std::make_unique<time_history_table>(params, constants);

@@ -1,7 +1,7 @@
 // The time-history table "./output/" + T + ".txt": a header record and one
 // fixed-column row of 211 bytes per time step, records ending in CR LF. Rows are
-// rendered into a block buffer and handed to the file a block at a time, so a
-// run of any length writes at full speed in constant memory.
+// rendered straight into the file's block buffer, so a run of any length writes
+// at full speed in constant memory.
 #pragma once
 
 #include <memory>
@@ -19,9 +19,8 @@ class time_history_table : public step_sink {
   // Opens the file (replacing one of the same name) and writes the header.
   // Throws run_error when "./output/" is missing or the file cannot be opened.
   time_history_table(const run_parameters& params, const run_constants& constants);
-  // Rows still in the block buffer go to the file if close() was never reached
-  // (a run stopped by an error keeps the rows it wrote).
-  ~time_history_table() override;
+  // Rows still buffered go to the file if close() was never reached (a run
+  // stopped by an error keeps the rows it wrote): the file's own destructor.
   time_history_table(const time_history_table&) = delete;
   time_history_table& operator=(const time_history_table&) = delete;
 
@@ -35,15 +34,9 @@ class time_history_table : public step_sink {
   const std::string& path() const { return file_.path(); }
 
  private:
-  void flush_block();
   text_file file_;
   compiled_format row_format_;
-  std::string buffer_;
-  bool closed_ = false;
 };
-
-// Bytes of rows gathered before they are handed to the file.
-inline constexpr std::size_t table_block_size = 64 * 1024;
 
 // open_table: builds the name, opens the file and writes the header.
 std::unique_ptr<time_history_table> open_table(const run_parameters& params, const run_constants& constants);
