@@ -3,6 +3,7 @@
 // carriage-control byte, and the wording of the run's error reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,19 @@ TEST(Console, CarriageControlOfEachRecord) {
     for (const auto& r : c.records) out.sink().put_record(r);
     out.sink().finish();
     EXPECT_EQ(out.bytes(), c.shown);
+    // Ending each line early (before a warning on stderr) sends the same bytes,
+    // only sooner; a '+' record can then no longer overwrite its line.
+    if (std::any_of(c.records.begin(), c.records.end(), [](const std::string& r) { return r.starts_with('+'); }))
+      continue;
+    console_capture early;
+    for (const auto& r : c.records) {
+      early.sink().end_line();
+      early.sink().end_line();
+      early.sink().put_record(r);
+    }
+    early.sink().end_line();
+    early.sink().finish();
+    EXPECT_EQ(early.bytes(), c.shown);
   }
 }
 

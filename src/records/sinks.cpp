@@ -103,22 +103,25 @@ void console_sink::put_record(std::string_view bytes) {
   std::string_view shown = bytes.empty() ? bytes : bytes.substr(1);
   std::string out;
   out.reserve(shown.size() + 4);
+  // The break that ends the previous line may have been sent already.
+  const bool pending = !first_ && !line_ended_;
   switch (control) {
     case '0':
-      out.append(console_line_break);
+      if (first_ || pending) out.append(console_line_break);
       out.append(console_line_break);
       break;
     case '1':
-      out.append(console_line_break);
+      if (first_ || pending) out.append(console_line_break);
       out.push_back('\f');
       break;
     case '+':
       out.push_back('\r');
       break;
     default:
-      if (!first_) out.append(console_line_break);
+      if (pending) out.append(console_line_break);
       break;
   }
+  line_ended_ = false;
   out.append(shown);
   std::fwrite(out.data(), 1, out.size(), out_);
   first_ = false;
@@ -127,9 +130,16 @@ void console_sink::put_record(std::string_view bytes) {
 void console_sink::flush() { std::fflush(out_); }
 
 void console_sink::finish() {
-  if (!first_) std::fwrite(console_line_break.data(), 1, console_line_break.size(), out_);
+  end_line();
   first_ = true;
+  line_ended_ = false;
   std::fflush(out_);
+}
+
+void console_sink::end_line() {
+  if (first_ || line_ended_) return;
+  std::fwrite(console_line_break.data(), 1, console_line_break.size(), out_);
+  line_ended_ = true;
 }
 
 console_sink& console() {
@@ -138,5 +148,15 @@ console_sink& console() {
 }
 
 void console_free_form(std::initializer_list<item> items) { write_free_form(console(), items); }
+
+void warn(std::string_view message) {
+  console().end_line();
+  std::fflush(stdout);
+  std::string line = "tervol: aviso: ";
+  line.append(message);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 }  // namespace tervol

@@ -49,10 +49,15 @@ class console_sink : public record_sink {
   void put_record(std::string_view bytes) override;
   void flush();
   void finish();
+  // Sends now the line break that would end the current line when the next
+  // record begins, so that a line written to another stream (a warning on
+  // stderr) starts on a line of its own; the console's bytes stay the same.
+  void end_line();
 
  private:
   std::FILE* out_;
   bool first_ = true;
+  bool line_ended_ = false;  // the pending line break has been sent already
 };
 
 // The run's console on standard output.
@@ -60,5 +65,9 @@ console_sink& console();
 
 // Writes a free-form record holding these items on the console.
 void console_free_form(std::initializer_list<item> items);
+
+// One warning line on stderr, "tervol: aviso: " + `message`, on a line of its
+// own after whatever the console has shown so far.
+void warn(std::string_view message);
 
 }  // namespace tervol
