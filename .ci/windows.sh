@@ -79,7 +79,7 @@ run_wine() { (cd "$1" && wine "$exe" >console.out 2>console.err; echo $? >status
 
 lay() {  # lay FIXTURE DIR
   mkdir -p "$2"
-  cp -r "tests/runs/$1/." "$2/"
+  find "tests/runs/$1" -maxdepth 1 -type f -exec cp {} "$2/" \;  # inputs only, not expected/
   mkdir -p "$2/output" "$2/temp"
 }
 

@@ -82,6 +82,22 @@ std::size_t burning_rows(const march_result& m) {
   return b;
 }
 
+// The tail-off ends at the first row whose thrust is 0.3 N or less. With a
+// step of 10 microseconds the thrust falls by about 0.03 N a step near the end,
+// so the last two rows bracket 0.3 N closely (here 0.3003 N and 0.2701 N).
+TEST(TimeMarch, TailOffEndsAtThreeTenthsOfANewton) {
+  run_parameters params = knsu_motor();
+  params.grain_outer_diameter = 0.022;  // a web of 1 mm: a short burn
+  params.time_step = 1e-5;
+  const march_result m = run_march(params);
+  const std::size_t b = burning_rows(m);
+  ASSERT_LT(b + 10, m.rows.size());
+  const double last = m.rows.back().Fd, before = m.rows[m.rows.size() - 2].Fd;
+  EXPECT_LE(last, 0.3);
+  EXPECT_GT(before, 0.3);
+  EXPECT_LT(before - last, 0.035);
+}
+
 // A whole run of the port-burning motor: ignition at the rate of ambient
 // pressure, a burn that ends at the first x beyond the web, then the chamber
 // emptying with the grain frozen until the thrust is down to 0.3 N.

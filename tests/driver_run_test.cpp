@@ -115,15 +115,7 @@ TEST_P(every_fixture, completes_with_all_files) {
   EXPECT_EQ(temp_files, std::set<std::string>{"notes.txt"});
 }
 
-std::vector<std::string> fixtures() {
-  std::vector<std::string> names;
-  for (auto& d : fs::directory_iterator(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs"))
-    if (d.is_directory()) names.push_back(d.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(fixtures()),
+INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // The console of a tubular run, byte for byte apart from the plotter's own lines.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,13 +101,43 @@ class working_dir {
   fs::path previous_;
 };
 
-// Copies the fixture tests/runs/<name> into `dir` and adds output/ and temp/.
+inline fs::path fixture_path(const std::string& name) { return fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs" / name; }
+
+// The fixtures of tests/runs/, in name order.
+inline std::vector<std::string> fixture_names() {
+  std::vector<std::string> names;
+  for (auto& d : fs::directory_iterator(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs"))
+    if (d.is_directory()) names.push_back(d.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Copies the input files of the fixture tests/runs/<name> (not its expected
+// outputs) into `dir` and adds output/ and temp/.
 inline void lay_fixture(const std::string& name, const fs::path& dir, bool with_dirs = true) {
-  fs::copy(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs" / name, dir, fs::copy_options::recursive);
+  fs::create_directories(dir);
+  for (const auto& f : fs::directory_iterator(fixture_path(name)))
+    if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
   if (with_dirs) {
     fs::create_directory(dir / "output");
     fs::create_directory(dir / "temp");
   }
+}
+
+// Where two byte strings first differ, as "line L, column C" (both from 1,
+// lines ending in LF), with the two lines shown; empty when they are equal.
+inline std::string first_difference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  const std::size_t line_start = at == 0 ? 0 : expected.rfind('\n', at - 1) + 1;  // npos + 1 = 0
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(expected.begin(), expected.begin() + at, '\n'));
+  auto line_of = [line_start](const std::string& s) {
+    if (line_start >= s.size()) return std::string("<end of file>");
+    return s.substr(line_start, s.find('\n', line_start) - line_start);
+  };
+  return "line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1) + "\n  expected: " +
+         line_of(expected) + "\n  actual:   " + line_of(actual);
 }
 
 struct run_result {
