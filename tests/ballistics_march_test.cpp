@@ -217,6 +217,59 @@ TEST(TimeMarch, AmbientStepsEndTheTailOffAtOnce) {
   EXPECT_EQ(m.totals.total_impulse, 0.0);
 }
 
+// The burning steps left at ambient pressure by a search that found no
+// pressure are counted with the time of the first; a depressurisation step at
+// ambient (which ends the tail-off) is not a burning step and is not counted.
+TEST(TimeMarch, UnconvergedBurningStepsCounted) {
+  // The most iterations a step of the sound run needs: one less leaves some
+  // steps short of their budget and not others.
+  std::int32_t most = 0;
+  for (const step_record& s : run_march(knsu_motor()).rows) most = std::max(most, s.iteracoes);
+  enum class expect { none, all_burning, some };
+  struct row {
+    const char* name;
+    std::int32_t max_iterations;
+    double tolerance;
+    expect count;
+  };
+  const row rows[] = {{"sound", 200, 1.0, expect::none},
+                      {"no iteration", 0, 1.0, expect::all_burning},
+                      {"tolerance never met", 200, 0.0, expect::all_burning},
+                      {"budget short of some steps", most - 1, 1.0, expect::some}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    run_parameters params = knsu_motor();
+    params.max_iterations = r.max_iterations;
+    params.tolerance = r.tolerance;
+    const march_result m = run_march(params);
+    const auto burning_count = static_cast<std::int64_t>(burning_rows(m));
+    std::int64_t at_ambient = 0;
+    double first = 0;
+    for (std::int64_t k = 0; k < burning_count; ++k) {
+      const step_record& s = m.rows[static_cast<std::size_t>(k)];
+      if (s.p != params.atmospheric_pressure) continue;
+      EXPECT_EQ(s.iteracoes, params.max_iterations + 1);
+      if (at_ambient++ == 0) first = s.tempo;
+    }
+    EXPECT_EQ(m.totals.unconverged_steps, at_ambient);
+    EXPECT_EQ(m.totals.first_unconverged_time, first);
+    switch (r.count) {
+      case expect::none:
+        EXPECT_EQ(at_ambient, 0);
+        break;
+      case expect::all_burning:
+        EXPECT_EQ(at_ambient, burning_count);
+        EXPECT_EQ(first, params.time_step);
+        EXPECT_EQ(m.rows.back().p, params.atmospheric_pressure);  // the tail-off row, not counted
+        break;
+      case expect::some:
+        EXPECT_GT(at_ambient, 0);
+        EXPECT_LT(at_ambient, burning_count);
+        break;
+    }
+  }
+}
+
 // With the burn-rate table every step of both phases takes a and n for the
 // previous pressure, and the run leaves the last step's choice in params.
 TEST(TimeMarch, BurnRateTableLookupEveryStep) {

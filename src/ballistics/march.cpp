@@ -27,6 +27,12 @@ void solve_step(step_record& step, const run_parameters& params, const run_const
   evaluate_nozzle(step, params, constants, step.p, grain.Ab);
 }
 
+// A solved pressure lies above ambient; a search that ran out of iterations or
+// met a trial pressure that is not a number leaves the step at ambient.
+bool pressure_found(const step_record& step, const run_parameters& params) {
+  return step.iteracoes <= params.max_iterations && step.p > params.atmospheric_pressure;
+}
+
 void put_row(step_sink& rows, const step_record& step, run_totals& totals) {
   rows.put_step(step);
   ++totals.row_count;
@@ -60,6 +66,10 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     step.tempo = static_cast<double>(i) * dt;
     if (!grain_advance(grain, params, constants, step.r, dx, step.i)) break;  // the activation front has burned out
     solve_step(step, params, constants, grain, p_prev);
+    if (!pressure_found(step, params)) {
+      if (totals.unconverged_steps == 0) totals.first_unconverged_time = step.tempo;
+      ++totals.unconverged_steps;
+    }
 
     totals.total_impulse += step.Fd * dt;
     totals.mass_flow_sum += step.fmt;

@@ -35,6 +35,12 @@ struct run_totals {
   double mean_pressure = 0;           // Pa
   double mean_thrust = 0;             // N
   std::int64_t row_count = 0;         // rows written in the run
+  // Burning steps whose pressure search found no pressure (it ran out of
+  // iterations or met a trial pressure that is not a number) and so stand at
+  // ambient pressure with zero thrust, and the time of the first of them (0
+  // when there is none).
+  std::int64_t unconverged_steps = 0;
+  double first_unconverged_time = 0;  // s
 };
 
 // Receives every row of the march, in step order.
