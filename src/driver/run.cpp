@@ -19,6 +19,7 @@
 #include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/results.h"
+#include "reports/summary.h"
 #include "reports/table.h"
 
 namespace tervol {
@@ -58,7 +59,9 @@ void run_sequence() {
   auto history = open_table(params, constants);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
-  row_tee rows(*history, curve);
+  port_flux_monitor flux(grain, params, constants);
+  row_tee checks(curve, flux);
+  row_tee rows(*history, checks);
   run_totals totals = time_march(params, table, grain, constants, rows);
   close_table(*history);
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
@@ -67,10 +70,14 @@ void run_sequence() {
   write_results(params, totals, constants, loaded_mass);
   write_eng_file(params, totals, curve, loaded_mass);
   write_plot_scripts(params);
+  const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
+  draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
+               eng_designation(totals.total_impulse, totals.mean_thrust), warnings);
   if (params.grain_type == 4) {
     if (params.freq > 0) write_animation(grain, params);
     remove_animation_files(grain);
   }
+  print_design_warnings(warnings);
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+#include "reports/summary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "platform/process.h"
+#include "records/sinks.h"
+#include "records/text.h"
+#include "reports/eng.h"
+#include "reports/names.h"
+#include "reports/results.h"
+
+namespace tervol {
+
+namespace {
+
+double square(double v) { return v * v; }
+
+// v with `decimals` digits after the point, '.' whatever the locale; "-" for a
+// value that is not a number or is infinite.
+std::string decimal(double v, int decimals) {
+  if (!std::isfinite(v)) return "-";
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return "-";
+  return std::string(buf, res.ptr);
+}
+
+std::string whole(double v) { return decimal(v, 0); }
+
+// The text inside a single-quoted string of a plot script.
+std::string quoted(std::string_view text) { return "'" + apostrophes_doubled(text) + "'"; }
+
+// Characters of a UTF-8 text: every byte but the continuation bytes.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The title as the picture shows it: control bytes (a lone carriage return
+// that a quoted title may hold) as blanks.
+std::string shown_title(const run_parameters& params) {
+  std::string title = trimmed(params.title);
+  for (char& c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return title;
+}
+
+// The impulse class as the results file names it ("H", "1/4 A"), and past its
+// last class the letter of the motor file.
+std::string class_name(double J) {
+  for (const impulse_class_bound& row : impulse_class_bounds) {
+    if (J <= row.bound) return trimmed(row.name);
+  }
+  return eng_class_letter(J);
+}
+
+// The box of key figures and warnings beside the plot, in screen coordinates.
+constexpr double box_left = 0.70;
+constexpr double box_right = 0.985;
+constexpr double box_top = 0.84;
+constexpr double box_bottom = 0.13;
+constexpr double figure_spacing = 0.048;
+constexpr double warning_spacing = 0.036;
+constexpr std::size_t warning_width = 38;  // characters per line of a warning in the box
+
+std::string screen(double x, double y) { return "screen " + decimal(x, 3) + ", " + decimal(y, 3); }
+
+}  // namespace
+
+std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params,
+                                      const run_constants& constants) {
+  const double pi = constants.pi;
+  const double L = params.grain_length;
+  const double Re = grain.Re;
+  const double x = grain.x;
+  double upstream = 0;
+  double exit_radius = 0;
+  switch (params.grain_type) {
+    case 2:
+    case 3:
+    case 6:
+    case 7: {
+      const double R = grain.Ri + x;
+      const double outer = params.grain_type == 3 ? Re - x : Re;  // type 3 also burns from outside
+      if (!(R < outer)) return std::nullopt;
+      const double head_end = pi * (square(outer) - square(R));
+      switch (params.grain_type) {
+        case 2: upstream = 2 * pi * R * L; break;
+        case 3:
+        case 6: upstream = 2 * pi * R * std::max(0.0, L - 2 * x) + head_end; break;
+        default: upstream = 2 * pi * R * std::max(0.0, L - x) + head_end; break;
+      }
+      exit_radius = R;
+      break;
+    }
+    case 4: {
+      if (grain.node_radius.empty()) return std::nullopt;
+      exit_radius = grain.node_radius.back();  // the node lit last is the narrowest
+      if (!(exit_radius < Re)) return std::nullopt;
+      upstream = grain.Ab;
+      break;
+    }
+    case 8:
+    case 9:
+    case 10: {
+      if (params.grain_type == 10 && !(std::min(params.cone_diameter_1, params.cone_diameter_2) > 0))
+        return std::nullopt;  // no cone: a solid cylinder burning from one end
+      if (!(grain.Rmin < Re)) return std::nullopt;
+      exit_radius = std::min(grain.Rmax, Re);
+      upstream = grain.Ab;
+      if (params.grain_type != 8 && grain.Rmax < Re) upstream -= pi * (square(Re) - square(grain.Rmax));
+      upstream = std::max(0.0, upstream);
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  const double exit_area = pi * square(exit_radius);
+  if (!(exit_area > 0)) return std::nullopt;
+  return port_exit{upstream, exit_area};
+}
+
+std::optional<double> initial_port_to_throat_ratio(const run_parameters& params, const run_constants& constants) {
+  double D = 0;
+  switch (params.grain_type) {
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7: D = params.grain_core_diameter; break;
+    case 8:
+    case 9:
+    case 10:
+      if (params.grain_type == 10 && !(std::min(params.cone_diameter_1, params.cone_diameter_2) > 0))
+        return std::nullopt;
+      D = std::max(params.cone_diameter_1, params.cone_diameter_2);  // the wide end faces the nozzle
+      break;
+    default: return std::nullopt;
+  }
+  return constants.pi * D * D / 4 / constants.throat_area;
+}
+
+void port_flux_monitor::put_step(const step_record& step) {
+  if (!(step.r > 0)) return;  // nothing burns in the depressurisation phase
+  const std::optional<port_exit> exit = port_exit_of(grain_, params_, constants_);
+  if (!exit) return;
+  const double flux = params_.propellant_density * step.r * exit->upstream_area / exit->exit_area;
+  if (!std::isfinite(flux)) return;
+  if (!peak_ || flux > peak_->flux) peak_ = flux_peak{flux, step.tempo};
+}
+
+std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
+                                            const run_totals& totals, std::optional<flux_peak> flux) {
+  std::vector<design_warning> warnings;
+  const std::string pressure_limit = decimal(chamber_pressure_limit / 1e6, 2);
+  const std::string ratio_limit = whole(min_port_to_throat_ratio);
+  const std::string flux_limit = whole(port_mass_flux_limit);
+
+  if (totals.max_pressure > chamber_pressure_limit) {
+    const std::string mpa = decimal(totals.max_pressure / 1e6, 2);
+    warnings.push_back({"a pressão máxima na câmara é de " + mpa + " MPa (" + decimal(totals.max_pressure / 1e5, 1) +
+                            " bar), acima de " + pressure_limit +
+                            " MPa (1500 psi): confira se o tubo, as tampas e a sua fixação suportam essa "
+                            "pressão com folga",
+                        "Pressão máxima de " + mpa + " MPa, acima de " + pressure_limit + " MPa"});
+  }
+  const std::optional<double> ratio = initial_port_to_throat_ratio(params, constants);
+  if (ratio && *ratio < min_port_to_throat_ratio) {
+    const std::string r = decimal(*ratio, 2);
+    warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
+                            ratio_limit +
+                            ": o gás corre depressa demais na alma, o que traz queima erosiva e um pico de "
+                            "pressão na ignição; aumente o diâmetro da alma",
+                        "Alma/garganta no início: " + r + ", abaixo de " + ratio_limit});
+  }
+  if (flux && flux->flux > port_mass_flux_limit) {
+    const std::string f = whole(flux->flux);
+    warnings.push_back({"o fluxo de massa na alma chega a " + f + " kg/(m²·s) em t = " + decimal(flux->time, 4) +
+                            " s, acima de " + flux_limit +
+                            " kg/(m²·s) (2 lb/(in²·s)): espere queima erosiva, que este cálculo não inclui, e uma "
+                            "pressão real maior que a calculada; aumente o diâmetro da alma ou encurte o grão",
+                        "Fluxo de massa na alma de " + f + " kg/(m²·s), acima de " + flux_limit});
+  }
+  if (totals.unconverged_steps > 0) {
+    const std::int64_t n = totals.unconverged_steps;
+    const std::string t = decimal(totals.first_unconverged_time, 4);
+    const std::string steps = std::to_string(n) + (n == 1 ? " passo" : " passos");
+    warnings.push_back({"a busca da pressão não convergiu em " + steps + " da queima (" +
+                            (n == 1 ? "em" : "o primeiro em") + " t = " + t +
+                            " s): nesses passos a pressão ficou igual à atmosférica e o empuxo zero; reveja "
+                            "max_iterations, tolerance, relax e ho",
+                        "Pressão sem solução em " + steps + " da queima, " + (n == 1 ? "em " : "o primeiro em ") + t + " s"});
+  }
+  return warnings;
+}
+
+void print_design_warnings(const std::vector<design_warning>& warnings) {
+  for (const design_warning& w : warnings) warn(w.line);
+}
+
+std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
+                                            const run_constants& constants, std::optional<double> loaded_mass) {
+  const double J = totals.total_impulse;
+  std::vector<summary_figure> figures = {
+      {"Impulso total", decimal(J, 2) + " N·s"},
+      {"Classe", class_name(J)},
+      {"Empuxo médio", decimal(totals.mean_thrust, 2) + " N"},
+      {"Empuxo máximo", decimal(totals.max_thrust, 2) + " N"},
+      {"Tempo de queima total", decimal(totals.end_time, 3) + " s"},
+      {"Pressão máxima", decimal(totals.max_pressure * 1e-5, 2) + " bar"},
+  };
+  if (loaded_mass && *loaded_mass > 0) {
+    figures.push_back({"Impulso específico", decimal(J / (*loaded_mass * constants.g0), 1) + " s"});
+  } else {
+    const double gas = params.time_step * totals.mass_flow_sum;
+    figures.push_back({"Impulso específico (gás)", decimal(J / (constants.g0 * gas), 1) + " s"});
+  }
+  return figures;
+}
+
+std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && characters(line) + 1 + characters(word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void write_summary_script(const std::string& path, const run_parameters& params,
+                          const std::vector<summary_figure>& figures, const std::string& designation,
+                          const std::vector<design_warning>& warnings) {
+  const std::string T = apostrophes_doubled(trimmed(params.title));
+  const std::string title = shown_title(params);
+  const std::string table = "'./output/" + T + ".txt'";
+  auto label = [](std::string_view text, double x, double y, const char* placement, const char* font = nullptr) {
+    std::string line = "set label " + quoted(text) + " at " + screen(x, y) + " " + placement;
+    if (font) line += std::string(" font ") + quoted(font);
+    return line + " noenhanced";
+  };
+
+  text_file file(path);
+  file.put_record("set term png nocrop enhanced size 1280, 720");
+  file.put_record("set out './output/" + T + "_resumo.png'");
+  file.put_record("set encoding utf8");
+  file.put_record(label(title, 0.5, 0.95, "center", characters(title) > 60 ? ",13" : ",20"));
+  file.put_record(label(designation, 0.5, 0.895, "center", ",16"));
+
+  // The box: the key figures, name on the left and value on the right, then
+  // the warnings; it ends below its last line.
+  std::vector<std::string> box;
+  double y = box_top - 0.045;
+  for (const summary_figure& f : figures) {
+    box.push_back(label(f.label, box_left + 0.012, y, "left"));
+    box.push_back(label(f.value, box_right - 0.012, y, "right"));
+    y -= figure_spacing;
+  }
+  y -= 0.02;
+  box.push_back(label(warnings.empty() ? "Nenhum aviso de projeto" : "Avisos de projeto:", box_left + 0.012, y,
+                      "left", ",13"));
+  for (const design_warning& w : warnings) {
+    y -= warning_spacing;
+    const std::vector<std::string> lines = wrapped(w.brief, warning_width);
+    for (std::size_t k = 0; k < lines.size() && y > box_bottom + 0.015; ++k) {
+      if (k > 0) y -= warning_spacing;
+      box.push_back(label((k == 0 ? "• " : "  ") + lines[k], box_left + 0.012, y, "left"));
+    }
+  }
+  const double bottom = std::max(box_bottom, y - 0.04);
+  file.put_record("set object 1 rectangle from " + screen(box_left, bottom) + " to " + screen(box_right, box_top) +
+                  " behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'");
+  for (const std::string& line : box) file.put_record(line);
+
+  file.put_record("set lmargin at screen 0.08");
+  file.put_record("set rmargin at screen 0.62");
+  file.put_record("set tmargin at screen " + decimal(box_top, 3));
+  file.put_record("set bmargin at screen " + decimal(box_bottom, 3));
+  file.put_record("set grid");
+  file.put_record("set key at screen 0.35, 0.03 center bottom horizontal");
+  file.put_record("set xlabel 't (s)'");
+  file.put_record("set ylabel 'Empuxo (N)'");
+  file.put_record("set y2label 'Pressão na câmara (bar)' textcolor rgb '#c0392b'");
+  file.put_record("set ytics nomirror");
+  file.put_record("set y2tics textcolor rgb '#c0392b'");
+  file.put_record("set yrange [0:*]");
+  file.put_record("set y2range [0:*]");
+  file.put_record("plot " + table + " using 2:3 axes x1y1 title 'Empuxo' with lines linetype -1 linewidth 2, " + table +
+                  " using 2:5 axes x1y2 title 'Pressão' with lines linewidth 2 linecolor rgb '#c0392b'");
+  file.close();
+}
+
+void draw_summary(const run_parameters& params, const std::vector<summary_figure>& figures,
+                  const std::string& designation, const std::vector<design_warning>& warnings) {
+  const std::string path = output_name(params, "_resumo.gnu");
+  write_summary_script(path, params, figures, designation, warnings);
+  run_plotter(path);
+}
+
+}  // namespace tervol

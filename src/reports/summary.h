@@ -1,0 +1,132 @@
+// The design checks of a finished run and its summary picture. The checks look
+// for what makes a sugar motor unsafe or its curve untrustworthy (a chamber
+// pressure a hobby casing may not hold, a port too narrow for the flow, a mass
+// flux that brings erosive burning, steps without a pressure solution); each
+// finding is one warning line on stderr. The summary picture
+// "./output/" + T + "_resumo.png" shows thrust and chamber pressure against
+// time under the title and the designation, beside a box with the key figures
+// and the warnings; the plotter draws it from "./output/" + T + "_resumo.gnu".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ballistics/step.h"
+#include "grain/grain.h"
+#include "input/parameters.h"
+
+namespace tervol {
+
+// Peak chamber pressure (absolute) above which a hobby casing is at risk:
+// 10.34 MPa, 1500 psi. Pa.
+inline constexpr double chamber_pressure_limit = 10.34e6;
+// Smallest sound ratio, at ignition, of the port's cross-section where the gas
+// leaves it to the throat area.
+inline constexpr double min_port_to_throat_ratio = 2.0;
+// Mass flux through the port above which erosive burning is to be expected:
+// 2 lb/(in2 s). kg/(m2 s).
+inline constexpr double port_mass_flux_limit = 1406.0;
+
+// Where the gas of a grain with a port leaves the port towards the nozzle: the
+// burning area whose gas flows through that section (m2) and the section's
+// area (m2).
+struct port_exit {
+  double upstream_area;
+  double exit_area;
+};
+
+// The port exit of the grain as it stands after a step's geometry update, or
+// no value when the grain has no port (types 1 and 5, type 10 without a cone,
+// types outside 1..10) or the port has burned through to the casing.
+// Tubes (2, 3, 4, 6, 7): the exit is the port's end at the nozzle; upstream
+// burn the port wall and, where the ends burn, the end face at the head (type
+// 7's one burning end is taken to be at the head, the larger flux). The outer
+// surface of type 3 sends its gas along the casing, not through the port. Type
+// 4's port is narrowest at the node lit last; the whole flow is taken through
+// that section. Cone ports (8, 9, 10) are taken to widen towards the nozzle (so
+// type 10's plug closes the head): the exit is the wide end, and every burning
+// area but the wide end face is upstream.
+std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params,
+                                      const run_constants& constants);
+
+// The ratio of the port's exit section to the throat area before the first
+// step, or no value for a grain without a port.
+std::optional<double> initial_port_to_throat_ratio(const run_parameters& params, const run_constants& constants);
+
+// The highest mass flux through the port exit and the time of its step.
+struct flux_peak {
+  double flux;  // kg/(m2 s)
+  double time;  // s
+};
+
+// Watches the burning rows of the march beside the table: at each row, the
+// mass of propellant burning upstream of the port exit per second (density
+// times the step's burn rate times the upstream area), over the exit section.
+// It reads the grain as the march left it for that row.
+class port_flux_monitor : public step_sink {
+ public:
+  port_flux_monitor(const grain_state& grain, const run_parameters& params, const run_constants& constants)
+      : grain_(grain), params_(params), constants_(constants) {}
+  void put_step(const step_record& step) override;
+  // No value when no burning row had a port.
+  std::optional<flux_peak> peak() const { return peak_; }
+
+ private:
+  const grain_state& grain_;
+  const run_parameters& params_;
+  const run_constants& constants_;
+  std::optional<flux_peak> peak_;
+};
+
+// One finding of the design checks: the line for stderr (after
+// "tervol: aviso: ") and a short form for the summary picture.
+struct design_warning {
+  std::string line;
+  std::string brief;
+};
+
+// The findings of a finished run, in this order: peak pressure above
+// chamber_pressure_limit, initial port-to-throat ratio below
+// min_port_to_throat_ratio, peak port mass flux above port_mass_flux_limit,
+// burning steps whose pressure search found no pressure. Empty for a sound
+// motor.
+std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
+                                            const run_totals& totals, std::optional<flux_peak> flux);
+
+// Prints each warning on stderr, one line each.
+void print_design_warnings(const std::vector<design_warning>& warnings);
+
+// One line of the box of key figures: its name and its value with the unit.
+struct summary_figure {
+  std::string label;
+  std::string value;
+};
+
+// Total impulse, impulse class, mean and peak thrust, total burn time, peak
+// pressure and specific impulse (on the loaded propellant mass; on the ejected
+// gas mass for a grain without a loaded mass), numbers with '.' as the decimal
+// point whatever the locale; "-" for a value that is not a number.
+std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
+                                            const run_constants& constants, std::optional<double> loaded_mass);
+
+// `text` broken at blanks into lines of at most `width` characters (a UTF-8
+// sequence counts once); a word longer than a line stands alone.
+std::vector<std::string> wrapped(std::string_view text, std::size_t width);
+
+// Writes the summary script to `path` and closes it: every line one record,
+// each text inside a single-quoted string with its apostrophes doubled, the
+// title (its control bytes shown as blanks) and the designation drawn as plain
+// text. Throws run_error when the file cannot be opened or written.
+void write_summary_script(const std::string& path, const run_parameters& params,
+                          const std::vector<summary_figure>& figures, const std::string& designation,
+                          const std::vector<design_warning>& warnings);
+
+// Writes "./output/" + T + "_resumo.gnu" and runs the plotter on it (status
+// ignored, as for the other pictures).
+void draw_summary(const run_parameters& params, const std::vector<summary_figure>& figures,
+                  const std::string& designation, const std::vector<design_warning>& warnings);
+
+}  // namespace tervol
