@@ -38,6 +38,15 @@ double field(const std::string& row, int column) {
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+// The openings of the design warnings that end a run.
+bool is_design_warning(const std::string& line) {
+  for (const char* opening : {"a pressão máxima na câmara ", "a razão entre a seção da alma ", "o fluxo de massa na alma ",
+                              "a busca da pressão não convergiu "}) {
+    if (starts_with(line, std::string("tervol: aviso: ") + opening)) return true;
+  }
+  return false;
+}
+
 class every_fixture : public testing::TestWithParam<std::string> {};
 
 // Every fixture runs to the end and writes every file with its fixed layout.
@@ -48,11 +57,18 @@ TEST_P(every_fixture, completes_with_all_files) {
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   // Neither tervol nor the plotter had anything to complain about; the plotter
-  // only reports the frame count of an animation.
+  // only reports the frame count of an animation, and the design warnings of
+  // the motor come last.
   std::string complaints;
   std::istringstream err_lines(r.err);
-  for (std::string l; std::getline(err_lines, l);)
-    if (l.find(" frames in animation sequence") == std::string::npos) complaints += l + "\n";
+  bool design_warnings = false;
+  for (std::string l; std::getline(err_lines, l);) {
+    if (is_design_warning(l)) {
+      design_warnings = true;
+    } else if (l.find(" frames in animation sequence") == std::string::npos || design_warnings) {
+      complaints += l + "\n";
+    }
+  }
   EXPECT_EQ(complaints, "");
 
   // Console: the run's messages in their order, a final line break.
@@ -103,6 +119,11 @@ TEST_P(every_fixture, completes_with_all_files) {
     ASSERT_GT(png.size(), 8u) << T + pictures[s] + ".png";
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   }
+  // The summary picture, after them.
+  EXPECT_GT(crlf_records(read_file(out / (T + "_resumo.gnu"))).size(), 20u);
+  std::string summary_png = read_file(out / (T + "_resumo.png"));
+  ASSERT_GT(summary_png.size(), 8u);
+  EXPECT_EQ(summary_png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   for (auto& f : fs::directory_iterator(out)) {
     std::string bytes = read_file(f.path());
     if (f.path().extension() == ".png" || f.path().extension() == ".gif") continue;
@@ -160,6 +181,43 @@ TEST(whole_run, apostrophes_in_the_title_stay_text) {
   std::string png = read_file(dir.path() / "output" / (T + "_forca.png"));
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// The example motor is sound: its run says nothing on stderr.
+TEST(whole_run, example_motor_prints_no_warning) {
+  scratch_dir dir("example");
+  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
+  for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::exists(dir.path() / "output" / "KNSu BATES_resumo.png"));
+}
+
+// A motor on a throat too small for its narrow port (with a first pressure step
+// that lets the search find its high pressure at ignition): the chamber
+// pressure and the port mass flux pass their limits, and the run ends with one
+// line for each, listed in the summary picture too.
+TEST(whole_run, design_warnings_end_the_run) {
+  scratch_dir dir("warnings");
+  lay_fixture("type6_bates", dir.path());
+  set_line(dir.path() / "motor.par", 1, " 4.000E-03 :: Diâmetro da garganta (m)");
+  set_line(dir.path() / "motor.par", 3, " 8.000E-03 :: Diâmetro da alma do grão (m)");
+  set_line(dir.path() / "motor.par", 18, " 1.000E-03 :: Tolerância");
+  set_line(dir.path() / "motor.par", 20, " 1.000E+06 :: ho");
+  run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream err_lines(r.err);
+  for (std::string l; std::getline(err_lines, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u) << r.err;
+  EXPECT_TRUE(starts_with(lines[0], "tervol: aviso: a pressão máxima na câmara é de ")) << lines[0];
+  EXPECT_TRUE(starts_with(lines[1], "tervol: aviso: o fluxo de massa na alma chega a ")) << lines[1];
+  const std::string script = read_file(dir.path() / "output" / "Motor 1_resumo.gnu");
+  EXPECT_NE(script.find("'• Pressão máxima de "), std::string::npos);
+  EXPECT_NE(script.find("'• Fluxo de massa na alma de "), std::string::npos);
 }
 
 // Without a plotter the run still ends normally with every text output, and

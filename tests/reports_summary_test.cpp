@@ -1,0 +1,442 @@
+// The design checks (port exit, port-to-throat ratio, port mass flux, the
+// warnings and their limits) and the summary script with its plotter run.
+#include "reports/summary.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "grain/grain.h"
+#include "records/sinks.h"
+#include "records/text.h"
+#include "reports/table.h"
+#include "run_support.h"
+
+namespace tervol {
+namespace {
+
+using namespace tervol_test;
+
+const double pi = std::acos(-1.0);
+
+run_constants constants_with_throat(double throat_diameter) {
+  run_constants c;
+  c.pi = pi;
+  c.g0 = 9.80665;
+  c.throat_area = pi * throat_diameter * throat_diameter / 4;
+  return c;
+}
+
+// A grain of De = 50 mm, Di = 20 mm, L = 100 mm, density 1750 kg/m3, on a
+// 10 mm throat.
+run_parameters motor(std::int32_t grain_type) {
+  run_parameters p;
+  p.parameter_file_name = make_text("motor.par");
+  p.title = make_text("Motor 1");
+  p.throat_diameter = 0.01;
+  p.grain_outer_diameter = 0.05;
+  p.grain_core_diameter = 0.02;
+  p.grain_length = 0.1;
+  p.grain_type = grain_type;
+  p.propellant_density = 1750;
+  p.time_step = 0.001;
+  p.activation_rate = 0.02;
+  p.atmospheric_pressure = 101325;
+  p.max_iterations = 200;
+  p.tolerance = 1e-6;
+  return p;
+}
+
+// The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
+grain_state burned(run_parameters& p, const run_constants& c, int steps = 1) {
+  testing::internal::CaptureStdout();  // type 4 shows its set-up lines
+  grain_state g = grain_setup(p, c);
+  for (int i = 1; i <= steps; ++i) {
+    const double dx = 0.002 / steps;
+    g.free_volume_prev = g.free_volume;
+    g.x += dx;
+    grain_advance(g, p, c, dx / p.time_step, dx, i);
+  }
+  testing::internal::GetCapturedStdout();
+  return g;
+}
+
+double annulus(double outer, double inner) { return pi * (outer * outer - inner * inner); }
+
+// Which burning faces send their gas through the port exit, against the
+// grain's own burning area: for tubes the port wall and the head-end face, not
+// the aft face nor type 3's outer surface; for cones everything but the wide
+// end face, which faces the nozzle.
+TEST(port_exit, upstream_faces_of_each_grain_type) {
+  const run_constants c = constants_with_throat(0.01);
+  const double Re = 0.025, R = 0.012, x = 0.002, L = 0.1;
+  struct row {
+    std::int32_t type;
+    double upstream_less_than_Ab;  // m2: the faces whose gas bypasses the port
+    double exit_radius;            // m
+  };
+  const row rows[] = {
+      {2, 0, R},
+      {3, annulus(Re - x, R) + 2 * pi * (Re - x) * (L - 2 * x), R},  // aft end and outer surface
+      {6, annulus(Re, R), R},                                        // aft end
+      {7, 0, R},                                                     // its one end taken at the head
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.type);
+    run_parameters p = motor(r.type);
+    const grain_state g = burned(p, c);
+    const auto exit = port_exit_of(g, p, c);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_NEAR(exit->upstream_area, g.Ab - r.upstream_less_than_Ab, 1e-15);
+    EXPECT_NEAR(exit->exit_area, pi * r.exit_radius * r.exit_radius, 1e-15);
+  }
+
+  // Cones, the wide end (D2 = 30 mm) at the nozzle.
+  for (std::int32_t type : {8, 9, 10}) {
+    SCOPED_TRACE(type);
+    run_parameters p = motor(type);
+    p.cone_diameter_1 = 0.03;  // the set-up sorts them
+    p.cone_diameter_2 = 0.01;
+    p.plug_length = 0.02;
+    const grain_state g = burned(p, c);
+    const auto exit = port_exit_of(g, p, c);
+    ASSERT_TRUE(exit.has_value());
+    const double wide_face = type == 8 ? 0.0 : annulus(Re, g.Rmax);
+    EXPECT_NEAR(exit->upstream_area, g.Ab - wide_face, 1e-15);
+    EXPECT_NEAR(exit->exit_area, pi * g.Rmax * g.Rmax, 1e-15);
+  }
+
+  // The activation front: the whole burning port, through its narrowest
+  // section at the node lit last.
+  {
+    run_parameters p = motor(4);
+    const grain_state g = burned(p, c, 3);
+    const auto exit = port_exit_of(g, p, c);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->upstream_area, g.Ab);
+    EXPECT_DOUBLE_EQ(exit->exit_area, pi * 0.01 * 0.01);
+  }
+}
+
+TEST(port_exit, none_without_a_port) {
+  const run_constants c = constants_with_throat(0.01);
+  for (std::int32_t type : {1, 5, 11, 0}) {
+    run_parameters p = motor(type);
+    EXPECT_FALSE(port_exit_of(burned(p, c), p, c).has_value()) << type;
+  }
+  run_parameters no_cone = motor(10);
+  no_cone.cone_diameter_2 = 0.03;  // the smaller diameter 0: a solid cylinder
+  EXPECT_FALSE(port_exit_of(burned(no_cone, c), no_cone, c).has_value());
+
+  run_parameters through = motor(2);  // the port has reached the casing
+  grain_state g = burned(through, c);
+  g.x = 0.016;
+  EXPECT_FALSE(port_exit_of(g, through, c).has_value());
+}
+
+TEST(port_to_throat_ratio, at_ignition) {
+  struct row {
+    std::int32_t type;
+    double D1, D2;
+    std::optional<double> ratio;
+  };
+  const row rows[] = {
+      {2, 0, 0, 4.0}, {3, 0, 0, 4.0}, {4, 0, 0, 4.0}, {6, 0, 0, 4.0}, {7, 0, 0, 4.0},  // (20 mm / 10 mm)^2
+      {8, 0.01, 0.03, 9.0}, {9, 0.03, 0.01, 9.0}, {10, 0.01, 0.03, 9.0},              // the wide end
+      {10, 0, 0.03, std::nullopt}, {1, 0, 0, std::nullopt}, {5, 0, 0, std::nullopt}, {11, 0, 0, std::nullopt},
+  };
+  const run_constants c = constants_with_throat(0.01);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.type);
+    run_parameters p = motor(r.type);
+    p.cone_diameter_1 = r.D1;
+    p.cone_diameter_2 = r.D2;
+    const std::optional<double> ratio = initial_port_to_throat_ratio(p, c);
+    ASSERT_EQ(ratio.has_value(), r.ratio.has_value());
+    if (ratio) {
+      EXPECT_NEAR(*ratio, *r.ratio, 1e-12);
+    }
+  }
+}
+
+// The monitor takes each burning row's own burn rate and the grain as the
+// march left it, and ignores the rows of the depressurisation phase.
+TEST(port_flux_monitor, peak_of_the_burning_rows) {
+  const run_constants c = constants_with_throat(0.01);
+  run_parameters p = motor(2);
+  grain_state g = burned(p, c);
+  port_flux_monitor monitor(g, p, c);
+  EXPECT_FALSE(monitor.peak().has_value());
+
+  step_record step;
+  auto row = [&](double tempo, double r, double x) {
+    step.tempo = tempo;
+    step.r = r;
+    g.x = x;
+    monitor.put_step(step);
+  };
+  row(0.001, 0.010, 0.002);
+  row(0.002, 0.012, 0.002);
+  row(0.003, 0.011, 0.003);
+  row(0.004, 0.0, 0.003);  // depressurisation
+  // For a port-burning tube: rho r 2 pi R L / (pi R^2) = 2 rho r L / R.
+  ASSERT_TRUE(monitor.peak().has_value());
+  EXPECT_NEAR(monitor.peak()->flux, 2 * 1750 * 0.012 * 0.1 / 0.012, 1e-9);
+  EXPECT_EQ(monitor.peak()->time, 0.002);
+
+  run_parameters solid = motor(1);
+  grain_state s = burned(solid, c);
+  port_flux_monitor none(s, solid, c);
+  none.put_step(step);
+  step.r = 0.01;
+  none.put_step(step);
+  EXPECT_FALSE(none.peak().has_value());
+}
+
+run_totals sound_totals() {
+  run_totals t;
+  t.total_impulse = 235.17;
+  t.mean_thrust = 165.27;
+  t.max_thrust = 181.68;
+  t.end_time = 1.423;
+  t.max_pressure = 2.52e6;
+  t.mass_flow_sum = 171.6;
+  return t;
+}
+
+std::vector<std::string> lines_of(const std::vector<design_warning>& warnings) {
+  std::vector<std::string> lines;
+  for (const design_warning& w : warnings) lines.push_back(w.line);
+  return lines;
+}
+
+// Each limit is passed only when strictly exceeded (or, for the ratio, not
+// reached); the lines carry the run's figures.
+TEST(design_warnings, one_line_per_finding_at_its_limit) {
+  const std::string pressure_line =
+      "a pressão máxima na câmara é de 10.35 MPa (103.5 bar), acima de 10.34 MPa (1500 psi): confira se o tubo, "
+      "as tampas e a sua fixação suportam essa pressão com folga";
+  const std::string ratio_line =
+      "a razão entre a seção da alma e a da garganta é de 1.96 no início da queima, abaixo de 2: o gás corre "
+      "depressa demais na alma, o que traz queima erosiva e um pico de pressão na ignição; aumente o diâmetro "
+      "da alma";
+  const std::string flux_line =
+      "o fluxo de massa na alma chega a 1500 kg/(m²·s) em t = 0.0120 s, acima de 1406 kg/(m²·s) (2 lb/(in²·s)): "
+      "espere queima erosiva, que este cálculo não inclui, e uma pressão real maior que a calculada; aumente o "
+      "diâmetro da alma ou encurte o grão";
+  const std::string one_step_line =
+      "a busca da pressão não convergiu em 1 passo da queima (em t = 0.0030 s): nesses passos a pressão ficou "
+      "igual à atmosférica e o empuxo zero; reveja max_iterations, tolerance, relax e ho";
+  const std::string steps_line =
+      "a busca da pressão não convergiu em 12 passos da queima (o primeiro em t = 0.9000 s): nesses passos a "
+      "pressão ficou igual à atmosférica e o empuxo zero; reveja max_iterations, tolerance, relax e ho";
+
+  struct row {
+    const char* name;
+    double max_pressure;
+    double throat_diameter;
+    std::int32_t grain_type;
+    std::optional<flux_peak> flux;
+    std::int64_t unconverged;
+    double first_unconverged;
+    std::vector<std::string> lines;
+  };
+  const std::vector<row> rows = {
+      {"sound", 2.52e6, 0.01, 2, flux_peak{500, 0.01}, 0, 0, {}},
+      {"pressure at the limit", 10.34e6, 0.01, 2, std::nullopt, 0, 0, {}},
+      {"pressure above", 10.35e6, 0.01, 2, std::nullopt, 0, 0, {pressure_line}},
+      {"ratio exactly 2", 2.52e6, 0.02 / std::sqrt(2.0), 2, std::nullopt, 0, 0, {}},
+      {"ratio below 2", 2.52e6, 0.0143, 6, std::nullopt, 0, 0, {ratio_line}},
+      {"no port, no ratio", 2.52e6, 0.0143, 1, std::nullopt, 0, 0, {}},
+      {"flux at the limit", 2.52e6, 0.01, 2, flux_peak{1406, 0.012}, 0, 0, {}},
+      {"flux above", 2.52e6, 0.01, 2, flux_peak{1500, 0.012}, 0, 0, {flux_line}},
+      {"one step without a pressure", 2.52e6, 0.01, 2, std::nullopt, 1, 0.003, {one_step_line}},
+      {"all at once, in order", 10.35e6, 0.0143, 6, flux_peak{1500, 0.012}, 12, 0.9,
+       {pressure_line, ratio_line, flux_line, steps_line}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    run_parameters p = motor(r.grain_type);
+    p.throat_diameter = r.throat_diameter;
+    run_totals t = sound_totals();
+    t.max_pressure = r.max_pressure;
+    t.unconverged_steps = r.unconverged;
+    t.first_unconverged_time = r.first_unconverged;
+    const auto warnings = design_warnings(p, constants_with_throat(r.throat_diameter), t, r.flux);
+    EXPECT_EQ(lines_of(warnings), r.lines);
+    for (const design_warning& w : warnings) EXPECT_FALSE(w.brief.empty());
+  }
+}
+
+TEST(design_warnings, printed_one_line_each_on_stderr) {
+  testing::internal::CaptureStderr();
+  print_design_warnings({{"primeira", "a"}, {"segunda", "b"}});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tervol: aviso: primeira\ntervol: aviso: segunda\n");
+}
+
+TEST(summary_figures, values_with_units) {
+  const run_parameters p = motor(6);
+  const run_constants c = constants_with_throat(0.01);
+  const std::vector<summary_figure> expected = {
+      {"Impulso total", "235.17 N·s"},      {"Classe", "H"},
+      {"Empuxo médio", "165.27 N"},         {"Empuxo máximo", "181.68 N"},
+      {"Tempo de queima total", "1.423 s"}, {"Pressão máxima", "25.20 bar"},
+      {"Impulso específico", "83.1 s"},  // on the loaded mass: 235.17 / (0.2886 * g0)
+  };
+  const auto figures = summary_figures(p, sound_totals(), c, 0.2886);
+  ASSERT_EQ(figures.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(figures[k].label, expected[k].label);
+    EXPECT_EQ(figures[k].value, expected[k].value);
+  }
+
+  // No loaded mass: the specific impulse on the ejected gas (dt * flow sum).
+  const auto gas = summary_figures(p, sound_totals(), c, std::nullopt);
+  EXPECT_EQ(gas.back().label, "Impulso específico (gás)");
+  EXPECT_EQ(gas.back().value, "139.7 s");
+
+  // Classes as the results file names them, past M the next letters; a run
+  // without rows shows "-" for what it cannot divide.
+  run_totals t = sound_totals();
+  for (auto [J, name] : {std::pair{0.2, "Micro"}, {0.5, "1/4 A"}, {160.0, "G"}, {10240.5, "N"}}) {
+    t.total_impulse = J;
+    EXPECT_EQ(summary_figures(p, t, c, 0.2886)[1].value, name) << J;
+  }
+  run_totals empty;
+  EXPECT_EQ(summary_figures(p, empty, c, std::nullopt).back().value, "- s");
+}
+
+TEST(wrapped, breaks_at_blanks_counting_characters) {
+  struct row {
+    const char* text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  };
+  const row rows[] = {
+      {"a bb ccc", 4, {"a bb", "ccc"}},
+      {"ção ção", 3, {"ção", "ção"}},  // 3 characters, 5 bytes each
+      {"curto", 40, {"curto"}},
+      {"palavracomprida x", 5, {"palavracomprida", "x"}},
+      {"  dois   blancos ", 40, {"dois blancos"}},
+      {"", 10, {}},
+  };
+  for (const row& r : rows) EXPECT_EQ(wrapped(r.text, r.width), r.lines) << r.text;
+}
+
+// A fresh working directory with output/ and temp/; PATH restored afterwards.
+class summary_files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+  }
+  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
+
+  working_dir dir_{"summary"};
+  std::string old_path_;
+};
+
+std::vector<summary_figure> some_figures() { return {{"Impulso total", "235.17 N·s"}, {"Classe", "H"}}; }
+
+TEST_F(summary_files, every_line_one_record_with_the_title_as_plain_text) {
+  run_parameters p = motor(6);
+  p.title = make_text("  D'Ouro\r" + std::string(100, 'x') + "^_{}");
+  const std::string T = "D''Ouro\r" + std::string(100, 'x') + "^_{}";  // as in the file names
+  const std::string shown = "D''Ouro " + std::string(100, 'x') + "^_{}";
+  write_summary_script("output/s.gnu", p, some_figures(), "H165",
+                       {{"linha", "Pressão máxima de 10.35 MPa, acima de 10.34 MPa"}});
+  const std::vector<std::string> records = crlf_records(read_file("output/s.gnu"));
+  ASSERT_GE(records.size(), 10u);
+  EXPECT_EQ(records[0], "set term png nocrop enhanced size 1280, 720");
+  EXPECT_EQ(records[1], "set out './output/" + T + "_resumo.png'");
+  EXPECT_EQ(records[2], "set encoding utf8");
+  EXPECT_EQ(records[3], "set label '" + shown + "' at screen 0.500, 0.950 center font ',13' noenhanced");
+  EXPECT_EQ(records[4], "set label 'H165' at screen 0.500, 0.895 center font ',16' noenhanced");
+  EXPECT_EQ(records.back(), "plot './output/" + T + ".txt' using 2:3 axes x1y1 title 'Empuxo' with lines linetype -1 "
+                            "linewidth 2, './output/" + T +
+                                ".txt' using 2:5 axes x1y2 title 'Pressão' with lines linewidth 2 linecolor rgb "
+                                "'#c0392b'");
+  std::vector<std::string> labels;
+  for (const std::string& r : records) {
+    if (r.rfind("set label ", 0) != 0) continue;
+    EXPECT_TRUE(r.size() > 11 && r.substr(r.size() - 11) == " noenhanced") << r;
+    labels.push_back(r.substr(10, r.find("' at ") - 9));
+  }
+  const std::vector<std::string> expected = {
+      "'" + shown + "'", "'H165'", "'Impulso total'", "'235.17 N·s'", "'Classe'", "'H'", "'Avisos de projeto:'",
+      "'• Pressão máxima de 10.35 MPa, acima de'", "'  10.34 MPa'"};
+  EXPECT_EQ(labels, expected);
+}
+
+TEST_F(summary_files, a_sound_motor_says_so) {
+  write_summary_script("output/s.gnu", motor(6), some_figures(), "H165", {});
+  EXPECT_NE(read_file("output/s.gnu").find("set label 'Nenhum aviso de projeto' "), std::string::npos);
+}
+
+// The script is complete and closed before the plotter runs on it, with its
+// path (blank and all) as the one argument.
+TEST_F(summary_files, plotter_runs_on_the_closed_script) {
+  const fs::path bin = dir_.path() / "bin";
+  const fs::path log = dir_.path() / "plotter.log";
+  fs::create_directory(bin);
+  write_file(bin / "gnuplot",
+             "#!/bin/sh\n{ printf 'run %s [%s]\\n' \"$#\" \"$1\"; cat \"$1\"; } >> '" + log.string() + "'\n");
+  chmod((bin / "gnuplot").c_str(), 0755);
+  setenv("PATH", (bin.string() + ":" + old_path_).c_str(), 1);
+
+  draw_summary(motor(6), some_figures(), "H165", {});
+  const std::string script = read_file("output/Motor 1_resumo.gnu");
+  EXPECT_EQ(read_file(log), "run 1 [./output/Motor 1_resumo.gnu]\n" + script);
+}
+
+bool plotter_on_path() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    if (access((fs::path(dirs.substr(start, end - start)) / "gnuplot").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// With the real plotter: a title that its text markup would take apart, and
+// every warning in the box, give a picture and not one message.
+TEST_F(summary_files, the_plotter_draws_it_without_a_message) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  run_parameters p = motor(6);
+  p.title = make_text("Motor_d'Ouro ^{2}");
+  run_constants c = constants_with_throat(0.01);
+  auto table = open_table(p, c);
+  step_record step;
+  for (int i = 1; i <= 20; ++i) {
+    step.i = i;
+    step.tempo = i * 0.01;
+    step.Fd = i * (21 - i);
+    step.p = 1e5 * i;
+    write_table_row(*table, step);
+  }
+  close_table(*table);
+  run_totals t = sound_totals();
+  t.max_pressure = 11e6;
+  t.unconverged_steps = 3;
+  t.first_unconverged_time = 0.01;
+  p.throat_diameter = 0.02;
+  const auto warnings = design_warnings(p, constants_with_throat(0.02), t, flux_peak{2000, 0.01});
+  ASSERT_EQ(warnings.size(), 4u);
+  testing::internal::CaptureStderr();
+  draw_summary(p, summary_figures(p, t, c, 0.2886), "H165", warnings);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string png = read_file("output/Motor_d'Ouro ^{2}_resumo.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+}  // namespace
+}  // namespace tervol
