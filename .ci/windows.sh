@@ -156,6 +156,9 @@ x86_64-w64-mingw32-gcc-posix -O2 -static tests/windows/fake_gnuplot.c -o "$work/
 
 # plotter_case NAME FIXTURE TITLE: runs FIXTURE (title replaced by TITLE when
 # given) with the stand-in plotter and checks the calls it recorded.
+# The design warnings that end a run on stderr: the motor's, not the plotter's.
+design_warning='^tervol: aviso: (a pressão máxima na câmara|a razão entre a seção da alma|o fluxo de massa na alma|a busca da pressão não convergiu) '
+
 plotter_case() {
   local name=$1 fixture=$2 title=$3 dir=$work/plotter/$1 expected T s
   lay "$fixture" "$dir"
@@ -171,14 +174,14 @@ plotter_case() {
   cp "$work/fake_gnuplot.exe" "$dir/gnuplot/gnuplot.exe"
   run_wine "$dir"
   expected=""
-  for s in _forca.gnu _pressao.gnu _Kn.gnu _fm.gnu _ve.gnu; do
+  for s in _forca.gnu _pressao.gnu _Kn.gnu _fm.gnu _ve.gnu _resumo.gnu; do
     expected+=$'2\n.\\gnuplot\\gnuplot\n'"./output/$T$s"$'\n'
   done
   if [ "$(sed -n 6p "$dir/motor.par" | awk '{print $1}')" = 4 ] && [ "$(sed -n 7p "$dir/motor.par" | awk '{print $1}')" -gt 0 ]; then
     expected+=$'2\n.\\gnuplot\\gnuplot\n'"./output/${T}plot_gif.gnu"$'\n'
   fi
   if [ "$(cat "$dir/status")" = 0 ] && [ "$(cat "$dir/plotter_calls.txt" 2>/dev/null)"$'\n' = "$expected" ] &&
-    [ ! -s "$dir/console.err" ] && [ -z "$(ls -A "$dir/temp")" ]; then
+    [ -z "$(grep -v -E "$design_warning" "$dir/console.err")" ] && [ -z "$(ls -A "$dir/temp")" ]; then
     pass "$name: the plotter got each script path as one argument ('./output/${T}_forca.gnu' ...)"
   else
     fail "$name: status $(cat "$dir/status"), calls recorded:"
