@@ -167,20 +167,39 @@ TEST(whole_run, activation_front_grain_animates) {
   EXPECT_EQ(script[6], "set xrange [       -.0010:        .1010]");
 }
 
-// A title with apostrophes reaches the plotter as text: it neither breaks a
-// script nor runs anything, and its pictures are drawn.
-TEST(whole_run, apostrophes_in_the_title_stay_text) {
-  scratch_dir dir("quote");
-  lay_fixture("type6_bates", dir.path());
-  set_line(dir.path() / "motor.par", 0, "'O''Neil'' ; system \"touch pwned\" ; ''x' :: Titulo");
-  run_result r = run_in(dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
-  EXPECT_FALSE(fs::exists(dir.path() / "output" / "pwned"));
-  std::string T = "O'Neil' ; system \"touch pwned\" ; 'x";
-  std::string png = read_file(dir.path() / "output" / (T + "_forca.png"));
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png.substr(1, 3), "PNG");
+// Titles reach the plotter as text: apostrophes, a command hidden after a long
+// run of letters (once able to spill into a line of its own) and an ordinary
+// long title neither break a script nor run anything, and get their pictures.
+TEST(whole_run, titles_stay_text_and_get_their_pictures) {
+  struct title_case {
+    const char* name;
+    std::string line;  // the title line of the parameter file
+    std::string T;     // the title in the file names
+  };
+  const std::string payload = std::string(61, 'A') + "system(\"touch PWNED\")#";
+  const title_case cases[] = {
+      {"apostrophes", "'O''Neil'' ; system \"touch PWNED\" ; ''x' :: Titulo",
+       "O'Neil' ; system \"touch PWNED\" ; 'x"},
+      {"command_after_61_letters", "'" + payload + "' :: Titulo", payload},
+      {"long_title", "'Motor KNSu BATES 38mm - ensaio estatico numero 3 de 2024' :: Titulo",
+       "Motor KNSu BATES 38mm - ensaio estatico numero 3 de 2024"},
+  };
+  for (const title_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    set_line(dir.path() / "motor.par", 0, c.line);
+    run_result r = run_in(dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const fs::path& d : {dir.path(), dir.path() / "output", fs::current_path()})
+      EXPECT_FALSE(fs::exists(d / "PWNED")) << d;
+    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png"}) {
+      std::string png = read_file(dir.path() / "output" / (c.T + picture));
+      ASSERT_GT(png.size(), 8u) << picture;
+      EXPECT_EQ(png.substr(1, 3), "PNG") << picture;
+    }
+  }
 }
 
 // The example motor is sound: its run says nothing on stderr.

@@ -142,17 +142,27 @@ TEST(Animation, FreqZeroWritesAndRemovesNothing) {
   EXPECT_EQ(temp_files(), std::vector<std::string>{"other.txt"});
 }
 
-TEST(Animation, TitleApostrophesAreDoubledInsideTheScriptOnly) {
-  scratch_directory dir;
-  const run_parameters p = front_params(50, "  Mc'Fly's motor  ");
-  grain_state g = burn(p, 10);  // fewer steps than freq: no frame
-  ASSERT_EQ(g.frame_count, 0);
-  console_lines([&] { write_animation(g, p); });
-  const std::vector<std::string> script = file_records("output/Mc'Fly's motorplot_gif.gnu");
-  ASSERT_EQ(script.size(), 8u);
-  EXPECT_EQ(script[1], " set out './output/Mc''Fly''s motorprogresso.gif'");
-  remove_animation_files(g);
-  EXPECT_TRUE(temp_files().empty());
+// Apostrophes doubled inside the script only, and the "set out" record whole
+// however long the title is.
+TEST(Animation, TitleStaysOneQuotedStringOfTheScript) {
+  struct title_case {
+    std::string title, file_title, quoted;
+  };
+  const std::string long_title(100, 'M');
+  for (const title_case& c : {title_case{"  Mc'Fly's motor  ", "Mc'Fly's motor", "Mc''Fly''s motor"},
+                              title_case{long_title, long_title, long_title}}) {
+    SCOPED_TRACE(c.title);
+    scratch_directory dir;
+    const run_parameters p = front_params(50, c.title);
+    grain_state g = burn(p, 10);  // fewer steps than freq: no frame
+    ASSERT_EQ(g.frame_count, 0);
+    console_lines([&] { write_animation(g, p); });
+    const std::vector<std::string> script = file_records("output/" + c.file_title + "plot_gif.gnu");
+    ASSERT_EQ(script.size(), 8u);
+    EXPECT_EQ(script[1], " set out './output/" + c.quoted + "progresso.gif'");
+    remove_animation_files(g);
+    EXPECT_TRUE(temp_files().empty());
+  }
 }
 
 }  // namespace

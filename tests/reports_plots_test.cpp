@@ -101,16 +101,24 @@ TEST_F(plot_script_files, five_scripts_each_complete_before_its_plotter_run) {
   EXPECT_EQ(read_file(log_path()), expected_log);
 }
 
-TEST_F(plot_script_files, a_long_title_splits_record_2_but_never_record_8) {
+// Record 2 is one record for every title: a plotter command split over two
+// lines would end its string at the line's end and run the rest as a command.
+TEST_F(plot_script_files, a_long_title_keeps_every_record_whole) {
   stand_in_plotter();
-  const std::string T(60, 'M');
-  tervol::write_plot_scripts(titled(T));
-  auto records = crlf_records(read_file("output/" + T + "_forca.gnu"));
-  ASSERT_EQ(records.size(), 9u);
-  const std::string text = "set out './output/" + T + "_forca.png'";  // 89 bytes
-  EXPECT_EQ(records[1], " " + text.substr(0, 79));
-  EXPECT_EQ(records[2], " " + text.substr(79));
-  EXPECT_EQ(records[8], "plot './output/" + T + ".txt' using 2:3 notitle with lines linetype -1 linewidth 2");
+  const std::string payload = std::string(61, 'A') + "system(\"touch PWNED\")#";
+  for (const std::string& T : {std::string(49, 'M'), std::string(50, 'M'), std::string(60, 'M'), payload,
+                               std::string(128, 'M'), std::string(64, '\'')}) {
+    SCOPED_TRACE(T);
+    tervol::write_plot_scripts(titled(T));
+    const std::string Q = tervol::plot_quoted(T);
+    const char* pictures[] = {"_forca.png'", "_pressao.png'", "_Kn.png'", "fm.png'", "ve.png'"};
+    for (int s = 0; s < 5; ++s) {
+      auto records = crlf_records(read_file("output/" + T + script_suffixes[s]));
+      ASSERT_EQ(records.size(), 8u) << script_suffixes[s];
+      EXPECT_EQ(records[1], " set out './output/" + Q + pictures[s]);
+      EXPECT_EQ(records[7].rfind("plot './output/" + Q + ".txt' using 2:", 0), 0u) << records[7];
+    }
+  }
 }
 
 TEST_F(plot_script_files, apostrophes_of_the_title_are_doubled_inside_the_strings_only) {

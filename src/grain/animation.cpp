@@ -89,7 +89,9 @@ void write_animation(grain_state& grain, const run_parameters& params) {
   {
     text_file script(script_path);
     write_free_form(script, {"set terminal gif animate delay 10 size 1280, 720"});
-    write_free_form(script, {"set out './output/" + apostrophes_doubled(T) + "progresso.gif'"});
+    // One record whatever the title's length, as in the plot scripts: a blank,
+    // then the whole text.
+    write_formatted(script, "(1X,A)", {"set out './output/" + apostrophes_doubled(T) + "progresso.gif'"});
     write_free_form(script, {"set style data lines"});
     write_free_form(script, {"set grid"});
     write_free_form(script, {"set xlabel 'x (m)'"});

@@ -25,11 +25,21 @@ const plot_script plot_scripts[5] = {
 
 std::string plot_quoted(std::string_view title) { return apostrophes_doubled(title); }
 
+namespace {
+
+const compiled_format unsplit_record = compile_format("(1X,A)");
+
+}  // namespace
+
 void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params) {
   const std::string T = plot_quoted(trimmed(params.title));
   text_file file(path);
   write_free_form(file, {"set term png nocrop enhanced size 1280, 720"});
-  write_free_form(file, {"set out './output/" + T + script.picture_suffix});
+  // The picture's name is one record however long the title is: a plotter
+  // command split over two lines would end its string at the first line's end
+  // and run the rest of the title as a command of its own. A blank, then the
+  // text: the bytes of a free-form record whenever the text fits one.
+  write_formatted(file, unsplit_record, {"set out './output/" + T + script.picture_suffix});
   write_free_form(file, {"set style data lines"});
   write_free_form(file, {"set grid"});
   write_free_form(file, {"set xlabel 't (s)'"});
