@@ -288,6 +288,10 @@ std::vector<refused_case> refused_cases() {
       {"no_output_directory", [](const fs::path& d) { fs::remove_all(d / "output"); }, "./output/"},
       {"slash_in_title", [](const fs::path& d) { set_line(d / "motor.par", 0, "'../x' :: Titulo"); },
        "motor.par, linha 1"},
+      // A NUL would cut every output name short to "./output/A".
+      {"nul_in_title",
+       [](const fs::path& d) { set_line(d / "motor.par", 0, std::string("'A\0B' :: Titulo", 15)); },
+       "motor.par, linha 1: o título 'A?B' contém um caractere de controle (byte 0x00"},
       {"unknown_propellant", [](const fs::path& d) { set_line(d / "motor.par", 24, "7 :: prop"); },
        "motor.par, linha 25"},
       {"no_time_steps", [](const fs::path& d) { set_line(d / "motor.par", 16, "0 :: passos"); },

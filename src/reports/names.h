@@ -14,7 +14,8 @@ namespace tervol {
 std::string output_name(const run_parameters& params, std::string_view suffix);
 
 // Throws run_error, naming the parameter file and the title's line, when the
-// trimmed title holds a "/" or "\": the output files would leave "./output/".
+// trimmed title holds a "/" or "\" (the output files would leave "./output/")
+// or a control byte (below 32, or 127: a NUL would cut every name short).
 // The driver calls it before any file is written.
 void check_title(const run_parameters& params);
 
