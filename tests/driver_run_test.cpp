@@ -239,6 +239,28 @@ TEST(whole_run, design_warnings_end_the_run) {
   EXPECT_NE(script.find("'• Fluxo de massa na alma de "), std::string::npos);
 }
 
+// Input files saved with a UTF-8 byte-order mark (Notepad does this) give the
+// run they give without it, byte for byte.
+TEST(whole_run, byte_order_marks_of_the_inputs_are_skipped) {
+  scratch_dir plain("plain"), marked("marked");
+  lay_fixture("table_burn_rate", plain.path());
+  lay_fixture("table_burn_rate", marked.path());
+  for (const char* f : {"tervol.in", "motor.par", "tabela_pq.txt"})
+    write_file(marked.path() / f, "\xEF\xBB\xBF" + read_file(marked.path() / f));
+  run_result a = run_in(plain.path(), "/nonexistent");
+  run_result b = run_in(marked.path(), "/nonexistent");
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out, a.out);
+  std::size_t compared = 0;
+  for (auto& f : fs::directory_iterator(plain.path() / "output")) {
+    const fs::path name = f.path().filename();
+    EXPECT_EQ(read_file(marked.path() / "output" / name), read_file(f.path())) << name;
+    ++compared;
+  }
+  EXPECT_GE(compared, 8u);
+}
+
 // Without a plotter the run still ends normally with every text output, and
 // says so once on stderr.
 TEST(whole_run, no_plotter_on_path) {

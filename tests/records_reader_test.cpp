@@ -161,6 +161,10 @@ TEST(free_form_reader, reads_values_by_the_rules_of_free_form_input) {
       {"CR LF empty records", "\r\n\r\n8\r\n", "i", "8"},
       {"skip header then values", "p n a\n1 2 3\n", "s|rrr", "s|1 2 3"},
       {"skip an empty record", "h\n\n4\n", "s|s|i", "s|s|4"},
+      {"byte-order mark before a text", "\xEF\xBB\xBF'Motor 1' :: Titulo\n", "t", "[Motor 1]"},
+      {"byte-order mark before an unenclosed name", "\xEF\xBB\xBFmotor.par\n", "t", "[motor.par]"},
+      {"byte-order mark before a number", "\xEF\xBB\xBF-42\n", "i", "-42"},
+      {"byte-order mark elsewhere is text", "x\n\xEF\xBB\xBF" "b\n", "s|t", "s|[\xEF\xBB\xBF" "b]"},
   };
   for (const read_case& c : cases) {
     EXPECT_EQ(run_program(c.bytes, c.program), c.expected) << c.name;

@@ -204,6 +204,9 @@ free_form_reader::free_form_reader(std::string path, std::string display_name)
     throw file_error(name_, "não foi possível abrir o arquivo" + system_reason(e));
   }
   file_done_ = tail_ < block_size;
+  // A UTF-8 byte-order mark at the very start (editors such as Notepad write
+  // one) is no part of the first value.
+  if (tail_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) head_ = 3;
 }
 
 free_form_reader::~free_form_reader() {

@@ -42,7 +42,8 @@ struct read_item {
 // to it, until its closing delimiter; an unenclosed text ends at a blank, tab,
 // comma, slash or the end of the record. Integers are a sign and digits
 // (32 bits); reals a sign, digits with or without a point and an exponent
-// introduced by E or D.
+// introduced by E or D. A UTF-8 byte-order mark at the start of the file is
+// skipped.
 class free_form_reader {
  public:
   // Opens `path` for reading; `display_name` names the file in error reports
