@@ -9,8 +9,9 @@
 namespace tervol {
 
 // Throws run_error naming the field, its line and its value for: `prop` outside
-// 0..3, `max_steps` below 1, `time_step` zero, negative or not finite, and a
-// burn-rate table without rows when `tab_pq` = 1.
+// 0..3, `throat_diameter`, `atmospheric_pressure` or `time_step` zero, negative
+// or not finite, `max_steps` below 1, and a burn-rate table without rows when
+// `tab_pq` = 1.
 void check_runnable(const run_parameters& params, const burn_rate_table& table);
 
 }  // namespace tervol
