@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,38 +147,77 @@ struct run_result {
   std::string err;
 };
 
-// Runs `exe` (the tervol executable by default) in `dir` with PATH set to
-// `path_env` (empty: the PATH of the test), stdout and stderr captured.
-// `stdout_to`, when given, receives the console instead of the capture.
-inline run_result run_in(const fs::path& dir, const std::string& path_env = "", const std::string& exe = TERVOL_EXE,
-                         const fs::path& stdout_to = {}) {
-  fs::path out_file = stdout_to.empty() ? dir.parent_path() / (dir.filename().string() + ".stdout") : stdout_to;
+// How a whole run is started, beyond its working directory.
+struct run_options {
+  std::string path_env;                // PATH of the run; empty: the PATH of the test
+  std::string exe = TERVOL_EXE;        // the executable
+  fs::path stdout_to;                  // the console goes here instead of the capture
+  std::vector<std::string> args;       // arguments after the program's name
+  int stderr_fd = -1;                  // stderr goes to this descriptor instead of the capture
+  std::function<void()> in_child;      // runs in the child right before the executable starts
+};
+
+// Starts `options.exe` in `dir` with stdout and stderr captured in files beside
+// `dir`, stdin on /dev/null; finish_run() waits for it and collects them.
+inline pid_t start_in(const fs::path& dir, const run_options& options = {}) {
+  fs::path out_file = options.stdout_to.empty() ? dir.parent_path() / (dir.filename().string() + ".stdout")
+                                                : options.stdout_to;
   fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
+  std::vector<std::string> words = {options.exe};
+  words.insert(words.end(), options.args.begin(), options.args.end());
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | (stdout_to.empty() ? O_TRUNC : 0), 0644);
-    int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | (options.stdout_to.empty() ? O_TRUNC : 0), 0644);
+    int e = options.stderr_fd >= 0 ? options.stderr_fd : open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0) _exit(126);
     dup2(o, 1);
     dup2(e, 2);
     int nul = open("/dev/null", O_RDONLY);
     if (nul >= 0) dup2(nul, 0);
-    if (!path_env.empty()) setenv("PATH", path_env.c_str(), 1);
-    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    if (!options.path_env.empty()) setenv("PATH", options.path_env.c_str(), 1);
+    if (options.in_child) options.in_child();
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(options.exe.c_str(), argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+inline run_result finish_run(pid_t pid, const fs::path& dir, const run_options& options = {}) {
+  fs::path out_file = dir.parent_path() / (dir.filename().string() + ".stdout");
+  fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
   run_result r;
   int st = 0;
   waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.err = read_file(err_file);
-  if (stdout_to.empty()) {
+  if (options.stderr_fd < 0) {
+    r.err = read_file(err_file);
+    fs::remove(err_file);
+  }
+  if (options.stdout_to.empty()) {
     r.out = read_file(out_file);
     fs::remove(out_file);
   }
-  fs::remove(err_file);
   return r;
+}
+
+inline run_result run_in(const fs::path& dir, const run_options& options) {
+  return finish_run(start_in(dir, options), dir, options);
+}
+
+// Runs `exe` (the tervol executable by default) in `dir` with PATH set to
+// `path_env` (empty: the PATH of the test), stdout and stderr captured.
+// `stdout_to`, when given, receives the console instead of the capture.
+inline run_result run_in(const fs::path& dir, const std::string& path_env = "", const std::string& exe = TERVOL_EXE,
+                         const fs::path& stdout_to = {}) {
+  run_options options;
+  options.path_env = path_env;
+  options.exe = exe;
+  options.stdout_to = stdout_to;
+  return run_in(dir, options);
 }
 
 }  // namespace tervol_test

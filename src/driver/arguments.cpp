@@ -1,0 +1,56 @@
+#include "driver/arguments.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace tervol {
+
+namespace {
+
+constexpr const char* usage =
+    "uso: tervol [--help | --version]\n"
+    "\n"
+    "Simula a balística interna de um motor-foguete a propelente sólido. O programa\n"
+    "não recebe argumentos: tudo vem dos arquivos do diretório de trabalho.\n"
+    "\n"
+    "Lê:\n"
+    "  tervol.in        o nome do arquivo de parâmetros (entre apóstrofos se tiver\n"
+    "                   barra, espaço ou vírgula)\n"
+    "  o arquivo de parâmetros\n"
+    "                   os 25 valores da simulação, um por linha\n"
+    "  tabela_pq.txt    a tabela da taxa de queima, só quando tab_pq = 1\n"
+    "\n"
+    "Grava em ./output/ (o diretório deve existir), com T o título da simulação:\n"
+    "  T.txt            a tabela da história no tempo\n"
+    "  T_resultados.txt os parâmetros, a classe do motor e os resultados\n"
+    "  T.eng            a curva de empuxo para simuladores de voo\n"
+    "  T_*.gnu e seus gráficos PNG, desenhados pelo gnuplot\n"
+    "  Tplot_gif.gnu e Tprogresso.gif, a animação da frente de queima (grão tipo 4)\n"
+    "O grão tipo 4 grava os quadros da animação em ./temp/ (o diretório deve\n"
+    "existir) e os apaga ao fim.\n"
+    "\n"
+    "Opções:\n"
+    "  --help           mostra este texto\n"
+    "  --version        mostra a versão do programa\n";
+
+}  // namespace
+
+std::optional<int> handle_arguments(int argc, const char* const* argv) {
+  if (argc <= 1) return std::nullopt;
+  const std::string_view first = argv[1];
+  if (argc == 2 && first == "--help") {
+    std::fputs(usage, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  if (argc == 2 && first == "--version") {
+    std::fputs("tervol " TERVOL_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  const std::string_view unknown = first == "--help" || first == "--version" ? argv[2] : first;
+  std::fprintf(stderr, "tervol: argumento não reconhecido: '%.*s' (o programa lê tervol.in e não recebe argumentos)\n",
+               static_cast<int>(unknown.size()), unknown.data());
+  std::fputs(usage, stderr);
+  return 2;
+}
+
+}  // namespace tervol
