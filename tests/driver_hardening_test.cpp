@@ -82,9 +82,6 @@ std::vector<write_failure> write_failures() {
       // The plotter run on the first script takes the output directory away.
       {"output_directory_vanishes", "type6_bates", [](const fs::path&) {}, out + "_pressao.gnu",
        {}, {out + "_Kn.gnu"}, false, true, "rm -rf ./output"},
-      // The activation-front grain writes its frames into ./temp/ while it burns.
-      {"frame_directory_missing", "type4_activation", [](const fs::path& d) { fs::remove_all(d / "temp"); },
-       "./temp/", {}, {"./output/Ativacao_resultados.txt"}},
       {"frame_on_a_full_disk", "type4_activation",
        [](const fs::path& d) { link_to_full(d / "temp" / "00001.txt"); }, "./temp/00001.txt", {},
        {"./output/Ativacao_resultados.txt"}},
@@ -118,6 +115,49 @@ TEST(write_failure, stops_the_run_naming_the_file) {
     }
     if (c.table_complete && !c.written.empty()) expect_complete_table(dir.path() / c.written.front());
     for (const std::string& f : c.not_written) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A directory the run needs is checked before its first write: the results of
+// an earlier run stay as they were, byte for byte, and nothing is shown on the
+// console.
+TEST(missing_directory, stops_the_run_before_anything_is_written) {
+  struct missing_case {
+    const char* name;
+    const char* fixture;
+    std::function<void(const fs::path&)> change;
+    const char* report;
+  };
+  const missing_case cases[] = {
+      // The activation-front grain writes its frames into ./temp/ while it burns.
+      {"frame_directory", "type4_activation", [](const fs::path& d) { fs::remove_all(d / "temp"); },
+       "tervol: ./temp/: o diretório não existe; o grão tipo 4 grava nele os quadros da animação"},
+      {"frame_directory_is_a_file", "type4_activation",
+       [](const fs::path& d) {
+         fs::remove_all(d / "temp");
+         write_file(d / "temp", "");
+       },
+       "tervol: ./temp/: não é um diretório"},
+  };
+  for (const missing_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture(c.fixture, dir.path());
+    fs::path bin = fake_plotter(dir.path(), "");
+    const std::string path = bin.string() + ":/usr/bin:/bin";
+    ASSERT_EQ(run_in(dir.path(), path).status, 0);
+    const auto before = snapshot(dir.path() / "output");
+    c.change(dir.path());
+    run_result r = run_in(dir.path(), path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(c.report, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(snapshot(dir.path() / "output"), before);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ballistics/march.h"
+#include "driver/directories.h"
 #include "grain/animation.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
@@ -50,6 +51,7 @@ void run_sequence() {
   if (params.tab_pq == 1) table = load_burn_rate_table("tabela_pq.txt");
   check_runnable(params, table);
   check_title(params);
+  check_directories(params);
 
   constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
   constants.g0 = 9.80665;

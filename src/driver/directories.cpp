@@ -1,0 +1,32 @@
+#include "driver/directories.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "records/error.h"
+
+namespace tervol {
+
+namespace {
+
+// `name` is the directory as reports show it, "./output/"; it is looked up
+// without its final slash, so that a file of that name is told apart.
+void require_directory(const std::string& name, const std::string& use) {
+  const std::filesystem::path dir = name.substr(0, name.size() - 1);
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return;
+  const bool exists = std::filesystem::exists(dir, ec);
+  throw file_error(name, std::string(exists ? "não é um diretório" : "o diretório não existe") + "; " + use);
+}
+
+}  // namespace
+
+void check_directories(const run_parameters& params) {
+  require_directory("./output/", "a execução grava nele todos os seus arquivos (crie-o antes de executar)");
+  if (params.grain_type == 4 && params.freq > 0)
+    require_directory("./temp/",
+                      "o grão tipo 4 grava nele os quadros da animação (crie-o, ou desligue a animação com freq = 0)");
+}
+
+}  // namespace tervol
