@@ -1,9 +1,12 @@
 // Whole runs whose output cannot be written: a file that cannot be created, a
-// full disk (the file is a link to /dev/full, which takes no byte), a frame
-// directory that is missing. Every such run must stop at that file with one
-// Portuguese line on stderr naming it and a non-zero status, leave the files
-// written before it as they were, and write nothing after it.
+// full disk (a file-size limit, which fails a write the same way), a directory
+// that is missing. Every such run must stop at that file with one Portuguese
+// line on stderr naming it and a non-zero status, leave the files written
+// before it as they were, write nothing after it and leave no temporary file.
+// A link planted at an output name is replaced, never written through.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -43,49 +46,62 @@ struct write_failure {
   std::vector<std::string> written;             // complete before the failure
   std::vector<std::string> not_written;         // must not exist afterwards
   bool table_complete = false;
-  bool march_done = false;  // the failure comes after the march and its end message
+  bool march_done = false;   // the failure comes after the march and its end message
   std::string plotter = "";  // what the plotter does besides drawing nothing
+  long file_size_limit = 0;  // bytes a file of the run may hold (0: no limit)
 };
 
-void link_to_full(const fs::path& p) { fs::create_symlink("/dev/full", p); }
+// The disk is full for a file of the run once it holds `bytes`: a file-size
+// limit fails the write the way a full disk does (SIGXFSZ ignored).
+std::function<void()> disk_full_at(long bytes) {
+  return [bytes] {
+    rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+  };
+}
 
 std::vector<write_failure> write_failures() {
   const std::string out = "./output/Motor 1";
   const std::vector<std::string> after_table = {out + "_resultados.txt", out + "_forca.gnu", out + ".eng"};
   const std::vector<std::string> scripts = {out + "_forca.gnu", out + "_pressao.gnu", out + "_Kn.gnu",
                                             out + "_fm.gnu", out + "_ve.gnu"};
+  auto directory_at = [](const std::string& name) {
+    return [name](const fs::path& d) { fs::create_directory(d / name); };
+  };
   return {
-      {"table_is_a_directory", "type6_bates", [=](const fs::path& d) { fs::create_directory(d / (out + ".txt")); },
-       out + ".txt", {}, after_table},
+      {"table_is_a_directory", "type6_bates", directory_at(out + ".txt"), out + ".txt", {}, after_table},
       // Rows fill several blocks: the disk is found full while the march runs.
-      {"table_on_a_full_disk", "type6_bates", [=](const fs::path& d) { link_to_full(d / (out + ".txt")); },
-       out + ".txt", {}, after_table},
+      {"table_on_a_full_disk", "type6_bates", [](const fs::path&) {}, out + ".txt", {}, after_table, false, false,
+       "", 64 * 1024},
       // A hundred rows stay in the buffer until the table is closed.
       {"short_table_on_a_full_disk", "type6_bates",
-       [=](const fs::path& d) {
-         set_line(d / "motor.par", 16, "       100 :: passos");
-         link_to_full(d / (out + ".txt"));
-       },
-       out + ".txt", {}, after_table},
-      {"results_is_a_directory", "type6_bates",
-       [=](const fs::path& d) { fs::create_directory(d / (out + "_resultados.txt")); }, out + "_resultados.txt",
+       [=](const fs::path& d) { set_line(d / "motor.par", 16, "       100 :: passos"); }, out + ".txt", {},
+       after_table, false, false, "", 10 * 1024},
+      {"results_is_a_directory", "type6_bates", directory_at(out + "_resultados.txt"), out + "_resultados.txt",
        {out + ".txt"}, scripts, true, true},
-      {"results_on_a_full_disk", "type6_bates",
-       [=](const fs::path& d) { link_to_full(d / (out + "_resultados.txt")); }, out + "_resultados.txt",
-       {out + ".txt"}, scripts, true, true},
-      {"third_plot_script_on_a_full_disk", "type6_bates",
-       [=](const fs::path& d) { link_to_full(d / (out + "_Kn.gnu")); }, out + "_Kn.gnu",
+      {"third_plot_script_is_a_directory", "type6_bates", directory_at(out + "_Kn.gnu"), out + "_Kn.gnu",
        {out + ".txt", out + "_resultados.txt", out + "_forca.gnu", out + "_pressao.gnu"},
        {out + "_fm.gnu", out + "_ve.gnu"}, true, true},
-      {"motor_file_on_a_full_disk", "type6_bates", [=](const fs::path& d) { link_to_full(d / (out + ".eng")); },
-       out + ".eng", {out + ".txt", out + "_resultados.txt"}, {out + "_forca.gnu"}, true, true},
+      {"motor_file_is_a_directory", "type6_bates", directory_at(out + ".eng"), out + ".eng",
+       {out + ".txt", out + "_resultados.txt"}, {out + "_forca.gnu"}, true, true},
       // The plotter run on the first script takes the output directory away.
       {"output_directory_vanishes", "type6_bates", [](const fs::path&) {}, out + "_pressao.gnu",
        {}, {out + "_Kn.gnu"}, false, true, "rm -rf ./output"},
-      {"frame_on_a_full_disk", "type4_activation",
-       [](const fs::path& d) { link_to_full(d / "temp" / "00001.txt"); }, "./temp/00001.txt", {},
+      {"frame_is_a_directory", "type4_activation", directory_at("temp/00001.txt"), "./temp/00001.txt", {},
        {"./output/Ativacao_resultados.txt"}},
   };
+}
+
+// Names of temporary files (hidden, ending in ".tmp") under `dir`.
+std::vector<std::string> temporaries_under(const fs::path& dir) {
+  std::vector<std::string> names;
+  if (!fs::exists(dir)) return names;
+  for (auto& f : fs::recursive_directory_iterator(dir)) {
+    const std::string name = f.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") names.push_back(name);
+  }
+  return names;
 }
 
 TEST(write_failure, stops_the_run_naming_the_file) {
@@ -95,7 +111,10 @@ TEST(write_failure, stops_the_run_naming_the_file) {
     lay_fixture(c.fixture, dir.path());
     fs::path bin = fake_plotter(dir.path(), c.plotter);
     c.change(dir.path());
-    run_result r = run_in(dir.path(), bin.string() + ":/usr/bin:/bin");
+    run_options options;
+    options.path_env = bin.string() + ":/usr/bin:/bin";
+    if (c.file_size_limit > 0) options.in_child = disk_full_at(c.file_size_limit);
+    run_result r = run_in(dir.path(), options);
 
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err.rfind("tervol: ", 0), 0u) << r.err;
@@ -115,6 +134,60 @@ TEST(write_failure, stops_the_run_naming_the_file) {
     }
     if (c.table_complete && !c.written.empty()) expect_complete_table(dir.path() / c.written.front());
     for (const std::string& f : c.not_written) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
+    EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// A failed run removes its incomplete file and leaves the earlier run's files,
+// of the same title, exactly as they were.
+TEST(write_failure, keeps_the_files_of_the_earlier_run) {
+  scratch_dir dir("earlier");
+  lay_fixture("type6_bates", dir.path());
+  run_options options;
+  options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  const auto before = snapshot(dir.path() / "output");
+  ASSERT_GE(before.size(), 8u);
+  options.in_child = disk_full_at(64 * 1024);
+  run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tervol: ./output/Motor 1.txt: erro ao gravar o arquivo (arquivo grande demais)\n");
+  EXPECT_EQ(snapshot(dir.path() / "output"), before);
+  EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+}
+
+// A link planted at a file's name (here to a file of someone else, or to
+// /dev/full) is replaced by the run's file, never written through.
+TEST(planted_link, is_replaced_by_the_file_of_the_run) {
+  struct link_case {
+    const char* fixture;
+    std::vector<std::string> names;
+  };
+  const link_case cases[] = {
+      {"type6_bates",
+       {"output/Motor 1.txt", "output/Motor 1_resultados.txt", "output/Motor 1_Kn.gnu", "output/Motor 1.eng"}},
+      {"type4_activation", {"temp/00001.txt", "output/Ativacaoplot_gif.gnu"}},
+  };
+  for (const link_case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    scratch_dir dir(std::string("link-") + c.fixture);
+    lay_fixture(c.fixture, dir.path());
+    const fs::path victim = dir.path() / "victim.txt";
+    write_file(victim, "not the run's\n");
+    for (std::size_t k = 0; k < c.names.size(); ++k)
+      fs::create_symlink(k % 2 == 0 ? victim : fs::path("/dev/full"), dir.path() / c.names[k]);
+    run_options options;
+    options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    run_result r = run_in(dir.path(), options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(victim), "not the run's\n");
+    for (const std::string& name : c.names) {
+      if (name.rfind("temp/", 0) == 0) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / name))) << name;  // the run's frame, removed
+      } else {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / name))) << name;
+      }
+    }
   }
 }
 

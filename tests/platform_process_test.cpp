@@ -1,6 +1,7 @@
 // The plotter run: one argument per script path, the exit status handed back,
-// and a single warning when no plotter can be started.
+// a plotter that cannot be started told apart, and the signals it starts with.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,22 +73,31 @@ TEST_F(stand_in_plotter, receives_a_path_with_blanks_as_one_argument_and_returns
   EXPECT_EQ(recorded_args(), "1\na  b'c\"d\n");
 }
 
-TEST_F(stand_in_plotter, missing_plotter_gives_minus_one_and_warns_once) {
+// A plotter that cannot be started is told apart from one that fails; the
+// warning is the caller's, so nothing is printed here.
+TEST_F(stand_in_plotter, missing_plotter_is_reported_to_the_caller_only) {
   fs::path empty = dir_ / "empty";
   fs::create_directories(empty);
   setenv("PATH", empty.c_str(), 1);
-  // A fresh process, so that no earlier plotter run of this one has used up
-  // the warning.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        int first = tervol::run_plotter("./output/x_forca.gnu");
-        int second = tervol::run_plotter("./output/x_pressao.gnu");
-        std::exit(first == -1 && second == -1 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0),
-      "^tervol: aviso: o programa de gráficos 'gnuplot' não pôde ser iniciado; "
-      "os gráficos não serão gerados\n$");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(tervol::run_plotter("./output/x_forca.gnu"), tervol::plotter_not_started);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(tervol::plotter_missing_warning(),
+            "o programa de gráficos 'gnuplot' não pôde ser iniciado; os gráficos não serão gerados");
+}
+
+// The run ignores SIGPIPE; the plotter must not inherit that.
+TEST_F(stand_in_plotter, plotter_starts_with_the_default_sigpipe) {
+  fs::path bin = install(0);
+  std::ofstream(bin / "gnuplot") << "#!/bin/sh\ngrep '^SigIgn' /proc/self/status > '"
+                                 << (dir_ / "args.txt").string() << "'\n";
+  signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(tervol::run_plotter("x.gnu"), 0);
+  signal(SIGPIPE, SIG_DFL);
+  const std::string line = recorded_args();  // "SigIgn:\t<hex mask>"
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long mask = std::stoull(line.substr(line.find_first_not_of("SigIgn:\t ")), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << line;
 }
 
 TEST_F(stand_in_plotter, remove_file_removes_one_file_and_reports_a_missing_one) {

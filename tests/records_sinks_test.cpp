@@ -1,9 +1,12 @@
-// Record sinks: text files with CR LF records and their failures (missing
-// directory, full disk, a name that cannot be a file), the console with its
-// carriage-control byte, and the wording of the run's error reports.
+// Record sinks: text files with CR LF records, put in place only when complete,
+// and their failures (missing directory, full disk, a name that cannot be a
+// file), the console with its carriage-control byte, and the wording of the
+// run's error reports.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "records/error.h"
 #include "records/format.h"
@@ -92,14 +96,51 @@ TEST(TextFile, LargeOutputGoesOutInBlocksInOrder) {
   EXPECT_EQ(read_file(path), expected);
 }
 
-TEST(TextFile, DestructorWritesWhatIsBuffered) {
+// Names in `dir`, hidden ones (the temporary files) included.
+std::vector<std::string> names_in(const temp_dir& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(fs::path(dir.file("")))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Until it is closed the file is written under a temporary name: an earlier
+// file of its name stays as it was, and a file never closed leaves nothing.
+TEST(TextFile, OnlyACompleteFileTakesItsName) {
   temp_dir dir;
-  std::string path = dir.file("unclosed.txt");
+  const std::string path = dir.file("Motor 1.txt");
+  { std::ofstream(path, std::ios::binary) << "earlier run\r\n"; }
   {
     text_file f(path);
-    f.put_record("abc");
+    f.put_record(std::string(300000, 'r'));  // more than a block: part of it is on disk
+    EXPECT_EQ(read_file(path), "earlier run\r\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{".Motor 1.txt.tmp", "Motor 1.txt"}));
   }
-  EXPECT_EQ(read_file(path), "abc\r\n");
+  EXPECT_EQ(read_file(path), "earlier run\r\n");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"Motor 1.txt"});
+
+  text_file f(path);
+  f.put_record("new run");
+  f.close();
+  EXPECT_EQ(read_file(path), "new run\r\n");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"Motor 1.txt"});
+}
+
+// A link planted at the name is replaced, never written through; so is one
+// planted at the temporary name.
+TEST(TextFile, APlantedLinkIsReplacedNotFollowed) {
+  temp_dir dir;
+  const std::string target = dir.file("elsewhere.txt");
+  { std::ofstream(target, std::ios::binary) << "not the run's\n"; }
+  fs::create_symlink(target, dir.file("Motor.txt"));
+  fs::create_symlink(target, dir.file(".Motor.txt.tmp"));
+  text_file f(dir.file("Motor.txt"));
+  f.put_record("run");
+  f.close();
+  EXPECT_EQ(read_file(target), "not the run's\n");
+  EXPECT_FALSE(fs::is_symlink(dir.file("Motor.txt")));
+  EXPECT_EQ(read_file(dir.file("Motor.txt")), "run\r\n");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"Motor.txt", "elsewhere.txt"}));
 }
 
 TEST(TextFile, FailuresNameTheFileAndWhatWentWrong) {
@@ -117,26 +158,46 @@ TEST(TextFile, FailuresNameTheFileAndWhatWentWrong) {
             dir.file("sub") + ": não foi possível criar o arquivo (é um diretório)");
 }
 
-TEST(TextFile, FullDiskIsReportedOnCloseOrWhileWriting) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EQ(message_of([] {
-              text_file f("/dev/full");
-              f.put_record("one record");
-              f.close();
-            }),
-            "/dev/full: erro ao gravar o arquivo (não há espaço no dispositivo)");
-  // A long statement fills the buffer: the block write itself fails.
-  EXPECT_EQ(message_of([] {
-              text_file f("/dev/full");
-              std::string record(1000, 'r');
-              for (int i = 0; i < 2000; ++i) f.put_record(record);
-            }),
-            "/dev/full: erro ao gravar o arquivo (não há espaço no dispositivo)");
-  // The destructor closes quietly.
-  EXPECT_NO_THROW({
-    text_file f("/dev/full");
-    f.put_record("lost");
-  });
+// A disk that takes no more bytes (here a file-size limit, which fails a write
+// the same way): reported while writing or on close, and the earlier file of
+// the name stays whole.
+TEST(TextFile, AWriteFailureIsReportedAndKeepsTheEarlierFile) {
+  struct limit_guard {
+    rlimit old{};
+    limit_guard(rlim_t bytes) {
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit small = old;
+      small.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &small);
+      std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~limit_guard() {
+      setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, SIG_DFL);
+    }
+  };
+  temp_dir dir;
+  const std::string path = dir.file("Motor.txt");
+  { std::ofstream(path, std::ios::binary) << "earlier run\r\n"; }
+  const std::string too_big = path + ": erro ao gravar o arquivo (arquivo grande demais)";
+  {
+    limit_guard limit(1000);
+    EXPECT_EQ(message_of([&] {
+                text_file f(path);
+                f.put_record(std::string(2000, 'r'));
+                f.close();
+              }),
+              too_big);
+    // A long statement fills the buffer: the block write itself fails.
+    EXPECT_EQ(message_of([&] {
+                text_file f(path);
+                std::string record(1000, 'r');
+                for (int i = 0; i < 2000; ++i) f.put_record(record);
+              }),
+              too_big);
+  }
+  EXPECT_EQ(read_file(path), "earlier run\r\n");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"Motor.txt"});
 }
 
 // What a console_sink sends to its stream.

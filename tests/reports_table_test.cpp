@@ -101,10 +101,11 @@ TEST_F(table_file, rows_scale_their_values_and_keep_211_bytes) {
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 }
 
-TEST_F(table_file, many_rows_stream_in_order_and_survive_a_run_that_stops) {
+TEST_F(table_file, many_rows_stream_in_order_and_only_a_closed_table_replaces_the_last) {
   tervol::run_constants constants;
   const int rows = 2000;  // several blocks of the buffer
-  {
+  write_file("output/longo.txt", "earlier run\r\n");
+  auto write_rows = [&](bool close) {
     auto table = tervol::open_table(titled("longo"), constants);
     tervol::step_record step;
     for (int i = 1; i <= rows; ++i) {
@@ -112,8 +113,15 @@ TEST_F(table_file, many_rows_stream_in_order_and_survive_a_run_that_stops) {
       step.tempo = i * 0.001;
       tervol::write_table_row(*table, step);
     }
-    // Not closed: a run that ends with an error leaves the rows it wrote.
-  }
+    if (close) tervol::close_table(*table);
+  };
+  // Not closed: a run that ends with an error keeps the earlier table and
+  // leaves no part of its own.
+  write_rows(false);
+  EXPECT_EQ(read_file("output/longo.txt"), "earlier run\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("output"), fs::directory_iterator()), 1);
+
+  write_rows(true);
   auto records = crlf_records(read_file("output/longo.txt"));
   ASSERT_EQ(records.size(), static_cast<std::size_t>(rows) + 1);
   for (int i = 1; i <= rows; ++i) {

@@ -109,7 +109,9 @@ void write_animation(grain_state& grain, const run_parameters& params) {
     script.close();
   }
 
-  run_plotter(script_path);
+  // The plotter flushes the console before it starts; a missing one is
+  // reported once in the run.
+  if (run_plotter(script_path) == plotter_not_started) warn_once(plotter_missing_warning());
 }
 
 void remove_animation_files(const grain_state& grain) {

@@ -10,4 +10,8 @@ namespace tervol {
 // console window, if there is one, to show UTF-8; elsewhere it does nothing.
 void prepare_console();
 
+// Whether standard error is shown on a terminal (a console window on Windows),
+// where a line may be rewritten in place; false for a file or a pipe.
+bool stderr_is_terminal();
+
 }  // namespace tervol

@@ -36,4 +36,10 @@ void prepare_console() {
   }
 }
 
+// _isatty would also say yes for the NUL device; only a console has a mode.
+bool stderr_is_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 }  // namespace tervol

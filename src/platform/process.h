@@ -16,10 +16,16 @@ inline constexpr const char* plotter_program = ".\\gnuplot\\gnuplot";
 inline constexpr const char* plotter_program = "gnuplot";
 #endif
 
+// Status of run_plotter when the plotter could not be started at all.
+inline constexpr int plotter_not_started = -2;
+
 // Runs the plotter on `script_path` (passed as one argument, blanks and all) and
-// returns its exit status once it has ended; -1 when it ended by a signal or
-// could not be started at all. In the last case one warning line is printed on
-// stderr, the first time only: a run without a plotter still writes its scripts.
+// returns its exit status once it has ended; -1 when it ended by a signal,
+// `plotter_not_started` when it could not be started (a run without a plotter
+// still writes its scripts; the caller warns).
 int run_plotter(const std::string& script_path);
+
+// The warning for a plotter that could not be started, naming it.
+std::string plotter_missing_warning();
 
 }  // namespace tervol

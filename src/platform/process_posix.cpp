@@ -2,14 +2,13 @@
 // standard streams inherited, and a wait for the child to end.
 #include "platform/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdio>
-
-#include "platform/plotter_warning.h"
 
 extern char** environ;
 
@@ -21,12 +20,18 @@ int run_plotter(const std::string& script_path) {
   std::fflush(nullptr);
 
   char* argv[] = {const_cast<char*>(plotter_program), const_cast<char*>(script_path.c_str()), nullptr};
+  // The run ignores SIGPIPE; the plotter gets the default back.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  int error = posix_spawnp(&child, plotter_program, nullptr, nullptr, argv, environ);
-  if (error != 0) {
-    warn_plotter_missing();
-    return -1;
-  }
+  int error = posix_spawnp(&child, plotter_program, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) return plotter_not_started;
 
   int status = 0;
   pid_t waited = 0;

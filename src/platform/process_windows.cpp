@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/plotter_warning.h"
 #include "platform/process.h"
 
 namespace tervol {
@@ -38,8 +37,7 @@ int run_plotter(const std::string& script_path) {
   PROCESS_INFORMATION child{};
   if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &child)) {
-    warn_plotter_missing();
-    return -1;
+    return plotter_not_started;
   }
   CloseHandle(child.hThread);
 

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <system_error>
 
+#include "platform/files.h"
+#include "platform/interrupt.h"
 #include "records/error.h"
 
 namespace tervol {
@@ -29,12 +33,21 @@ std::string directory_of(const std::string& path) {
 }  // namespace
 
 text_file::text_file(std::string path) : path_(std::move(path)) {
-  // Binary mode: the records carry their own CR LF on every platform.
-  file_ = std::fopen(path_.c_str(), "wb");
+  const std::size_t name_start = directory_of(path_).size();
+  temporary_path_ = path_.substr(0, name_start) + "." + path_.substr(name_start) + ".tmp";
+  std::error_code ec;
+  if (std::filesystem::is_directory(path_, ec))
+    throw file_error(path_, "não foi possível criar o arquivo (" + system_message(EISDIR) + ")");
+  temporary_slot_ = enter_temporary(temporary_path_);
+  if (temporary_slot_ < 0)
+    throw file_error(path_, "não foi possível criar o arquivo (" + system_message(ENAMETOOLONG) + ")");
+  remove_file(temporary_path_);  // left by a run that was killed
+  int err = 0;
+  file_ = create_new_file(temporary_path_, err);  // bytes unchanged, records carry their own CR LF
   if (file_ == nullptr) {
-    int err = errno;
+    leave_temporary(temporary_slot_);
+    temporary_slot_ = -1;
     std::string dir = directory_of(path_);
-    std::error_code ec;
     if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
       throw file_error(path_, "o diretório '" + dir + "' não existe");
     throw file_error(path_, "não foi possível criar o arquivo (" + system_message(err) + ")");
@@ -44,10 +57,15 @@ text_file::text_file(std::string path) : path_(std::move(path)) {
   buffer_.reserve(block_size + 4096);
 }
 
-text_file::~text_file() {
-  if (file_ == nullptr) return;
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  std::fclose(file_);
+text_file::~text_file() { discard(); }
+
+void text_file::discard() noexcept {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (temporary_slot_ < 0) return;
+  remove_file(temporary_path_);
+  leave_temporary(temporary_slot_);
+  temporary_slot_ = -1;
 }
 
 void text_file::put_record(std::string_view bytes) {
@@ -81,20 +99,27 @@ void text_file::flush_buffer() {
 
 void text_file::close() {
   if (file_ == nullptr) return;
-  std::FILE* f = file_;
   try {
     flush_buffer();
   } catch (...) {
-    file_ = nullptr;
-    std::fclose(f);
+    discard();
     throw;
   }
+  std::FILE* f = file_;
   file_ = nullptr;
   errno = 0;
   if (std::fclose(f) != 0) {
     int err = errno;
+    discard();
     throw file_error(path_, "erro ao gravar o arquivo (" + system_message(err != 0 ? err : EIO) + ")");
   }
+  int err = 0;
+  if (!replace_file(temporary_path_, path_, err)) {
+    discard();
+    throw file_error(path_, "não foi possível pôr o arquivo no lugar (" + system_message(err) + ")");
+  }
+  leave_temporary(temporary_slot_);
+  temporary_slot_ = -1;
 }
 
 void console_sink::put_record(std::string_view bytes) {
@@ -157,6 +182,12 @@ void warn(std::string_view message) {
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
+}
+
+void warn_once(std::string_view message) {
+  static std::set<std::string, std::less<>> given;
+  if (!given.insert(std::string(message)).second) return;
+  warn(message);
 }
 
 }  // namespace tervol

@@ -10,14 +10,18 @@
 
 namespace tervol {
 
-// A sequential text file opened for writing: an existing file of that name is
-// replaced, a missing one created; its directory must exist. Records are
-// buffered and written in large blocks. Opening, writing and closing failures
-// throw run_error naming the file (a missing directory is named as such).
+// A sequential text file opened for writing; its directory must exist. It is
+// written under a temporary name in the same directory (the name with a "."
+// before it and ".tmp" after it) and only close() puts it in place, replacing
+// any file of its name in one step: until then an earlier file of the name is
+// left as it was, and a file that is not complete never stands under the name.
+// Records are buffered and written in large blocks. Opening, writing and
+// closing failures throw run_error naming the file (a missing directory is
+// named as such) and remove the temporary file.
 class text_file : public record_sink {
  public:
   explicit text_file(std::string path);
-  ~text_file() override;  // closes quietly if close() was not called
+  ~text_file() override;  // a file never closed is removed: it is not complete
   text_file(const text_file&) = delete;
   text_file& operator=(const text_file&) = delete;
 
@@ -27,13 +31,17 @@ class text_file : public record_sink {
   // One formatted statement rendered straight into the file's block buffer:
   // the hot path of the time-history table, one copy per row.
   void put_formatted(const compiled_format& format, std::span<const item> items);
-  // Writes what is buffered and closes; throws run_error when any write failed.
+  // Writes what is buffered, closes, and puts the file in place; throws
+  // run_error when any of that failed.
   void close();
   const std::string& path() const { return path_; }
 
  private:
   void flush_buffer();
+  void discard() noexcept;
   std::string path_;
+  std::string temporary_path_;
+  int temporary_slot_ = -1;  // entered among the files an interruption removes
   std::FILE* file_ = nullptr;
   std::string buffer_;
 };
@@ -69,5 +77,8 @@ void console_free_form(std::initializer_list<item> items);
 // One warning line on stderr, "tervol: aviso: " + `message`, on a line of its
 // own after whatever the console has shown so far.
 void warn(std::string_view message);
+
+// warn(), the first time in the run that this message is given only.
+void warn_once(std::string_view message);
 
 }  // namespace tervol

@@ -55,7 +55,9 @@ void write_plot_scripts(const run_parameters& params) {
   for (const plot_script& script : plot_scripts) {
     const std::string path = output_name(params, script.script_suffix);
     write_plot_script(path, script, params);
-    run_plotter(path);  // flushes the console before the plotter starts
+    // The plotter flushes the console before it starts; a missing one is
+    // reported once in the run.
+    if (run_plotter(path) == plotter_not_started) warn_once(plotter_missing_warning());
   }
 }
 

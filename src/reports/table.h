@@ -19,8 +19,8 @@ class time_history_table : public step_sink {
   // Opens the file (replacing one of the same name) and writes the header.
   // Throws run_error when "./output/" is missing or the file cannot be opened.
   time_history_table(const run_parameters& params, const run_constants& constants);
-  // Rows still buffered go to the file if close() was never reached (a run
-  // stopped by an error keeps the rows it wrote): the file's own destructor.
+  // A table never closed (a run stopped by an error) is removed by the file's
+  // own destructor; an earlier table of the same name stays as it was.
   time_history_table(const time_history_table&) = delete;
   time_history_table& operator=(const time_history_table&) = delete;
 

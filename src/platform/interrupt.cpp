@@ -1,0 +1,37 @@
+#include "platform/interrupt.h"
+
+#include <cstring>
+
+#include "platform/interrupt_slots.h"
+
+namespace tervol {
+
+namespace interrupt_slots {
+
+char paths[count][path_size];
+std::atomic<int> used[count];
+std::atomic<int> transient_width{0};
+
+static_assert(std::atomic<int>::is_always_lock_free);
+
+}  // namespace interrupt_slots
+
+int enter_temporary(const std::string& path) {
+  using namespace interrupt_slots;
+  if (path.size() >= path_size) return -1;
+  for (int k = 0; k < count; ++k) {
+    if (used[k].load() != 0) continue;
+    std::memcpy(paths[k], path.c_str(), path.size() + 1);
+    used[k].store(1);
+    return k;
+  }
+  return -1;
+}
+
+void leave_temporary(int slot) {
+  if (slot >= 0 && slot < interrupt_slots::count) interrupt_slots::used[slot].store(0);
+}
+
+void set_transient_line_width(int width) { interrupt_slots::transient_width.store(width > 0 ? width : 0); }
+
+}  // namespace tervol
