@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/lock.h"
 #include "records/error.h"
 
 namespace tervol {
@@ -27,6 +28,21 @@ void check_directories(const run_parameters& params) {
   if (params.grain_type == 4 && params.freq > 0)
     require_directory("./temp/",
                       "o grão tipo 4 grava nele os quadros da animação (crie-o, ou desligue a animação com freq = 0)");
+}
+
+void lock_output_directory() {
+  int err = 0;
+  switch (lock_for_this_process("./output/.tervol.lock", err)) {
+    case lock_status::taken:
+      return;
+    case lock_status::held_by_another_process:
+      throw file_error("./output/",
+                       "outra execução do tervol está gravando neste diretório; espere que ela termine ou "
+                       "execute em outro diretório");
+    case lock_status::failed:
+      break;
+  }
+  throw file_error("./output/.tervol.lock", "não foi possível criar o arquivo de trava (" + system_reason_text(err) + ")");
 }
 
 }  // namespace tervol

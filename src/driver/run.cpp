@@ -13,6 +13,7 @@
 #include "input/parameters.h"
 #include "input/validation.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
@@ -52,6 +53,7 @@ void run_sequence() {
   check_runnable(params, table);
   check_title(params);
   check_directories(params);
+  lock_output_directory();
 
   constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
   constants.g0 = 9.80665;
@@ -86,6 +88,7 @@ void run_sequence() {
 
 int run_tervol() {
   prepare_console();
+  install_interrupt_handling();
   try {
     run_sequence();
     console().finish();
@@ -100,6 +103,11 @@ int run_tervol() {
   } catch (const std::bad_alloc&) {
     console().finish();
     std::fputs("tervol: memória insuficiente\n", stderr);
+    return 1;
+  } catch (const std::exception& e) {
+    // Never a bare crash: the files being written are removed on the way here.
+    console().finish();
+    std::fprintf(stderr, "tervol: erro interno: %s\n", e.what());
     return 1;
   }
 }
