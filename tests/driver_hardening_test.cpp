@@ -152,7 +152,7 @@ TEST(write_failure, keeps_the_files_of_the_earlier_run) {
   run_result r = run_in(dir.path(), options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tervol: ./output/Motor 1.txt: erro ao gravar o arquivo (arquivo grande demais)\n");
-  EXPECT_EQ(snapshot(dir.path() / "output"), before);
+  EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
   EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
 }
 
@@ -230,8 +230,121 @@ TEST(missing_directory, stops_the_run_before_anything_is_written) {
     EXPECT_EQ(r.err.rfind(c.report, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(snapshot(dir.path() / "output"), before);
+    EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Parameters of the example motor for a run of a million steps (about ten
+// seconds), of which the tests see only the start.
+void make_long(const fs::path& dir) {
+  set_line(dir / "motor.par", 15, " 1.000E-07 :: passo");
+  set_line(dir / "motor.par", 16, "   1000000 :: passos");
+}
+
+// Waits until `ready` holds, at most twenty seconds.
+bool wait_until(const std::function<bool()>& ready) {
+  for (int k = 0; k < 10000; ++k) {
+    if (ready()) return true;
+    usleep(2000);
+  }
+  return false;
+}
+
+// The run's table is being written: its temporary file holds a first block.
+std::function<bool()> table_under_way(const fs::path& dir) {
+  return [dir] {
+    std::error_code ec;
+    return fs::file_size(dir / "output" / ".Motor 1.txt.tmp", ec) >= 256 * 1024 && !ec;
+  };
+}
+
+// An interrupted run removes what it was writing, says so on one line, ends
+// with the status of its signal, and leaves the files of the earlier run of
+// the same title byte for byte as they were.
+TEST(interruption, removes_the_incomplete_files_and_keeps_the_earlier_ones) {
+  struct interruption_case {
+    const char* name;
+    int signal_number;
+    int status;
+    bool in_plotter;  // the signal comes while the plotter runs, not in the march
+  };
+  const interruption_case cases[] = {
+      {"sigint_in_the_march", SIGINT, 130, false},
+      {"sigterm_in_the_march", SIGTERM, 143, false},
+      {"sighup_in_the_march", SIGHUP, 129, false},
+      {"sigint_in_the_plotter", SIGINT, 130, true},
+  };
+  for (const interruption_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    run_options options;
+    options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    ASSERT_EQ(run_in(dir.path(), options).status, 0);  // the earlier run, complete
+    const auto before = snapshot(dir.path() / "output");
+
+    std::function<bool()> ready;
+    if (c.in_plotter) {
+      options.path_env = fake_plotter(dir.path(), "touch plotting; sleep 3").string() + ":/usr/bin:/bin";
+      ready = [&] { return fs::exists(dir.path() / "plotting"); };
+    } else {
+      make_long(dir.path());
+      ready = table_under_way(dir.path());
+    }
+    const pid_t pid = start_in(dir.path(), options);
+    const bool under_way = wait_until(ready);
+    kill(pid, under_way ? c.signal_number : SIGKILL);
+    run_result r = finish_run(pid, dir.path(), options);
+    ASSERT_TRUE(under_way);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err,
+              "tervol: execução interrompida; os arquivos incompletos foram apagados e os de execuções anteriores "
+              "ficaram como estavam\n");
+    EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
+    EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// While a run writes in a directory, a second run there refuses at once and
+// writes nothing; the first goes on undisturbed.
+TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
+  scratch_dir dir("lock");
+  lay_fixture("type6_bates", dir.path());
+  make_long(dir.path());
+  run_options options;
+  options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  const pid_t first = start_in(dir.path(), options);
+  const bool under_way = wait_until(table_under_way(dir.path()));
+  if (!under_way) kill(first, SIGKILL);
+  ASSERT_TRUE(under_way);
+
+  // The second run is started from a copy of the directory's inputs in a
+  // directory of its own name, so that its console files do not mix.
+  scratch_dir other("lock-second");
+  auto files_but_the_table = [&] {
+    auto files = snapshot(dir.path() / "output");
+    files.erase(".Motor 1.txt.tmp");
+    return files;
+  };
+  const auto before = files_but_the_table();
+  run_options second = options;
+  second.in_child = [&] {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+  };
+  run_result r = run_in(other.path(), second);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tervol: ./output/: outra execução do tervol está gravando neste diretório; espere que ela termine ou "
+            "execute em outro diretório\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(differences(files_but_the_table(), before), "");
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(finish_run(first, dir.path(), options).status, 143);
 }
 
 }  // namespace

@@ -274,13 +274,45 @@ TEST(whole_run, no_plotter_on_path) {
   EXPECT_FALSE(fs::exists(dir.path() / "output" / "Motor 1_forca.png"));
 }
 
-// A console that cannot be written to is a failed run, not a silent success.
-TEST(whole_run, console_on_a_full_disk_fails_the_run) {
-  scratch_dir dir("fullconsole");
-  lay_fixture("type6_bates", dir.path());
-  run_result r = run_in(dir.path(), "/nonexistent", TERVOL_EXE, "/dev/full");
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("tervol: saída padrão: erro ao gravar"), std::string::npos) << r.err;
+// A console that cannot be written to (a full disk behind a redirection, a pipe
+// whose reader has gone, as in "tervol | true") is a failed run, not a silent
+// success, and not a run cut short: every file is written all the same.
+TEST(whole_run, a_console_that_cannot_be_written_fails_the_run_after_all_files) {
+  scratch_dir reference("console-ok");
+  lay_fixture("type6_bates", reference.path());
+  ASSERT_EQ(run_in(reference.path(), "/nonexistent").status, 0);
+  const auto expected = snapshot(reference.path() / "output");
+
+  struct console_case {
+    const char* name;
+    std::function<void()> in_child;
+  };
+  const console_case cases[] = {
+      {"full_disk",
+       [] {
+         int full = open("/dev/full", O_WRONLY);
+         if (full >= 0) dup2(full, 1);
+       }},
+      {"closed_pipe",
+       [] {
+         int ends[2];
+         if (pipe(ends) != 0) _exit(126);
+         close(ends[0]);
+         dup2(ends[1], 1);
+       }},
+  };
+  for (const console_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(std::string("console-") + c.name);
+    lay_fixture("type6_bates", dir.path());
+    run_options options;
+    options.path_env = "/nonexistent";
+    options.in_child = c.in_child;
+    run_result r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tervol: saída padrão: erro ao gravar\n"), std::string::npos) << r.err;
+    EXPECT_EQ(differences(snapshot(dir.path() / "output"), expected), "");
+  }
 }
 
 // Runs that cannot go on stop before any output file is written, with one

@@ -41,6 +41,21 @@ inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return files;
 }
 
+// The names whose bytes differ between two snapshots (or that only one has),
+// one per line; "" when they are the same. Short enough for a failure message.
+inline std::string differences(const std::map<std::string, std::string>& a,
+                               const std::map<std::string, std::string>& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a) {
+    auto other = b.find(name);
+    if (other == b.end()) out += "only in the first: " + name + "\n";
+    else if (other->second != bytes) out += "bytes differ: " + name + "\n";
+  }
+  for (const auto& [name, bytes] : b)
+    if (a.find(name) == a.end()) out += "only in the second: " + name + "\n";
+  return out;
+}
+
 // Records of a file whose records end in CR LF; fails the caller's checks by
 // returning a record "<bare LF>" when a line feed stands without its CR.
 inline std::vector<std::string> crlf_records(const std::string& bytes) {
