@@ -7,6 +7,7 @@
 
 #include "ballistics/march.h"
 #include "driver/directories.h"
+#include "driver/progress.h"
 #include "grain/animation.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
@@ -28,8 +29,8 @@ namespace tervol {
 
 namespace {
 
-// Hands every row of the march to the time-history table and to the thrust
-// curve of the motor file.
+// Hands every row of the march to two sinks (the time-history table, the thrust
+// curve of the motor file, the port-flux check, the progress line).
 class row_tee : public step_sink {
  public:
   row_tee(step_sink& first, step_sink& second) : first_(first), second_(second) {}
@@ -64,9 +65,12 @@ void run_sequence() {
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
   port_flux_monitor flux(grain, params, constants);
+  progress_meter progress(grain, params, stderr_is_terminal());
   row_tee checks(curve, flux);
-  row_tee rows(*history, checks);
+  row_tee watched(checks, progress);
+  row_tee rows(*history, watched);
   run_totals totals = time_march(params, table, grain, constants, rows);
+  progress.finish();
   close_table(*history);
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 

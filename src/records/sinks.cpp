@@ -122,7 +122,42 @@ void text_file::close() {
   temporary_slot_ = -1;
 }
 
+namespace {
+
+// Width of the transient line now shown on stderr; 0 when none is.
+std::size_t transient_width = 0;
+
+void write_to_stderr(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void show_transient_line(std::string_view text) {
+  console().end_line();
+  std::fflush(stdout);
+  std::string line = "\r";
+  line.append(text);
+  // Blanks over whatever a longer line before it left.
+  if (text.size() < transient_width) line.append(transient_width - text.size(), ' ');
+  write_to_stderr(line);
+  if (text.size() > transient_width) transient_width = text.size();
+  set_transient_line_width(static_cast<int>(transient_width));
+}
+
+void erase_transient_line() {
+  if (transient_width == 0) return;
+  std::string blank = "\r";
+  blank.append(transient_width, ' ');
+  blank.push_back('\r');
+  write_to_stderr(blank);
+  transient_width = 0;
+  set_transient_line_width(0);
+}
+
 void console_sink::put_record(std::string_view bytes) {
+  erase_transient_line();
   // An empty record is sent as a single blank.
   char control = bytes.empty() ? ' ' : bytes[0];
   std::string_view shown = bytes.empty() ? bytes : bytes.substr(1);
@@ -155,6 +190,7 @@ void console_sink::put_record(std::string_view bytes) {
 void console_sink::flush() { std::fflush(out_); }
 
 void console_sink::finish() {
+  erase_transient_line();
   end_line();
   first_ = true;
   line_ended_ = false;
@@ -175,6 +211,7 @@ console_sink& console() {
 void console_free_form(std::initializer_list<item> items) { write_free_form(console(), items); }
 
 void warn(std::string_view message) {
+  erase_transient_line();
   console().end_line();
   std::fflush(stdout);
   std::string line = "tervol: aviso: ";

@@ -81,4 +81,11 @@ void warn(std::string_view message);
 // warn(), the first time in the run that this message is given only.
 void warn_once(std::string_view message);
 
+// A line on stderr rewritten in place, the progress of a long run on a
+// terminal: shown on a line of its own after what the console has shown so
+// far, and blanked out before the console shows its next record, before a
+// warning and when the console finishes, so that it never mixes with them.
+void show_transient_line(std::string_view text);
+void erase_transient_line();
+
 }  // namespace tervol
