@@ -345,6 +345,15 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
 
   kill(first, SIGTERM);
   EXPECT_EQ(finish_run(first, dir.path(), options).status, 143);
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol.lock"));
+
+  // A lock file left by a run that was killed outright is no lock: the next
+  // run takes it over and removes it at its end.
+  set_line(dir.path() / "motor.par", 15, " 1.000E-03 :: passo");
+  write_file(dir.path() / "output" / ".tervol.lock", "");
+  run_result after = run_in(dir.path(), options);
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol.lock"));
 }
 
 }  // namespace

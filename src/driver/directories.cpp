@@ -30,7 +30,7 @@ void check_directories(const run_parameters& params) {
                       "o grão tipo 4 grava nele os quadros da animação (crie-o, ou desligue a animação com freq = 0)");
 }
 
-void lock_output_directory() {
+output_directory_lock::output_directory_lock() {
   int err = 0;
   switch (lock_for_this_process("./output/.tervol.lock", err)) {
     case lock_status::taken:
@@ -42,7 +42,10 @@ void lock_output_directory() {
     case lock_status::failed:
       break;
   }
-  throw file_error("./output/.tervol.lock", "não foi possível criar o arquivo de trava (" + system_reason_text(err) + ")");
+  throw file_error("./output/.tervol.lock",
+                   "não foi possível criar o arquivo de trava (" + system_reason_text(err) + ")");
 }
+
+output_directory_lock::~output_directory_lock() { give_up_lock(); }
 
 }  // namespace tervol

@@ -12,10 +12,16 @@ namespace tervol {
 // (grain type 4 with freq > 0).
 void check_directories(const run_parameters& params);
 
-// Takes the lock of "./output/" for the rest of the run (the hidden lock file
-// "./output/.tervol.lock"), so that two runs in one directory cannot mix their
-// files. Throws run_error at once, before anything is written, when another
-// run holds it.
-void lock_output_directory();
+// The lock of "./output/" (the hidden lock file "./output/.tervol.lock"), held
+// for the lifetime of the object, so that two runs in one directory cannot
+// mix their files; the lock file is removed when it ends. Taking it throws
+// run_error at once, before anything is written, when another run holds it.
+class output_directory_lock {
+ public:
+  output_directory_lock();
+  ~output_directory_lock();
+  output_directory_lock(const output_directory_lock&) = delete;
+  output_directory_lock& operator=(const output_directory_lock&) = delete;
+};
 
 }  // namespace tervol

@@ -54,7 +54,7 @@ void run_sequence() {
   check_runnable(params, table);
   check_title(params);
   check_directories(params);
-  lock_output_directory();
+  const output_directory_lock lock;
 
   constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
   constants.g0 = 9.80665;
