@@ -272,6 +272,16 @@ TEST(whole_run, no_plotter_on_path) {
   for (const char* s : {".txt", "_resultados.txt", "_forca.gnu", "_pressao.gnu", "_Kn.gnu", "_fm.gnu", "_ve.gnu"})
     EXPECT_TRUE(fs::exists(dir.path() / "output" / (std::string("Motor 1") + s))) << s;
   EXPECT_FALSE(fs::exists(dir.path() / "output" / "Motor 1_forca.png"));
+
+  // With stdout and stderr on one screen the warning starts on a line of its
+  // own, and the console's bytes around it are those of the console alone.
+  run_options merged;
+  merged.path_env = "/nonexistent";
+  merged.in_child = [] { dup2(1, 2); };
+  run_result both = run_in(dir.path(), merged);
+  ASSERT_EQ(both.status, 0);
+  EXPECT_EQ(both.out, r.out + r.err) << both.out;
+  EXPECT_NE(both.out.find(":::\r\ntervol: aviso: "), std::string::npos) << both.out;
 }
 
 // A console that cannot be written to (a full disk behind a redirection, a pipe
