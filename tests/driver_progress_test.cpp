@@ -82,8 +82,10 @@ TEST(progress_line, only_on_a_terminal_and_erased_at_the_end) {
   ASSERT_NE(warned, std::string::npos) << tty;
   const std::string progress = tty.substr(0, warned);
 
-  // Pieces between carriage returns: the lines shown, each rewriting the one
-  // before, then the blanks that erase the last.
+  // Pieces between carriage returns: each line shown rewrites the one before;
+  // blanks as wide as the widest line since the last erasure erase it (before
+  // a console message, such as the end of the burn, and at the end), and the
+  // carriage return after them leaves an empty piece.
   std::vector<std::string> pieces;
   for (std::size_t at = 0; at < progress.size();) {
     ASSERT_EQ(progress[at], '\r') << progress;
@@ -92,22 +94,33 @@ TEST(progress_line, only_on_a_terminal_and_erased_at_the_end) {
     pieces.push_back(progress.substr(at + 1, next - at - 1));
     at = next;
   }
-  ASSERT_GE(pieces.size(), 3u) << progress;
-  ASSERT_EQ(pieces.back(), "");  // the erasing piece ends with its own return
-  const std::string blanks = pieces[pieces.size() - 2];
-  std::size_t widest = 0;
+  ASSERT_GE(pieces.size(), 4u) << progress;
+  std::size_t widest = 0, rewrites = 0;
   long last_step = 0;
-  for (std::size_t k = 0; k + 2 < pieces.size(); ++k) {
-    std::string text = pieces[k].substr(0, pieces[k].find_last_not_of(' ') + 1);
-    ASSERT_EQ(text.rfind("passo ", 0), 0u) << pieces[k];
-    EXPECT_NE(text.find(" s  queimado "), std::string::npos) << text;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const std::string& piece = pieces[k];
+    if (piece.empty()) {
+      EXPECT_TRUE(k > 0 && !pieces[k - 1].empty() && pieces[k - 1].find_first_not_of(' ') == std::string::npos)
+          << "a return without an erasure before it, piece " << k;
+      continue;
+    }
+    if (piece.find_first_not_of(' ') == std::string::npos) {  // an erasure
+      EXPECT_EQ(piece.size(), widest) << "piece " << k;
+      widest = 0;
+      continue;
+    }
+    const std::string text = piece.substr(0, piece.find_last_not_of(' ') + 1);
+    ASSERT_EQ(text.rfind("passo ", 0), 0u) << piece;
+    EXPECT_TRUE(text.find(" s  queimado ") != std::string::npos || text.ends_with(" s  despressurização")) << text;
     const long step = std::stol(text.substr(6));
     EXPECT_GT(step, last_step) << text;
     last_step = step;
-    widest = std::max(widest, pieces[k].size());
+    widest = std::max(widest, piece.size());
+    ++rewrites;
   }
-  EXPECT_EQ(blanks, std::string(widest, ' '));
-  const std::size_t rewrites = pieces.size() - 2;
+  // It ends erased.
+  EXPECT_EQ(pieces.back(), "");
+  EXPECT_EQ(widest, 0u);
   EXPECT_GE(rewrites, 2u);
   EXPECT_LE(static_cast<double>(rewrites), seconds * 10 + 1) << rewrites << " lines in " << seconds << " s";
 
