@@ -170,12 +170,14 @@ TEST(TimeMarch, StepBudget) {
     std::int32_t max_steps;
     std::size_t rows;
     std::size_t burning;
+    march_end end;
   };
-  const row rows[] = {{b - 10, std::size_t(b - 10), std::size_t(b - 10)},
-                      {b, std::size_t(b), std::size_t(b)},
-                      {b + 1, std::size_t(b + 1), std::size_t(b)},
-                      {0, 0, 0},
-                      {-5, 0, 0}};
+  EXPECT_EQ(full.totals.end, march_end::complete);
+  const row rows[] = {{b - 10, std::size_t(b - 10), std::size_t(b - 10), march_end::burn_cut},
+                      {b, std::size_t(b), std::size_t(b), march_end::tail_off_cut},
+                      {b + 1, std::size_t(b + 1), std::size_t(b), march_end::tail_off_cut},
+                      {0, 0, 0, march_end::burn_cut},
+                      {-5, 0, 0, march_end::burn_cut}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.max_steps);
     run_parameters params = knsu_motor();
@@ -183,6 +185,7 @@ TEST(TimeMarch, StepBudget) {
     const march_result m = run_march(params);
     ASSERT_EQ(m.rows.size(), r.rows);
     EXPECT_EQ(burning_rows(m), r.burning);
+    EXPECT_EQ(m.totals.end, r.end);
     for (std::size_t k = 0; k < m.rows.size(); ++k) {
       EXPECT_EQ(m.rows[k].p, full.rows[k].p);
       EXPECT_EQ(m.rows[k].Fd, full.rows[k].Fd);
@@ -322,7 +325,12 @@ TEST(TimeMarch, ActivationFrontEndsWithoutTailOff) {
   EXPECT_EQ(burning_rows(m), m.rows.size());
   EXPECT_EQ(m.totals.end_time, (m.rows.back().i + 1) * params.time_step);
   EXPECT_EQ(m.totals.burnout_time, m.totals.end_time);
+  EXPECT_EQ(m.totals.end, march_end::complete);
   EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+
+  // Cut one step before its end, the same burn is reported as cut.
+  params.max_steps = static_cast<std::int32_t>(m.rows.size());
+  EXPECT_EQ(run_march(params).totals.end, march_end::burn_cut);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
 
   // Burning phase.
   std::int64_t last_burning_step = 0;
+  bool burned_out = false;
   for (std::int64_t i = 1; i <= max_steps; ++i) {
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
@@ -64,7 +65,10 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
     step.tempo = static_cast<double>(i) * dt;
-    if (!grain_advance(grain, params, constants, step.r, dx, step.i)) break;  // the activation front has burned out
+    if (!grain_advance(grain, params, constants, step.r, dx, step.i)) {  // the activation front has burned out
+      burned_out = true;
+      break;
+    }
     solve_step(step, params, constants, grain, p_prev);
     if (!pressure_found(step, params)) {
       if (totals.unconverged_steps == 0) totals.first_unconverged_time = step.tempo;
@@ -78,11 +82,15 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     if (step.p > pa) totals.pressure_time_integral += step.p * dt;
     put_row(rows, step, totals);
 
-    if (burn_end_test(grain, params)) break;
+    if (burn_end_test(grain, params)) {
+      burned_out = true;
+      break;
+    }
     p_prev = step.p;
   }
 
   console_free_form({" ::: DESPRESSURIZOU :::"});
+  if (!burned_out) totals.end = march_end::burn_cut;
 
   if (params.grain_type == 4) {
     totals.end_time = step.tempo;
@@ -95,6 +103,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     grain.free_volume = grain.free_volume_prev;
     step.r = 0;
     step.dp = 0;
+    bool tail_off_ended = false;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
       p_prev = step.p;
       take_rate_coefficients(params, table, p_prev, step);
@@ -106,8 +115,12 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       totals.mass_flow_sum += step.fmt;
       put_row(rows, step, totals);
 
-      if (step.Fd <= tail_off_thrust) break;
+      if (step.Fd <= tail_off_thrust) {
+        tail_off_ended = true;
+        break;
+      }
     }
+    if (burned_out && !tail_off_ended) totals.end = march_end::tail_off_cut;
     totals.end_time = step.tempo;
   }
 

@@ -24,6 +24,12 @@ struct step_record {
   double n = 0;  // burn-rate exponent in effect
 };
 
+// How the march ended: complete (the burning phase by its end-of-burn test or,
+// for the activation-front grain, by its geometry update; the depressurisation
+// by the tail-off thrust), or cut by max_steps in the burning phase or in the
+// depressurisation phase.
+enum class march_end { complete, burn_cut, tail_off_cut };
+
 struct run_totals {
   double total_impulse = 0;           // N s
   double mass_flow_sum = 0;           // kg/s
@@ -41,6 +47,7 @@ struct run_totals {
   // when there is none).
   std::int64_t unconverged_steps = 0;
   double first_unconverged_time = 0;  // s
+  march_end end = march_end::complete;
 };
 
 // Receives every row of the march, in step order.
