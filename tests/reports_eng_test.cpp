@@ -328,7 +328,7 @@ TEST_F(eng_file_test, a_million_rows_are_held_in_bounded_memory_and_keep_the_cur
   fed_run run;
   feed(run, dt, 1000000, [](std::int32_t, double t) { return burn_thrust(t); });
   ASSERT_GT(run.totals.row_count, 900000);
-  EXPECT_LE(run.curve.points().size(), tervol::thrust_curve::curve_store_points);
+  EXPECT_LE(run.curve.vertex_count(), tervol::thrust_curve::store_limit);
 
   tervol::write_eng_file(params, run.totals, run.curve,
                          tervol::loaded_propellant_mass(params, constants_of(params)));

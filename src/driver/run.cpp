@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "ballistics/march.h"
 #include "driver/directories.h"
@@ -76,7 +77,15 @@ void run_sequence() {
 
   const std::optional<double> loaded_mass = loaded_propellant_mass(params, constants);
   write_results(params, totals, constants, loaded_mass);
-  write_eng_file(params, totals, curve, loaded_mass);
+  if (totals.end == march_end::burn_cut) {
+    warn("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
+         " passos: o motor está cortado, e os resultados e as curvas também");
+  } else if (totals.end == march_end::tail_off_cut) {
+    warn("a despressurização não terminou em max_steps = " + std::to_string(params.max_steps) +
+         " passos: a curva de empuxo está cortada");
+  }
+  const std::string no_motor_file = write_eng_file(params, totals, curve, loaded_mass);
+  if (!no_motor_file.empty()) warn(no_motor_file);
   write_plot_scripts(params);
   const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/files.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/names.h"
@@ -17,26 +18,13 @@ namespace tervol {
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
-
-// The forced points in increasing order, each once.
-std::vector<std::size_t> sorted_unique(std::vector<std::size_t> indices) {
-  std::sort(indices.begin(), indices.end());
-  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-  return indices;
-}
+constexpr std::size_t none = static_cast<std::size_t>(-1);
 
 // Area under the segment from p to q, N s.
 double trapezoid(const curve_point& p, const curve_point& q) { return (q.t - p.t) * (p.F + q.F) / 2; }
 
-// Impulse of the polyline through the kept points, from the first to the last.
-double polyline_impulse(std::span<const curve_point> points, const std::vector<std::size_t>& kept) {
-  double sum = 0;
-  for (std::size_t j = 1; j < kept.size(); ++j) sum += trapezoid(points[kept[j - 1]], points[kept[j]]);
-  return sum;
-}
-
 // Fixed-point text of v with `decimals` digits after the point, '.' as the
-// decimal point whatever the locale.
+// decimal point whatever the locale; never an exponent.
 std::string fixed(double v, int decimals) {
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
@@ -58,36 +46,50 @@ std::string millimetres(double metres) {
 }
 
 // Thrust text: three decimals, six below 0.1 N so that no thrust point reads
-// as a zero (the curve holds no thrust below a micro-newton).
+// as a zero (no point of the curve lies below a micro-newton).
 std::string thrust_text(double F) { return fixed(F, F >= 0.1 || F == 0 ? 3 : 6); }
 
-// The times as text, with the fewest decimals (four at least) that keep them
-// strictly increasing and above zero once written. A time step too fine even
-// for twelve decimals drops the points that would repeat a time (the one
-// before the closing zero rather than the zero).
-std::vector<std::string> time_texts(std::vector<curve_point>& points) {
+// Decimals that show every multiple of the time step as it is (4 at least, 9
+// at most): 4 for 1 ms, 7 for 0.1 us, 6 for 25 us.
+int step_decimals(double time_step) {
+  int d = 4;
+  if (!(std::isfinite(time_step) && time_step > 0)) return d;
+  for (; d < 9; ++d) {
+    const double scaled = time_step * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) break;
+  }
+  return d;
+}
+
+// The times as text, with the fewest decimals from `decimals` on that keep
+// them above zero and strictly increasing, consecutive ones at least
+// eng_min_spacing apart once written. Should even twelve decimals not do (a
+// time too large for its spacing to show), the points that would break the
+// rule are dropped, the closing zero kept.
+std::vector<std::string> time_texts(std::vector<curve_point>& points, int decimals) {
   std::vector<std::string> texts(points.size());
-  for (int decimals = 4; decimals <= 12; ++decimals) {
-    bool increasing = true;
-    double prev = 0;
+  const double least_gap = eng_min_spacing * (1 - 1e-9);
+  for (int d = decimals; d <= 12; ++d) {
+    bool spaced = true;
+    double prev = -infinity;
     for (std::size_t k = 0; k < points.size(); ++k) {
-      texts[k] = fixed(points[k].t, decimals);
+      texts[k] = fixed(points[k].t, d);
       const double v = parsed(texts[k]);
-      if (!(v > prev)) increasing = false;
+      if (!(v > 0) || !(v - prev >= least_gap)) spaced = false;
       prev = v;
     }
-    if (increasing) return texts;
+    if (spaced) return texts;
   }
   std::vector<curve_point> kept_points;
   std::vector<std::string> kept_texts;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const double v = parsed(texts[k]);
     const bool closing = k + 1 == points.size();
-    while (closing && !kept_texts.empty() && !(v > parsed(kept_texts.back()))) {
+    while (closing && !kept_texts.empty() && !(v - parsed(kept_texts.back()) >= least_gap)) {
       kept_texts.pop_back();
       kept_points.pop_back();
     }
-    if (v > (kept_texts.empty() ? 0.0 : parsed(kept_texts.back()))) {
+    if (v > 0 && (kept_texts.empty() || v - parsed(kept_texts.back()) >= least_gap)) {
       kept_points.push_back(points[k]);
       kept_texts.push_back(texts[k]);
     }
@@ -114,189 +116,286 @@ std::string ascii_title(std::string_view title) {
   return out;
 }
 
+// Indices into `points` of a polyline through some of them, chosen greedily
+// from points[0]: from each chosen point the farthest later one whose chord
+// passes within `tolerance` (vertically, N) of every point in between. The
+// last point is always chosen, points[0] is not listed.
+std::vector<std::size_t> thin_points(std::span<const curve_point> points, double tolerance) {
+  std::vector<std::size_t> chosen;
+  const std::size_t n = points.size();
+  std::size_t a = 0;
+  while (a + 1 < n) {
+    double low = -infinity, high = infinity;
+    std::size_t best = a + 1;
+    for (std::size_t b = a + 1; b < n; ++b) {
+      const double dt = points[b].t - points[a].t;
+      const double slope = (points[b].F - points[a].F) / dt;
+      if (slope >= low && slope <= high) best = b;
+      low = std::max(low, (points[b].F - tolerance - points[a].F) / dt);
+      high = std::min(high, (points[b].F + tolerance - points[a].F) / dt);
+      if (low > high) break;  // no later chord can pass near every point so far
+    }
+    chosen.push_back(best);
+    a = best;
+  }
+  return chosen;
+}
+
+// A fit of the motor file's points to the polyline `points`: point j stands at
+// the time of points[at[j]] with thrust F[j]; (0, 0) comes before them.
+struct fitted_curve {
+  std::vector<std::size_t> at;
+  std::vector<double> F;
+};
+
+// The fit described at eng_points for one error `tolerance` in thrust, N, and
+// one error `area` in impulse, N s (the impulse of the points placed up to
+// each vertex of the polyline against the rows' impulse up to it); stops once
+// more than `limit` points are placed.
+fitted_curve fit_points(std::span<const curve_vertex> points, double tolerance, double area, std::size_t limit) {
+  fitted_curve fit;
+  const std::size_t n = points.size();
+  std::size_t a = 0;
+  double Fa = 0;
+  double impulse = 0;  // of the points placed, N s
+  while (a + 1 < n && fit.at.size() <= limit) {
+    double low = -infinity, high = infinity;  // slopes from (t_a, Fa) that pass near every point so far
+    std::size_t best = none;
+    double best_low = 0, best_high = 0;
+    for (std::size_t b = a + 1; b < n; ++b) {
+      const double dt = points[b].t - points[a].t;
+      const double band = b + 1 == n ? 0 : tolerance;  // the closing zero is exact
+      double lb = std::max(low, (points[b].F - band - Fa) / dt);
+      double hb = std::min(high, (points[b].F + band - Fa) / dt);
+      if (area < infinity) {
+        // impulse + Fa dt + slope dt^2 / 2 within `area` of the rows' impulse.
+        const double rest = points[b].impulse - impulse - Fa * dt;
+        lb = std::max(lb, 2 * (rest - area) / (dt * dt));
+        hb = std::min(hb, 2 * (rest + area) / (dt * dt));
+      }
+      if (lb > hb) break;
+      low = lb;
+      high = hb;
+      // Never straight from (0, 0) to the closing zero: the file needs a thrust.
+      if (a == 0 && b + 1 == n && n > 2) continue;
+      if (a == 0 || dt >= eng_min_spacing) {
+        best = b;
+        best_low = low;
+        best_high = high;
+      }
+    }
+    double F = 0;
+    if (best == none) {
+      // A jump within less than the spacing: the first point far enough, as it is.
+      best = a + 1;
+      while (best + 1 < n && points[best].t - points[a].t < eng_min_spacing) ++best;
+      F = points[best].F;
+    } else {
+      const double dt = points[best].t - points[a].t;
+      // Within the band the line may take, the thrust that gives the rows'
+      // impulse up to this point; under an impulse error, the rows' mean
+      // thrust over the line (the impulse is kept by the bounds, and a line
+      // that made up for the one before would swing from one side of the
+      // band to the other).
+      const double matching = area < infinity ? (points[best].impulse - points[a].impulse) / dt
+                                              : 2 * (points[best].impulse - impulse) / dt - Fa;
+      F = std::clamp(matching, Fa + best_low * dt, Fa + best_high * dt);
+    }
+    if (best + 1 == n) {
+      F = 0;
+    } else if (!(F >= thrust_curve::no_thrust)) {
+      F = thrust_curve::no_thrust;
+    }
+    impulse += (points[best].t - points[a].t) * (Fa + F) / 2;
+    fit.at.push_back(best);
+    fit.F.push_back(F);
+    a = best;
+    Fa = F;
+  }
+  return fit;
+}
+
+std::vector<curve_point> file_points_of(std::span<const curve_point> points, const fitted_curve& fit) {
+  std::vector<curve_point> out;
+  out.reserve(fit.at.size());
+  for (std::size_t j = 0; j < fit.at.size(); ++j) out.push_back({points[fit.at[j]].t, fit.F[j]});
+  return out;
+}
+
+// Largest vertical distance, N, between the chord from (points[a].t, Fa) to
+// (points[b].t, Fb) and the points between a and b.
+double chord_error(std::span<const curve_point> points, std::size_t a, double Fa, std::size_t b, double Fb) {
+  double worst = 0;
+  const double slope = (Fb - Fa) / (points[b].t - points[a].t);
+  for (std::size_t k = a + 1; k < b; ++k) {
+    worst = std::max(worst, std::fabs(points[k].F - (Fa + slope * (points[k].t - points[a].t))));
+  }
+  return worst;
+}
+
+double fit_impulse(std::span<const curve_point> points, const fitted_curve& fit) {
+  double sum = 0;
+  curve_point prev{0, 0};
+  for (std::size_t j = 0; j < fit.at.size(); ++j) {
+    const curve_point p{points[fit.at[j]].t, fit.F[j]};
+    sum += trapezoid(prev, p);
+    prev = p;
+  }
+  return sum;
+}
+
+// Spends up to `spare` more points on the impulse of `fit` while it is more
+// than 1 % from `target`: each time the vertex of `points` that brings it
+// nearest, among those whose two new chords stay within `tolerance` and keep
+// the spacing.
+void spend_on_impulse(std::span<const curve_point> points, fitted_curve& fit, double target, double tolerance,
+                      std::size_t spare) {
+  double impulse = fit_impulse(points, fit);
+  while (spare > 0 && std::fabs(impulse - target) > 0.01 * target) {
+    struct candidate {
+      double impulse;
+      std::size_t j;  // position in the fit before which it goes
+      std::size_t k;
+    };
+    std::vector<candidate> candidates;
+    std::size_t a = 0;
+    double Fa = 0;
+    for (std::size_t j = 0; j < fit.at.size(); ++j) {
+      const std::size_t b = fit.at[j];
+      const double Fb = fit.F[j];
+      const double chord = (points[b].t - points[a].t) * (Fa + Fb) / 2;
+      for (std::size_t k = a + 1; k < b; ++k) {
+        if ((a != 0 && points[k].t - points[a].t < eng_min_spacing) || points[b].t - points[k].t < eng_min_spacing) {
+          continue;
+        }
+        const double next = impulse - chord + (points[k].t - points[a].t) * (Fa + points[k].F) / 2 +
+                            (points[b].t - points[k].t) * (points[k].F + Fb) / 2;
+        if (std::fabs(next - target) < std::fabs(impulse - target)) candidates.push_back({next, j, k});
+      }
+      a = b;
+      Fa = Fb;
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](const candidate& x, const candidate& y) {
+      return std::fabs(x.impulse - target) < std::fabs(y.impulse - target);
+    });
+    bool placed = false;
+    for (const candidate& c : candidates) {
+      const std::size_t a_at = c.j == 0 ? 0 : fit.at[c.j - 1];
+      const double a_F = c.j == 0 ? 0 : fit.F[c.j - 1];
+      const double k_F = points[c.k].F;
+      if (chord_error(points, a_at, a_F, c.k, k_F) > tolerance ||
+          chord_error(points, c.k, k_F, fit.at[c.j], fit.F[c.j]) > tolerance) {
+        continue;
+      }
+      fit.at.insert(fit.at.begin() + static_cast<std::ptrdiff_t>(c.j), c.k);
+      fit.F.insert(fit.F.begin() + static_cast<std::ptrdiff_t>(c.j), k_F);
+      impulse = c.impulse;
+      placed = true;
+      break;
+    }
+    if (!placed) return;
+    --spare;
+  }
+}
+
 }  // namespace
+
+double thrust_curve::tolerance() const { return std::max(store_tolerance * peak_, floor_); }
+
+double thrust_curve::error_bound() const { return std::max(bound_, tolerance()); }
 
 void thrust_curve::put_step(const step_record& step) {
   ++rows_;
-  const double F = step.Fd;
   const double t = step.tempo;
-  if (!(std::isfinite(F) && F >= min_curve_thrust)) return;
-  if (!(std::isfinite(t) && t > 0)) return;
-  if (!points_.empty() && !(t > points_.back().t)) return;
-  if (points_.capacity() < curve_store_points) {
-    points_.reserve(curve_store_points);
-    impulse_to_.reserve(curve_store_points);
+  if (!(std::isfinite(t) && t > last_row_)) return;  // only rows later than the last count
+  last_row_ = t;
+  const double F = step.Fd;
+  if (!(std::isfinite(F) && F >= no_thrust)) {
+    if (!in_zeros_) first_zero_ = t;
+    in_zeros_ = true;
+    last_zero_ = t;
+    return;
   }
-  const curve_point p{t, F};
-  if (points_.empty()) {
-    impulse_to_.push_back(trapezoid({0, 0}, p));
-  } else {
-    impulse_to_.push_back(impulse_to_.back() + trapezoid(points_.back(), p));
+  // A run of rows without thrust enters the curve once a thrust follows it; at
+  // the end of the run it places the closing zero instead.
+  if (in_zeros_) {
+    take({first_zero_, no_thrust});
+    if (last_zero_ > first_zero_) take({last_zero_, no_thrust});
+    in_zeros_ = false;
   }
-  points_.push_back(p);
-  if (points_.size() == 1 || F >= points_[peak_].F) peak_ = points_.size() - 1;
-  if (points_.size() >= curve_store_points) thin_store();
+  take({t, F});
+}
+
+void thrust_curve::take(curve_point p) {
+  impulse_ += trapezoid(last_, p);
+  last_ = p;
+  peak_ = std::max(peak_, p.F);
+  const curve_vertex v{p.t, p.F, impulse_};
+  if (!has_open_) {
+    open_ = v;
+    has_open_ = true;
+    slope_low_ = -infinity;
+    slope_high_ = infinity;
+    return;
+  }
+  // The chord from the anchor may reach p only with a slope that passes within
+  // the tolerance of every point before p since the anchor, the open one too.
+  const double e = tolerance();
+  const double span = open_.t - anchor_.t;
+  const double low = std::max(slope_low_, (open_.F - e - anchor_.F) / span);
+  const double high = std::min(slope_high_, (open_.F + e - anchor_.F) / span);
+  const double slope = (p.F - anchor_.F) / (p.t - anchor_.t);
+  if (slope >= low && slope <= high) {
+    slope_low_ = low;
+    slope_high_ = high;
+    open_ = v;
+    return;
+  }
+  commit(open_);
+  anchor_ = open_;
+  open_ = v;
+  slope_low_ = -infinity;
+  slope_high_ = infinity;
+}
+
+void thrust_curve::commit(const curve_vertex& v) {
+  if (vertices_.capacity() < store_limit) vertices_.reserve(store_limit);
+  vertices_.push_back(v);
+  if (vertices_.size() >= store_limit) thin_store();
 }
 
 void thrust_curve::thin_store() {
-  const std::size_t n = points_.size();
-  const double span = points_[n - 1].t - points_[0].t;
-  std::vector<std::size_t> all_kept{0};
-  for (std::size_t a = 0; a + 1 < n;) {
-    const std::size_t b = std::min(a + store_window, n - 1);
-    const std::span<const curve_point> window(points_.data() + a, b - a + 1);
-    const std::span<const double> window_impulse(impulse_to_.data() + a, b - a + 1);
-    std::vector<std::size_t> forced{0, b - a};
-    if (peak_ > a && peak_ < b) forced.push_back(peak_ - a);
-    forced = sorted_unique(forced);
-    // The window's share of the kept points follows its share of the time.
-    const double share = span > 0 ? (window.back().t - window.front().t) / span : 1.0;
-    const auto budget = static_cast<std::size_t>(std::ceil(share * static_cast<double>(curve_keep_points))) + 2;
-    std::vector<std::size_t> kept = thin_indices(curve_significance(window, forced), budget);
-    const double target = window_impulse.back() - window_impulse.front();
-    restore_impulse(window, window_impulse, kept, target, store_impulse_tolerance * std::fabs(target), budget);
-    for (std::size_t j = 1; j < kept.size(); ++j) all_kept.push_back(a + kept[j]);
-    a = b;
+  // Thinning at tolerance e moves the polyline by at most e at every vertex it
+  // drops, and so everywhere: the bound grows by e, and the tolerance rises to
+  // the bound, so that each further thinning at least doubles it.
+  std::vector<curve_point> points;
+  while (vertices_.size() > store_limit / 2) {
+    points.clear();
+    points.push_back({0, 0});
+    for (const curve_vertex& v : vertices_) points.push_back({v.t, v.F});
+    const double e = tolerance();
+    const std::vector<std::size_t> kept = thin_points(points, e);
+    const double held_error = error_bound();
+    for (std::size_t j = 0; j < kept.size(); ++j) vertices_[j] = vertices_[kept[j] - 1];
+    vertices_.resize(kept.size());
+    bound_ = held_error + e;
+    floor_ = std::max(floor_, bound_);
   }
-  std::size_t new_peak = 0;
-  for (std::size_t j = 0; j < all_kept.size(); ++j) {
-    if (all_kept[j] == peak_) new_peak = j;
-    points_[j] = points_[all_kept[j]];
-    impulse_to_[j] = impulse_to_[all_kept[j]];
-  }
-  points_.resize(all_kept.size());
-  impulse_to_.resize(all_kept.size());
-  peak_ = new_peak;
 }
 
-std::vector<double> curve_significance(std::span<const curve_point> points, std::span<const std::size_t> forced) {
-  const std::size_t n = points.size();
-  std::vector<double> s(n, 0.0);
-  if (n == 0) return s;
-  const double t0 = points.front().t;
-  double span = points.back().t - t0;
-  if (!(span > 0)) span = 1;
-  double F_max = 0;
-  for (const curve_point& p : points) F_max = std::max(F_max, p.F);
-  if (!(F_max > 0)) F_max = 1;
-
-  struct segment {
-    std::size_t a, b;
-    double cap;
-  };
-  std::vector<segment> stack;
-  for (std::size_t j = 0; j < forced.size(); ++j) {
-    s[forced[j]] = infinity;
-    if (j > 0) stack.push_back({forced[j - 1], forced[j], infinity});
-  }
-  while (!stack.empty()) {
-    const segment seg = stack.back();
-    stack.pop_back();
-    if (seg.b - seg.a < 2 || seg.cap == 0) continue;  // inner points keep 0
-    const double x0 = (points[seg.a].t - t0) / span;
-    const double y0 = points[seg.a].F / F_max;
-    const double dx = (points[seg.b].t - t0) / span - x0;
-    const double dy = points[seg.b].F / F_max - y0;
-    std::size_t far = seg.a + 1;
-    double far_cross = -1;
-    for (std::size_t k = seg.a + 1; k < seg.b; ++k) {
-      const double x = (points[k].t - t0) / span;
-      const double y = points[k].F / F_max;
-      const double cross = std::fabs(dy * (x - x0) - dx * (y - y0));
-      if (cross > far_cross) {
-        far_cross = cross;
-        far = k;
-      }
-    }
-    const double d = far_cross / std::sqrt(dx * dx + dy * dy);
-    s[far] = std::min(d, seg.cap);
-    stack.push_back({seg.a, far, s[far]});
-    stack.push_back({far, seg.b, s[far]});
-  }
-  return s;
-}
-
-std::vector<std::size_t> thin_indices(std::span<const double> s, std::size_t budget) {
-  std::vector<double> free_values;
-  std::size_t forced_count = 0;
-  for (double v : s) {
-    if (v == infinity) {
-      ++forced_count;
-    } else {
-      free_values.push_back(v);
-    }
-  }
-  const std::size_t room = budget > forced_count ? budget - forced_count : 0;
-  // The smallest tolerance that leaves at most `room` free points above it.
-  double eps = -1;
-  if (room < free_values.size()) {
-    std::nth_element(free_values.begin(), free_values.begin() + static_cast<std::ptrdiff_t>(room),
-                     free_values.end(), std::greater<double>());
-    eps = free_values[room];
-  }
-  std::vector<std::size_t> kept;
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    if (s[k] > eps) kept.push_back(k);
-  }
-  return kept;
-}
-
-double restore_impulse(std::span<const curve_point> points, std::span<const double> impulse_to,
-                       std::vector<std::size_t>& kept, double target, double tolerance, std::size_t extra) {
-  double impulse = polyline_impulse(points, kept);
-  if (kept.size() < 2) return impulse;
-  // excess[j]: what the chord from kept[j] to kept[j + 1] adds over the rows it stands for.
-  auto excess_of = [&](std::size_t a, std::size_t b) {
-    return trapezoid(points[a], points[b]) - (impulse_to[b] - impulse_to[a]);
-  };
-  std::vector<double> excess(kept.size() - 1);
-  for (std::size_t j = 0; j + 1 < kept.size(); ++j) excess[j] = excess_of(kept[j], kept[j + 1]);
-
-  std::vector<std::size_t> added;
-  std::size_t best_count = 0;
-  double best_impulse = impulse;
-  while (added.size() < extra && std::fabs(impulse - target) > tolerance) {
-    const double error = impulse - target;
-    // The chord that errs most in the direction of the whole error.
-    std::size_t worst = excess.size();
-    double worst_excess = 0;
-    for (std::size_t j = 0; j < excess.size(); ++j) {
-      const double e = error > 0 ? excess[j] : -excess[j];
-      if (e > worst_excess && kept[j + 1] - kept[j] >= 2) {
-        worst_excess = e;
-        worst = j;
-      }
-    }
-    if (worst == excess.size()) break;
-    const std::size_t a = kept[worst];
-    const std::size_t b = kept[worst + 1];
-    const double chord = trapezoid(points[a], points[b]);
-    std::size_t best_k = a + 1;
-    double next = impulse;
-    double closest = infinity;
-    for (std::size_t k = a + 1; k < b; ++k) {
-      const double candidate = impulse + (trapezoid(points[a], points[k]) + trapezoid(points[k], points[b]) - chord);
-      if (std::fabs(candidate - target) < closest) {
-        closest = std::fabs(candidate - target);
-        next = candidate;
-        best_k = k;
-      }
-    }
-    impulse = next;
-    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(worst + 1), best_k);
-    excess[worst] = excess_of(a, best_k);
-    excess.insert(excess.begin() + static_cast<std::ptrdiff_t>(worst + 1), excess_of(best_k, b));
-    added.push_back(best_k);
-    if (std::fabs(impulse - target) < std::fabs(best_impulse - target)) {
-      best_impulse = impulse;
-      best_count = added.size();
-    }
-  }
-  // Back to the closest polyline: drop what was added after it.
-  for (std::size_t j = best_count; j < added.size(); ++j) {
-    kept.erase(std::find(kept.begin(), kept.end(), added[j]));
-  }
-  return best_impulse;
+std::vector<curve_vertex> thrust_curve::polyline(double time_step) const {
+  std::vector<curve_vertex> out;
+  if (!has_thrust()) return out;
+  out.reserve(vertices_.size() + 3);
+  out.push_back({0, 0, 0});
+  out.insert(out.end(), vertices_.begin(), vertices_.end());
+  if (has_open_) out.push_back(open_);
+  const curve_vertex last = out.back();
+  double close = in_zeros_ ? first_zero_ : last_row_ + time_step;
+  if (!(close >= last.t + eng_min_spacing)) close = last.t + eng_min_spacing;
+  if (!(close > last.t)) close = std::nextafter(last.t, infinity);
+  out.push_back({close, 0, last.impulse + (close - last.t) * last.F / 2});
+  return out;
 }
 
 double curve_impulse(std::span<const curve_point> points) {
@@ -309,51 +408,104 @@ double curve_impulse(std::span<const curve_point> points) {
   return sum;
 }
 
-std::vector<curve_point> eng_points(const thrust_curve& curve, double end_time, double total_impulse) {
-  std::vector<curve_point> points(curve.points().begin(), curve.points().end());
-  if (points.empty()) return points;
-  std::vector<double> impulse_to(curve.impulse_to().begin(), curve.impulse_to().end());
-  points.push_back({end_time, 0});
-  impulse_to.push_back(impulse_to.back() + trapezoid(points[points.size() - 2], points.back()));
-  const std::size_t n = points.size();
-  if (n <= eng_point_limit) return points;
+std::vector<curve_point> eng_points(std::span<const curve_vertex> polyline, double total_impulse) {
+  std::vector<curve_point> points;
+  if (polyline.size() < 2) return points;
+  points.reserve(polyline.size());
+  double peak = 0;
+  for (const curve_vertex& v : polyline) {
+    points.push_back({v.t, v.F});
+    peak = std::max(peak, v.F);
+  }
 
-  const std::vector<std::size_t> forced = sorted_unique({0, curve.peak_index(), n - 2, n - 1});
-  const std::vector<double> s = curve_significance(points, forced);
-  std::vector<std::size_t> best = thin_indices(s, eng_point_limit);
-  // Simulators start the curve at (0, 0); the first point always stays.
-  const double lead_in = trapezoid({0, 0}, points[0]);
-  double best_error = std::fabs(lead_in + polyline_impulse(points, best) - total_impulse);
-  if (std::isfinite(total_impulse) && total_impulse > 0 && !(best_error <= 0.01 * total_impulse)) {
-    // Fewer points by significance, the rest chosen for the impulse.
-    const std::size_t spare = eng_point_limit - forced.size();
-    for (std::size_t extra = 4; extra <= spare; extra = std::min(spare, extra * 2)) {
-      std::vector<std::size_t> kept = thin_indices(s, eng_point_limit - extra);
-      const double impulse = restore_impulse(points, impulse_to, kept, total_impulse - lead_in,
-                                             0.005 * total_impulse, eng_point_limit - kept.size());
-      const double error = std::fabs(lead_in + impulse - total_impulse);
-      if (error < best_error) {
-        best_error = error;
-        best = kept;
+  // The smallest thrust error between `low` and `high` at which the fit takes
+  // at most the points a file holds (bisection); `reached` receives it.
+  auto smallest_fit = [&](double low, double high, double area, double& reached) {
+    fitted_curve best = fit_points(polyline, high, area, eng_point_limit);
+    for (int k = 0; k < 60 && high - low > 1e-9 * peak; ++k) {
+      const double mid = (low + high) / 2;
+      fitted_curve fit = fit_points(polyline, mid, area, eng_point_limit);
+      if (fit.at.size() <= eng_point_limit) {
+        high = mid;
+        best = std::move(fit);
+      } else {
+        low = mid;
       }
-      if (best_error <= 0.01 * total_impulse || extra == spare) break;
+    }
+    reached = high;
+    return best;
+  };
+  double reached = 0;
+  fitted_curve best = fit_points(polyline, 0, infinity, eng_point_limit);
+  if (best.at.size() > eng_point_limit) best = smallest_fit(0, 2 * peak, infinity, reached);
+  if (!(std::isfinite(total_impulse) && total_impulse > 0)) return file_points_of(points, best);
+
+  auto impulse_kept = [&](const fitted_curve& fit) {
+    return std::fabs(fit_impulse(points, fit) - total_impulse) <= 0.01 * total_impulse;
+  };
+  if (!impulse_kept(best)) spend_on_impulse(points, best, total_impulse, reached, eng_point_limit - best.at.size());
+  if (!impulse_kept(best)) {
+    // A band of noise (a pressure solution that jumps every few rows) wider
+    // than the error reached may hold no line with the rows' impulse: the
+    // impulse is then kept within 0.5 % up to every vertex, at the smallest
+    // thrust error, in steps of 5 %, that allows it.
+    for (double widened = reached; widened < 2 * peak; widened = std::max(1.05 * widened, 1e-4 * peak)) {
+      fitted_curve fit = fit_points(polyline, widened, 0.005 * total_impulse, eng_point_limit);
+      if (fit.at.size() <= eng_point_limit) {
+        best = std::move(fit);
+        break;
+      }
     }
   }
-  std::vector<curve_point> thinned;
-  thinned.reserve(best.size());
-  for (std::size_t k : best) thinned.push_back(points[k]);
-  return thinned;
+  return file_points_of(points, best);
+}
+
+nfpa_burn nfpa_burn_of(std::span<const curve_vertex> polyline) {
+  nfpa_burn burn;
+  double peak = 0;
+  for (const curve_vertex& v : polyline) peak = std::max(peak, v.F);
+  if (!(peak > 0) || polyline.size() < 2) return burn;
+  const double level = 0.05 * peak;
+  std::size_t first = 0;
+  while (polyline[first].F < level) ++first;
+  std::size_t last = polyline.size() - 1;
+  while (polyline[last].F < level) --last;
+
+  // Where the polyline crosses the level, before the first and after the last
+  // vertex at or above it.
+  burn.start = polyline[first].t;
+  if (first > 0) {
+    const curve_vertex& p = polyline[first - 1];
+    const curve_vertex& q = polyline[first];
+    burn.start = p.t + (level - p.F) * (q.t - p.t) / (q.F - p.F);
+  }
+  burn.end = polyline[last].t;
+  if (last + 1 < polyline.size()) {
+    const curve_vertex& p = polyline[last];
+    const curve_vertex& q = polyline[last + 1];
+    burn.end = p.t + (p.F - level) * (q.t - p.t) / (p.F - q.F);
+  }
+  burn.impulse = (polyline[first].t - burn.start) * (level + polyline[first].F) / 2 +
+                 (polyline[last].impulse - polyline[first].impulse) +
+                 (burn.end - polyline[last].t) * (polyline[last].F + level) / 2;
+  const double span = burn.end - burn.start;
+  burn.average = span > 0 ? burn.impulse / span : peak;
+  return burn;
 }
 
 std::string eng_class_letter(double J) {
   // The classes of the results file, their names without blanks ("1/4A", "G"),
-  // then on past M by the same doubling bounds.
+  // the first one named as thrustcurve.org names it, then on past M by the
+  // same doubling bounds.
+  bool first = true;
   for (const impulse_class_bound& row : impulse_class_bounds) {
     if (J <= row.bound) {
+      if (first) return "1/8A";
       std::string name = row.name;
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
       return name;
     }
+    first = false;
   }
   double bound = std::end(impulse_class_bounds)[-1].bound;
   for (char letter = 'N'; letter < 'Z'; ++letter) {
@@ -368,45 +520,62 @@ std::string eng_designation(double J, double F) {
   return eng_class_letter(J) + (std::isfinite(rounded) && rounded > 0 ? fixed(rounded, 0) : "0");
 }
 
-void write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
-                    std::optional<double> loaded_mass) {
-  // A simulator refuses a motor without a positive mass: such a grain (no loaded
-  // mass, or dimensions or density that give none) gets no file.
-  if (!loaded_mass || !(std::isfinite(*loaded_mass) && *loaded_mass > 0)) return;
-  const std::span<const curve_point> held = curve.points();
-  if (held.empty()) return;
-  const double J = totals.total_impulse;
-  if (!(std::isfinite(J) && J > 0)) return;
-
-  // The closing zero one time step after the last thrust, where the next row
-  // would have stood.
-  const double last_t = held.back().t;
-  double end_time = last_t + params.time_step;
-  if (!(std::isfinite(end_time) && end_time > last_t)) {
-    end_time = last_t + (held.size() > 1 ? last_t - held[held.size() - 2].t : last_t);
+std::string write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
+                           std::optional<double> loaded_mass) {
+  const std::string name = output_name(params, ".eng");
+  // A simulator refuses a motor without a positive mass or without thrust. A
+  // motor file of the same name from an earlier run would stand for another
+  // motor beside this run's results: it goes.
+  auto no_file = [&](const std::string& why) {
+    std::string text = "o arquivo de motor " + name + " não foi gravado: " + why;
+    if (remove_file(name)) text += "; o de um ensaio anterior foi removido";
+    return text;
+  };
+  if (!loaded_mass) {
+    return no_file("o tipo de grão " + std::to_string(params.grain_type) + " não tem massa de propelente");
   }
-  std::vector<curve_point> points = eng_points(curve, end_time, J);
-  const std::vector<std::string> times = time_texts(points);
+  if (!(std::isfinite(*loaded_mass) && *loaded_mass > 0)) {
+    return no_file("a massa de propelente embarcada não é positiva");
+  }
+  if (!curve.has_thrust()) return no_file("nenhum passo teve empuxo");
+  const double J = totals.total_impulse;
+  if (!(std::isfinite(J) && J > 0)) return no_file("o impulso total não é positivo");
+
+  const std::vector<curve_vertex> polyline = curve.polyline(params.time_step);
+  std::vector<curve_point> points = eng_points(polyline, J);
+  const std::vector<std::string> times = time_texts(points, step_decimals(params.time_step));
+  const nfpa_burn burn = nfpa_burn_of(polyline);
 
   const double mass = *loaded_mass;
   double length = params.grain_length;
   if (params.grain_type == 10) length = params.grain_length + params.plug_length;
 
-  text_file file(output_name(params, ".eng"));
+  text_file file(name);
   file.put_record("; tervol: curva de empuxo do motor no formato RASP");
   file.put_record("; Titulo: " + ascii_title(trimmed(params.title)));
   file.put_record("; Impulso total (N.s) = " + fixed(J, 4));
-  file.put_record("; Tervol medio (N) = " + fixed(totals.mean_thrust, 4));
+  file.put_record("; Empuxo medio (N) = " + fixed(totals.mean_thrust, 4));
+  file.put_record("; Empuxo maximo (N) = " + fixed(curve.peak(), 4));
   file.put_record("; Tempo de queima total (s) = " + fixed(totals.end_time, 4));
+  file.put_record("; Queima NFPA 1125 (empuxo de 5 % do maximo ou mais): de " + fixed(burn.start, 4) + " a " +
+                  fixed(burn.end, 4) + " s, empuxo medio (N) = " + fixed(burn.average, 4));
   file.put_record("; Massa total embarcada de propelente (kg) = " + fixed(mass, 5));
+  if (totals.end == march_end::burn_cut) {
+    file.put_record("; Curva cortada: a queima nao terminou em max_steps = " + std::to_string(params.max_steps) +
+                    " passos");
+  } else if (totals.end == march_end::tail_off_cut) {
+    file.put_record("; Curva cortada: a despressurizacao nao terminou em max_steps = " +
+                    std::to_string(params.max_steps) + " passos");
+  }
   file.put_record("; Pontos: tempo (s) e empuxo (N); impulso dos pontos, por trapezios a partir de (0, 0) = " +
                   fixed(curve_impulse(points), 4) + " N.s");
-  file.put_record(eng_designation(J, totals.mean_thrust) + " " + millimetres(params.grain_outer_diameter) + " " +
+  file.put_record(eng_designation(J, burn.average) + " " + millimetres(params.grain_outer_diameter) + " " +
                   millimetres(length) + " P " + fixed(mass, 5) + " " + fixed(mass, 5) + " tervol");
   for (std::size_t k = 0; k < points.size(); ++k) {
     file.put_record("   " + times[k] + " " + thrust_text(points[k].F));
   }
   file.close();
+  return "";
 }
 
 }  // namespace tervol

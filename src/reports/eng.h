@@ -1,6 +1,7 @@
 // The thrust curve as a RASP motor file "./output/" + T + ".eng", the text form
-// that flight simulators (OpenRocket, RockSim, RASAero) load as a motor: comment
-// lines, one header line, then "time thrust" points closed by a zero thrust.
+// that flight simulators (OpenRocket, RockSim, RASAero) and thrustcurve.org load
+// as a motor: comment lines, one header line, then "time thrust" points closed
+// by a zero thrust.
 #pragma once
 
 #include <cstddef>
@@ -21,74 +22,79 @@ struct curve_point {
   double F;
 };
 
+// A point of the collected curve with the impulse of every row received up to
+// its time (trapezoids from (0, 0)), N s.
+struct curve_vertex {
+  double t;
+  double F;
+  double impulse;
+};
+
 // Most points a motor file holds, the closing zero included.
 inline constexpr std::size_t eng_point_limit = 100;
+// Least time between two consecutive points of a motor file, s (thrustcurve.org
+// refuses closer points).
+inline constexpr double eng_min_spacing = 1e-5;
 
-// Collects the thrust curve of a run, row by row, in bounded memory. A row
-// enters the curve when its thrust is a real thrust (finite, at least
-// min_curve_thrust) and its time is positive and later than the last point's:
-// rows of a pressure solution that did not converge (zero thrust) are left out.
-// Each point also carries the impulse of every point received up to it
-// (trapezoids from (0, 0)), so that a thinned stretch can always be measured
-// against the rows it stands for. When the store is full it is thinned window
-// by window (store_window points each, their share of curve_keep_points
-// following their share of the time): by significance first, then given back
-// points until each window's impulse is within store_impulse_tolerance of that
-// of its rows. The first point, the latest one and the highest thrust always
-// stay. So the curve never holds more than curve_store_points points however
-// long the run, its shape kept far more finely than a motor file can show it.
+// Collects the thrust curve of a run, row by row, in bounded memory, as a
+// polyline through some of the rows that no row lies further from, vertically,
+// than error_bound(). Rows arrive in time order; a row with no thrust (zero, a
+// pressure solution that did not converge, anything below no_thrust or not a
+// number) stands at no_thrust, so that the curve, and its impulse, stay near
+// zero where the table does; a run of such rows is held by its first and last
+// row only. Rows are taken in greedily: a row becomes a vertex only when the
+// chord from the last vertex to the next row would pass further than the
+// tolerance from a row in between. The tolerance is store_tolerance times the
+// highest thrust so far; when store_limit vertices are held, the held polyline
+// is thinned by the same rule and the tolerance raised to the error bound, so a
+// run of any length (a million rows or more) is held in at most store_limit
+// vertices.
 class thrust_curve : public step_sink {
  public:
-  static constexpr std::size_t curve_store_points = 8192;
-  static constexpr std::size_t curve_keep_points = 2048;
-  static constexpr std::size_t store_window = 512;
-  static constexpr double store_impulse_tolerance = 1e-4;  // relative
-  static constexpr double min_curve_thrust = 1e-6;         // N
+  static constexpr std::size_t store_limit = 8192;
+  static constexpr double store_tolerance = 1e-4;  // of the highest thrust so far
+  static constexpr double no_thrust = 1e-6;        // N
 
   void put_step(const step_record& step) override;
 
-  // Rows received, in the curve or not.
+  // Rows received.
   std::int64_t row_count() const { return rows_; }
-  // The points held, times increasing, every thrust positive.
-  std::span<const curve_point> points() const { return points_; }
-  // For each point held: the impulse of every point received up to it, N s.
-  std::span<const double> impulse_to() const { return impulse_to_; }
-  // Index in points() of the highest thrust (the latest one among equals);
-  // meaningless while points() is empty.
-  std::size_t peak_index() const { return peak_; }
+  // Whether any row had a thrust.
+  bool has_thrust() const { return peak_ > 0; }
+  // The highest thrust of the rows, N.
+  double peak() const { return peak_; }
+  // No row lies further from the held polyline than this, N.
+  double error_bound() const;
+  // Vertices held, not counting the one still open (at most store_limit).
+  std::size_t vertex_count() const { return vertices_.size(); }
+
+  // The held polyline: (0, 0), the vertices, and the closing zero at the first
+  // row of the run of rows without thrust that ends the run, or else one
+  // time_step after the last row; at least eng_min_spacing after the last
+  // vertex in either case. Empty when no row had a thrust.
+  std::vector<curve_vertex> polyline(double time_step) const;
 
  private:
+  double tolerance() const;
+  void take(curve_point p);
+  void commit(const curve_vertex& v);
   void thin_store();
-  std::vector<curve_point> points_;
-  std::vector<double> impulse_to_;
-  std::size_t peak_ = 0;
+
+  std::vector<curve_vertex> vertices_;
+  curve_vertex anchor_{0, 0, 0};  // last vertex, (0, 0) before the first
+  curve_vertex open_{0, 0, 0};    // latest point taken, not yet a vertex
+  bool has_open_ = false;
+  double slope_low_ = 0, slope_high_ = 0;  // chords from anchor_ that pass near every point before open_
+  curve_point last_{0, 0};                 // latest point taken
+  double impulse_ = 0;                     // of every point taken, N s
+  double peak_ = 0;
+  double floor_ = 0;  // tolerance raised by the thinnings, N
+  double bound_ = 0;  // error of the held vertices left by the thinnings, N
+  bool in_zeros_ = false;
+  double first_zero_ = 0, last_zero_ = 0;  // times of the current run of rows without thrust
+  double last_row_ = 0;                    // time of the latest row
   std::int64_t rows_ = 0;
 };
-
-// Ramer-Douglas-Peucker significance of every point of the polyline `points`
-// (at least two points), distances measured with time divided by the time span
-// and thrust by the highest thrust: the forced points (indices in increasing
-// order, the first and last point among them) get +infinity, every other point
-// the distance at which the recursion splits at it, capped by the significance
-// of the split that made its segment. The points of a thinning with tolerance
-// eps are exactly those of significance above eps.
-std::vector<double> curve_significance(std::span<const curve_point> points, std::span<const std::size_t> forced);
-
-// Indices, increasing, of the points kept by the thinning with the smallest
-// tolerance that keeps at most `budget` points (never fewer than the forced
-// points, which are always kept), from significances `s`.
-std::vector<std::size_t> thin_indices(std::span<const double> s, std::size_t budget);
-
-// Gives back to the thinned polyline `kept` (indices into `points`,
-// increasing) up to `extra` of the points it left out, so that its impulse
-// from points[kept.front()] to points[kept.back()] (trapezoids, N s) comes
-// within `tolerance` of `target`. `impulse_to[k]` is the impulse of the rows up
-// to point k: each point goes into the chord that errs most against those rows
-// in the direction of the whole error, where it brings the impulse closest to
-// the target. Of the polylines passed on the way, the one closest to the
-// target is left in `kept`; returns its impulse.
-double restore_impulse(std::span<const curve_point> points, std::span<const double> impulse_to,
-                       std::vector<std::size_t>& kept, double target, double tolerance, std::size_t extra);
 
 // Total impulse of a curve as simulators take it, N s: the trapezoidal rule
 // from (0, 0) through every point. With rows at i * time_step and a closing
@@ -96,33 +102,59 @@ double restore_impulse(std::span<const curve_point> points, std::span<const doub
 // Fd * time_step.
 double curve_impulse(std::span<const curve_point> points);
 
-// The points of the motor file: the curve's points followed by the closing
-// zero at `end_time`, thinned to at most eng_point_limit points. The first and
-// last thrust points, the peak and the closing zero always stay; when the
-// thinned impulse is more than 1 % away from `total_impulse`, part of the
-// budget is spent on the points that bring it back closest (the best curve
-// found is returned even if none comes within 1 %).
-std::vector<curve_point> eng_points(const thrust_curve& curve, double end_time, double total_impulse);
+// The points of the motor file from a polyline of thrust_curve (starting at
+// (0, 0), ending with the closing zero): at most eng_point_limit points, the
+// closing zero included, consecutive ones at least eng_min_spacing apart, for
+// the smallest vertical error of the linear interpolation between them that
+// the fit below reaches. From each point the next one goes as far along the
+// polyline as a straight line from it can pass within the error of every
+// vertex on the way, and stands on that line, in the middle of the band it may
+// take; the error is the smallest for which this gives at most
+// eng_point_limit points (bisection). Points left over are spent, one by one,
+// on vertices of the polyline that bring the impulse (counted from (0, 0))
+// nearest to `total_impulse` while it is more than 1 % away, never at the cost
+// of that error. Where no line from a point can keep the error and the spacing
+// (a jump within less than eng_min_spacing), the next point is the first far
+// enough, on the polyline. (0, 0) itself is not a point of the file; no thrust
+// but the last is below thrust_curve::no_thrust.
+std::vector<curve_point> eng_points(std::span<const curve_vertex> polyline, double total_impulse);
+
+// The burn of a curve by NFPA 1125, as thrustcurve.org and OpenRocket name
+// motors: from the first to the last time the thrust (linearly interpolated
+// along the polyline) is at or above 5 % of its peak, with the mean thrust
+// over that time. All zero for a polyline without thrust.
+struct nfpa_burn {
+  double start = 0;    // s
+  double end = 0;      // s
+  double impulse = 0;  // N s between start and end
+  double average = 0;  // N
+};
+nfpa_burn nfpa_burn_of(std::span<const curve_vertex> polyline);
 
 // The motor designation: the class letter of total impulse J (N s), by the
-// doubling bounds of the impulse classes ("Micro", "1/4A", "1/2A", "A" ... "M",
-// then "N" up to 20480 N s and so on; everything above the "Y" bound is "Z"),
-// followed by the mean thrust F (N) rounded to whole newtons: "G75".
+// doubling bounds of the impulse classes ("1/8A" at or below the first bound,
+// then "1/4A", "1/2A", "A" ... "M", then "N" up to 20480 N s and so on;
+// everything above the "Y" bound is "Z"), followed by the average thrust F (N)
+// rounded to whole newtons: "G75".
 std::string eng_class_letter(double J);
 std::string eng_designation(double J, double F);
 
 // Writes "./output/" + T + ".eng" from the collected curve and closes it: the
-// comment lines (title made ASCII, totals with units), the header line
+// comment lines (title made ASCII, totals with units, the NFPA burn, and a line
+// saying the curve is cut when max_steps ended the march), the header line
 // "designation diameter length P propellant-mass total-mass tervol" (mm, kg;
 // the length takes in plug_length for grain type 10; no case is modelled, so
-// both masses are the loaded mass) and the points of eng_points, the closing
-// zero one time_step after the last thrust. Numbers carry '.' whatever the
-// locale: times with four decimals (more when the step needs them to stay
-// increasing), thrust with three (six below 0.1 N), masses with five,
-// millimetres whole or with one decimal. No file for a grain type without a loaded mass (`loaded_mass` empty), for a run
-// with no row of positive thrust, or for a total impulse that is not a
-// positive number. Throws run_error when the file cannot be opened or written.
-void write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
-                    std::optional<double> loaded_mass);
+// both masses are the loaded mass; the designation's average is the NFPA one)
+// and the points of eng_points. Numbers are plain decimals with '.' whatever
+// the locale: times with as many decimals as the time step needs (four at
+// least), thrust with three (six below 0.1 N), masses with five, millimetres
+// whole or with one decimal. Writes nothing for a grain without a positive
+// loaded mass (`loaded_mass` empty or not positive), for a run without a row of
+// positive thrust, or for a total impulse that is not a positive number; it
+// then removes a motor file of the same name left by an earlier run and
+// returns, in Portuguese, why no file was written (empty when one was).
+// Throws run_error when the file cannot be opened or written.
+std::string write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
+                           std::optional<double> loaded_mass);
 
 }  // namespace tervol
