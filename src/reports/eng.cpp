@@ -141,35 +141,55 @@ std::vector<std::size_t> thin_points(std::span<const curve_point> points, double
   return chosen;
 }
 
-// A fit of the motor file's points to the polyline `points`: point j stands at
-// the time of points[at[j]] with thrust F[j]; (0, 0) comes before them.
-struct fitted_curve {
-  std::vector<std::size_t> at;
-  std::vector<double> F;
+// The polyline's thrust and the rows' impulse at time t (within its span).
+struct polyline_value {
+  double F;
+  double impulse;
 };
+polyline_value value_at(std::span<const curve_vertex> points, double t) {
+  const auto after = std::upper_bound(points.begin(), points.end(), t,
+                                      [](double time, const curve_vertex& v) { return time < v.t; });
+  if (after == points.begin()) return {points.front().F, points.front().impulse};
+  if (after == points.end()) return {points.back().F, points.back().impulse};
+  const curve_vertex& p = after[-1];
+  const curve_vertex& q = after[0];
+  const double F = p.F + (q.F - p.F) * (t - p.t) / (q.t - p.t);
+  return {F, p.impulse + (t - p.t) * (p.F + F) / 2};
+}
+
+// Index of the first vertex of the polyline later than t.
+std::size_t first_after(std::span<const curve_vertex> points, double t) {
+  return static_cast<std::size_t>(std::upper_bound(points.begin(), points.end(), t,
+                                                   [](double time, const curve_vertex& v) { return time < v.t; }) -
+                                  points.begin());
+}
 
 // The fit described at eng_points for one error `tolerance` in thrust, N, and
 // one error `area` in impulse, N s (the impulse of the points placed up to
 // each vertex of the polyline against the rows' impulse up to it); stops once
-// more than `limit` points are placed.
-fitted_curve fit_points(std::span<const curve_vertex> points, double tolerance, double area, std::size_t limit) {
-  fitted_curve fit;
+// more than `limit` points are placed. (0, 0) is not among the points.
+std::vector<curve_point> fit_points(std::span<const curve_vertex> points, double tolerance, double area,
+                                    std::size_t limit) {
+  std::vector<curve_point> fit;
   const std::size_t n = points.size();
-  std::size_t a = 0;
-  double Fa = 0;
-  double impulse = 0;  // of the points placed, N s
-  while (a + 1 < n && fit.at.size() <= limit) {
-    double low = -infinity, high = infinity;  // slopes from (t_a, Fa) that pass near every point so far
+  const double close = points.back().t;
+  curve_point before{0, 0};  // the point before `from`
+  curve_point from{0, 0};
+  std::size_t next = 1;  // first vertex after `from`
+  double impulse = 0;     // of the points placed, N s
+  while (fit.size() <= limit) {
+    const bool at_origin = fit.empty();
+    double low = -infinity, high = infinity;  // slopes from `from` that pass near every vertex so far
     std::size_t best = none;
     double best_low = 0, best_high = 0;
-    for (std::size_t b = a + 1; b < n; ++b) {
-      const double dt = points[b].t - points[a].t;
+    for (std::size_t b = next; b < n; ++b) {
+      const double dt = points[b].t - from.t;
       const double band = b + 1 == n ? 0 : tolerance;  // the closing zero is exact
-      double lb = std::max(low, (points[b].F - band - Fa) / dt);
-      double hb = std::min(high, (points[b].F + band - Fa) / dt);
+      double lb = std::max(low, (points[b].F - band - from.F) / dt);
+      double hb = std::min(high, (points[b].F + band - from.F) / dt);
       if (area < infinity) {
-        // impulse + Fa dt + slope dt^2 / 2 within `area` of the rows' impulse.
-        const double rest = points[b].impulse - impulse - Fa * dt;
+        // impulse + F dt + slope dt^2 / 2 within `area` of the rows' impulse.
+        const double rest = points[b].impulse - impulse - from.F * dt;
         lb = std::max(lb, 2 * (rest - area) / (dt * dt));
         hb = std::min(hb, 2 * (rest + area) / (dt * dt));
       }
@@ -177,118 +197,102 @@ fitted_curve fit_points(std::span<const curve_vertex> points, double tolerance, 
       low = lb;
       high = hb;
       // Never straight from (0, 0) to the closing zero: the file needs a thrust.
-      if (a == 0 && b + 1 == n && n > 2) continue;
-      if (a == 0 || dt >= eng_min_spacing) {
+      if (at_origin && b + 1 == n && n > 2) continue;
+      if (at_origin || dt >= eng_min_spacing) {
         best = b;
         best_low = low;
         best_high = high;
       }
     }
-    double F = 0;
-    if (best == none) {
-      // A jump within less than the spacing: the first point far enough, as it is.
-      best = a + 1;
-      while (best + 1 < n && points[best].t - points[a].t < eng_min_spacing) ++best;
-      F = points[best].F;
-    } else {
-      const double dt = points[best].t - points[a].t;
+    curve_point p{0, 0};
+    if (best != none) {
+      const double dt = points[best].t - from.t;
       // Within the band the line may take, the thrust that gives the rows'
       // impulse up to this point; under an impulse error, the rows' mean
       // thrust over the line (the impulse is kept by the bounds, and a line
       // that made up for the one before would swing from one side of the
       // band to the other).
-      const double matching = area < infinity ? (points[best].impulse - points[a].impulse) / dt
-                                              : 2 * (points[best].impulse - impulse) / dt - Fa;
-      F = std::clamp(matching, Fa + best_low * dt, Fa + best_high * dt);
+      const double matching = area < infinity ? (points[best].impulse - value_at(points, from.t).impulse) / dt
+                                              : 2 * (points[best].impulse - impulse) / dt - from.F;
+      p = {points[best].t, std::clamp(matching, from.F + best_low * dt, from.F + best_high * dt)};
+      next = best + 1;
+    } else if (from.t + eng_min_spacing <= close - eng_min_spacing) {
+      // A jump within less than the spacing: a ramp as short as the spacing
+      // allows, centred on the jump where the line before can be cut back by
+      // half of it, ending on the polyline.
+      const double back = eng_min_spacing / 2;
+      if (!at_origin && from.t - back - before.t >= (fit.size() == 1 ? 0.0 : eng_min_spacing) &&
+          from.t - back > before.t) {
+        impulse -= trapezoid(before, from);
+        const double t = from.t - back;
+        from = {t, before.F + (from.F - before.F) * (t - before.t) / (fit.back().t - before.t)};
+        impulse += trapezoid(before, from);
+        fit.back() = from;
+      }
+      p = {from.t + eng_min_spacing, value_at(points, from.t + eng_min_spacing).F};
+      next = first_after(points, p.t);
+    } else {
+      p = {close, 0};
+      next = n;
     }
-    if (best + 1 == n) {
-      F = 0;
-    } else if (!(F >= thrust_curve::no_thrust)) {
-      F = thrust_curve::no_thrust;
+    if (next == n) {
+      p.F = 0;
+    } else if (!(p.F >= thrust_curve::no_thrust)) {
+      p.F = thrust_curve::no_thrust;
     }
-    impulse += (points[best].t - points[a].t) * (Fa + F) / 2;
-    fit.at.push_back(best);
-    fit.F.push_back(F);
-    a = best;
-    Fa = F;
+    impulse += trapezoid(from, p);
+    fit.push_back(p);
+    if (next == n) break;
+    before = from;
+    from = p;
   }
   return fit;
 }
 
-std::vector<curve_point> file_points_of(std::span<const curve_point> points, const fitted_curve& fit) {
-  std::vector<curve_point> out;
-  out.reserve(fit.at.size());
-  for (std::size_t j = 0; j < fit.at.size(); ++j) out.push_back({points[fit.at[j]].t, fit.F[j]});
-  return out;
-}
-
-// Largest vertical distance, N, between the chord from (points[a].t, Fa) to
-// (points[b].t, Fb) and the points between a and b.
-double chord_error(std::span<const curve_point> points, std::size_t a, double Fa, std::size_t b, double Fb) {
+// Largest vertical distance, N, between the chord from p to q and the
+// vertices of the polyline between them.
+double chord_error(std::span<const curve_vertex> points, const curve_point& p, const curve_point& q) {
   double worst = 0;
-  const double slope = (Fb - Fa) / (points[b].t - points[a].t);
-  for (std::size_t k = a + 1; k < b; ++k) {
-    worst = std::max(worst, std::fabs(points[k].F - (Fa + slope * (points[k].t - points[a].t))));
+  const double slope = (q.F - p.F) / (q.t - p.t);
+  for (std::size_t k = first_after(points, p.t); k < points.size() && points[k].t < q.t; ++k) {
+    worst = std::max(worst, std::fabs(points[k].F - (p.F + slope * (points[k].t - p.t))));
   }
   return worst;
 }
 
-double fit_impulse(std::span<const curve_point> points, const fitted_curve& fit) {
-  double sum = 0;
-  curve_point prev{0, 0};
-  for (std::size_t j = 0; j < fit.at.size(); ++j) {
-    const curve_point p{points[fit.at[j]].t, fit.F[j]};
-    sum += trapezoid(prev, p);
-    prev = p;
-  }
-  return sum;
-}
-
 // Spends up to `spare` more points on the impulse of `fit` while it is more
-// than 1 % from `target`: each time the vertex of `points` that brings it
+// than 1 % from `target`: each time the vertex of the polyline that brings it
 // nearest, among those whose two new chords stay within `tolerance` and keep
 // the spacing.
-void spend_on_impulse(std::span<const curve_point> points, fitted_curve& fit, double target, double tolerance,
-                      std::size_t spare) {
-  double impulse = fit_impulse(points, fit);
+void spend_on_impulse(std::span<const curve_vertex> points, std::vector<curve_point>& fit, double target,
+                      double tolerance, std::size_t spare) {
+  double impulse = curve_impulse(fit);
   while (spare > 0 && std::fabs(impulse - target) > 0.01 * target) {
     struct candidate {
       double impulse;
       std::size_t j;  // position in the fit before which it goes
-      std::size_t k;
+      curve_point p;
     };
     std::vector<candidate> candidates;
-    std::size_t a = 0;
-    double Fa = 0;
-    for (std::size_t j = 0; j < fit.at.size(); ++j) {
-      const std::size_t b = fit.at[j];
-      const double Fb = fit.F[j];
-      const double chord = (points[b].t - points[a].t) * (Fa + Fb) / 2;
-      for (std::size_t k = a + 1; k < b; ++k) {
-        if ((a != 0 && points[k].t - points[a].t < eng_min_spacing) || points[b].t - points[k].t < eng_min_spacing) {
-          continue;
-        }
-        const double next = impulse - chord + (points[k].t - points[a].t) * (Fa + points[k].F) / 2 +
-                            (points[b].t - points[k].t) * (points[k].F + Fb) / 2;
-        if (std::fabs(next - target) < std::fabs(impulse - target)) candidates.push_back({next, j, k});
+    curve_point a{0, 0};
+    for (std::size_t j = 0; j < fit.size(); ++j) {
+      const curve_point b = fit[j];
+      for (std::size_t k = first_after(points, a.t); k < points.size() && points[k].t < b.t; ++k) {
+        const curve_point p{points[k].t, points[k].F};
+        if ((j != 0 && p.t - a.t < eng_min_spacing) || b.t - p.t < eng_min_spacing) continue;
+        const double next = impulse - trapezoid(a, b) + trapezoid(a, p) + trapezoid(p, b);
+        if (std::fabs(next - target) < std::fabs(impulse - target)) candidates.push_back({next, j, p});
       }
       a = b;
-      Fa = Fb;
     }
     std::sort(candidates.begin(), candidates.end(), [&](const candidate& x, const candidate& y) {
       return std::fabs(x.impulse - target) < std::fabs(y.impulse - target);
     });
     bool placed = false;
     for (const candidate& c : candidates) {
-      const std::size_t a_at = c.j == 0 ? 0 : fit.at[c.j - 1];
-      const double a_F = c.j == 0 ? 0 : fit.F[c.j - 1];
-      const double k_F = points[c.k].F;
-      if (chord_error(points, a_at, a_F, c.k, k_F) > tolerance ||
-          chord_error(points, c.k, k_F, fit.at[c.j], fit.F[c.j]) > tolerance) {
-        continue;
-      }
-      fit.at.insert(fit.at.begin() + static_cast<std::ptrdiff_t>(c.j), c.k);
-      fit.F.insert(fit.F.begin() + static_cast<std::ptrdiff_t>(c.j), k_F);
+      const curve_point before = c.j == 0 ? curve_point{0, 0} : fit[c.j - 1];
+      if (chord_error(points, before, c.p) > tolerance || chord_error(points, c.p, fit[c.j]) > tolerance) continue;
+      fit.insert(fit.begin() + static_cast<std::ptrdiff_t>(c.j), c.p);
       impulse = c.impulse;
       placed = true;
       break;
@@ -409,23 +413,23 @@ double curve_impulse(std::span<const curve_point> points) {
 }
 
 std::vector<curve_point> eng_points(std::span<const curve_vertex> polyline, double total_impulse) {
-  std::vector<curve_point> points;
-  if (polyline.size() < 2) return points;
-  points.reserve(polyline.size());
+  if (polyline.size() < 2) return {};
   double peak = 0;
-  for (const curve_vertex& v : polyline) {
-    points.push_back({v.t, v.F});
-    peak = std::max(peak, v.F);
-  }
+  for (const curve_vertex& v : polyline) peak = std::max(peak, v.F);
 
-  // The smallest thrust error between `low` and `high` at which the fit takes
-  // at most the points a file holds (bisection); `reached` receives it.
-  auto smallest_fit = [&](double low, double high, double area, double& reached) {
-    fitted_curve best = fit_points(polyline, high, area, eng_point_limit);
+  // The smallest thrust error at which the fit takes at most the points a
+  // file holds: a bisection between 0 and twice the peak (at which any line
+  // fits).
+  double reached = 0;
+  std::vector<curve_point> best = fit_points(polyline, 0, infinity, eng_point_limit);
+  if (best.size() > eng_point_limit) {
+    double low = 0;
+    double high = 2 * peak;
+    best = fit_points(polyline, high, infinity, eng_point_limit);
     for (int k = 0; k < 60 && high - low > 1e-9 * peak; ++k) {
       const double mid = (low + high) / 2;
-      fitted_curve fit = fit_points(polyline, mid, area, eng_point_limit);
-      if (fit.at.size() <= eng_point_limit) {
+      std::vector<curve_point> fit = fit_points(polyline, mid, infinity, eng_point_limit);
+      if (fit.size() <= eng_point_limit) {
         high = mid;
         best = std::move(fit);
       } else {
@@ -433,31 +437,27 @@ std::vector<curve_point> eng_points(std::span<const curve_vertex> polyline, doub
       }
     }
     reached = high;
-    return best;
-  };
-  double reached = 0;
-  fitted_curve best = fit_points(polyline, 0, infinity, eng_point_limit);
-  if (best.at.size() > eng_point_limit) best = smallest_fit(0, 2 * peak, infinity, reached);
-  if (!(std::isfinite(total_impulse) && total_impulse > 0)) return file_points_of(points, best);
+  }
+  if (!(std::isfinite(total_impulse) && total_impulse > 0)) return best;
 
-  auto impulse_kept = [&](const fitted_curve& fit) {
-    return std::fabs(fit_impulse(points, fit) - total_impulse) <= 0.01 * total_impulse;
+  auto impulse_kept = [&](const std::vector<curve_point>& fit) {
+    return std::fabs(curve_impulse(fit) - total_impulse) <= 0.01 * total_impulse;
   };
-  if (!impulse_kept(best)) spend_on_impulse(points, best, total_impulse, reached, eng_point_limit - best.at.size());
+  if (!impulse_kept(best)) spend_on_impulse(polyline, best, total_impulse, reached, eng_point_limit - best.size());
   if (!impulse_kept(best)) {
     // A band of noise (a pressure solution that jumps every few rows) wider
     // than the error reached may hold no line with the rows' impulse: the
     // impulse is then kept within 0.5 % up to every vertex, at the smallest
     // thrust error, in steps of 5 %, that allows it.
     for (double widened = reached; widened < 2 * peak; widened = std::max(1.05 * widened, 1e-4 * peak)) {
-      fitted_curve fit = fit_points(polyline, widened, 0.005 * total_impulse, eng_point_limit);
-      if (fit.at.size() <= eng_point_limit) {
+      std::vector<curve_point> fit = fit_points(polyline, widened, 0.005 * total_impulse, eng_point_limit);
+      if (fit.size() <= eng_point_limit) {
         best = std::move(fit);
         break;
       }
     }
   }
-  return file_points_of(points, best);
+  return best;
 }
 
 nfpa_burn nfpa_burn_of(std::span<const curve_vertex> polyline) {
