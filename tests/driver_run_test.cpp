@@ -57,15 +57,18 @@ TEST_P(every_fixture, completes_with_all_files) {
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   // Neither tervol nor the plotter had anything to complain about; the plotter
-  // only reports the frame count of an animation, and the design warnings of
-  // the motor come last.
+  // only reports the frame count of an animation, a grain without a loaded
+  // mass is told that it gets no motor file, and the design warnings of the
+  // motor come last.
   std::string complaints;
   std::istringstream err_lines(r.err);
   bool design_warnings = false;
   for (std::string l; std::getline(err_lines, l);) {
     if (is_design_warning(l)) {
       design_warnings = true;
-    } else if (l.find(" frames in animation sequence") == std::string::npos || design_warnings) {
+    } else if ((l.find(" frames in animation sequence") == std::string::npos &&
+                l.find("tervol: aviso: o arquivo de motor ") != 0) ||
+               design_warnings) {
       complaints += l + "\n";
     }
   }

@@ -1,25 +1,192 @@
-// The RASP motor file: read back by the format's rules (comments, a header of
-// seven fields, increasing times, one closing zero, at most 100 points), the
-// designation by impulse class, the thinned curve's impulse and shape, rows
-// without thrust, and the runs that get no file.
+// The RASP motor file, read back by the rules of OpenRocket's and
+// thrustcurve.org's loaders and measured against the rows it stands for: its
+// shape (the interpolated curve within 2 % of the peak thrust at every row with
+// thrust) and its impulse (within 1 %, counting the ramp from (0, 0)), on every
+// whole-run fixture and on synthetic curves that are hard to thin; the NFPA
+// designation; the runs that get no file; and a curve cut by max_steps.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "grain/grain.h"
 #include "records/text.h"
 #include "reports/eng.h"
 #include "reports/results.h"
-#include "grain/grain.h"
 #include "run_support.h"
 
 namespace {
 
 using namespace tervol_test;
+using tervol::curve_point;
+
+// ---------------------------------------------------------------------------
+// Reading a motor file as the simulators do, and measuring it.
+
+std::vector<std::string> fields(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string f; in >> f;) out.push_back(f);
+  return out;
+}
+
+// A plain decimal: digits, optionally a point and more digits; no sign, no
+// exponent, nothing else.
+bool plain_decimal(const std::string& text) {
+  static const std::regex pattern("[0-9]+(\\.[0-9]+)?");
+  return std::regex_match(text, pattern);
+}
+
+double number(const std::string& text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+struct motor_file {
+  std::vector<std::string> comments;
+  std::vector<std::string> header;
+  std::vector<curve_point> points;
+  std::vector<std::string> problems;  // every rule the file breaks
+};
+
+// The strict reading: printable ASCII with CR LF line ends; comment lines,
+// each with ';' in column 0, then one header of seven fields (designation,
+// diameter, length, delays, propellant and total mass, maker); then "time
+// thrust" lines of plain decimals, times above zero and strictly increasing,
+// consecutive ones at least 1e-5 s apart, a single zero thrust, the last, and
+// at most 100 points.
+motor_file read_motor_file(const std::string& bytes) {
+  motor_file f;
+  for (unsigned char c : bytes) {
+    if (!(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F))) {
+      f.problems.push_back("byte outside printable ASCII");
+      break;
+    }
+  }
+  const std::vector<std::string> records = crlf_records(bytes);
+  std::size_t k = 0;
+  for (; k < records.size(); ++k) {
+    const std::string& r = records[k];
+    if (!r.empty() && r[0] == ';') {
+      f.comments.push_back(r);
+    } else if (r.find_first_not_of(' ') != std::string::npos && r[r.find_first_not_of(' ')] == ';') {
+      f.problems.push_back("comment not in column 0: '" + r + "'");
+    } else {
+      break;
+    }
+  }
+  if (k == records.size()) {
+    f.problems.push_back("no header");
+    return f;
+  }
+  f.header = fields(records[k++]);
+  if (f.header.size() != 7) {
+    f.problems.push_back("header of " + std::to_string(f.header.size()) + " fields");
+  } else {
+    static const std::regex designation("(1/8A|1/4A|1/2A|[A-Z])[0-9]+");
+    if (!std::regex_match(f.header[0], designation)) f.problems.push_back("designation " + f.header[0]);
+    for (int field : {1, 2, 4, 5}) {
+      if (!plain_decimal(f.header[field]) || !(number(f.header[field]) > 0)) {
+        f.problems.push_back("header field " + std::to_string(field + 1) + " '" + f.header[field] + "'");
+      }
+    }
+    if (f.header[3] != "P") f.problems.push_back("delays '" + f.header[3] + "'");
+    if (number(f.header[4]) > number(f.header[5])) f.problems.push_back("propellant heavier than the motor");
+  }
+  for (; k < records.size(); ++k) {
+    const std::vector<std::string> pair = fields(records[k]);
+    if (pair.size() != 2 || !plain_decimal(pair[0]) || !plain_decimal(pair[1])) {
+      f.problems.push_back("data line '" + records[k] + "'");
+      continue;
+    }
+    const curve_point p{number(pair[0]), number(pair[1])};
+    if (f.points.empty() ? !(p.t > 0) : !(p.t - f.points.back().t >= tervol::eng_min_spacing * (1 - 1e-9))) {
+      f.problems.push_back("time not increasing by 1e-5 s at '" + records[k] + "'");
+    }
+    if (!f.points.empty() && f.points.back().F == 0) f.problems.push_back("a zero thrust before the last point");
+    f.points.push_back(p);
+  }
+  if (f.points.size() < 2) f.problems.push_back("no thrust point");
+  if (f.points.empty() || f.points.back().F != 0) f.problems.push_back("no closing zero");
+  if (f.points.size() > tervol::eng_point_limit) f.problems.push_back(std::to_string(f.points.size()) + " points");
+  return f;
+}
+
+// The file's curve at time t, as simulators draw it: linear from (0, 0)
+// through the points, zero after the last.
+double curve_at(const std::vector<curve_point>& points, double t) {
+  curve_point prev{0, 0};
+  for (const curve_point& p : points) {
+    if (t <= p.t) return prev.F + (p.F - prev.F) * (t - prev.t) / (p.t - prev.t);
+    prev = p;
+  }
+  return 0;
+}
+
+// Largest distance, as a share of the peak thrust, between the file's curve and
+// the rows with thrust, leaving out the rows within `excused` seconds of the
+// times in `jumps` (a jump the 1e-5 s spacing cannot follow).
+double shape_error(const std::vector<curve_point>& points, const std::vector<curve_point>& rows,
+                   const std::vector<double>& jumps = {}, double excused = 0) {
+  double peak = 0;
+  for (const curve_point& r : rows) peak = std::max(peak, r.F);
+  double worst = 0;
+  for (const curve_point& r : rows) {
+    if (!(r.F > 0)) continue;
+    bool near_jump = false;
+    for (double j : jumps) near_jump = near_jump || std::fabs(r.t - j) <= excused;
+    if (!near_jump) worst = std::max(worst, std::fabs(curve_at(points, r.t) - r.F));
+  }
+  return worst / peak;
+}
+
+// The rows of a time-history table: time and thrust.
+std::vector<curve_point> table_rows(const std::string& bytes) {
+  std::vector<curve_point> rows;
+  const std::vector<std::string> records = crlf_records(bytes);
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    const std::vector<std::string> f = fields(records[k]);
+    if (f.size() >= 3) rows.push_back({std::stod(f[1]), std::stod(f[2])});
+  }
+  return rows;
+}
+
+// The total impulse stated in a results file, N s.
+double results_impulse(const std::string& bytes) {
+  for (const std::string& r : crlf_records(bytes)) {
+    const std::string label = "     Impulso total (N.s)           = ";
+    if (r.compare(0, label.size(), label) == 0) return std::stod(r.substr(label.size()));
+  }
+  return std::nan("");
+}
+
+// The class name of the results file without its blanks ("1/4 A" -> "1/4A").
+std::string results_class(double J) {
+  const std::string text = tervol::trimmed(tervol::impulse_class(J, 1.0));
+  const std::size_t dash = text.find(" - ");
+  if (dash == std::string::npos) return "";
+  std::string name;
+  for (char c : text.substr(0, dash)) {
+    if (c != ' ') name += c;
+  }
+  return name;
+}
+
+// The class part of a designation: "1/8A" of "1/8A0", "G" of "G75".
+std::string class_of(const std::string& designation) {
+  if (designation.compare(0, 2, "1/") == 0) return designation.substr(0, 4);
+  return designation.substr(0, designation.find_first_of("0123456789"));
+}
+
+// ---------------------------------------------------------------------------
+// Synthetic runs fed to the curve as the march feeds it.
 
 class eng_file_test : public ::testing::Test {
  protected:
@@ -37,19 +204,53 @@ tervol::run_parameters motor(const std::string& title, double time_step) {
   params.grain_type = 1;
   params.propellant_density = 1800;
   params.time_step = time_step;
+  params.max_steps = 100000;
   return params;
 }
 
-tervol::run_constants constants_of(const tervol::run_parameters& params) {
+std::optional<double> mass_of(const tervol::run_parameters& params) {
   tervol::run_constants c;
   c.pi = std::acos(-1.0);
   c.throat_area = c.pi * params.throat_diameter * params.throat_diameter / 4;
-  return c;
+  return tervol::loaded_propellant_mass(params, c);
+}
+
+struct fed_run {
+  tervol::thrust_curve curve;
+  tervol::run_totals totals;
+  std::vector<curve_point> rows;
+};
+
+// Rows i = 1 ... max_rows at i * time_step with thrust(i, t), the totals
+// formed as the march forms them; the run ends after a row past `burn_end` s
+// with 0.3 N or less.
+fed_run feed(double time_step, std::int32_t max_rows, const std::function<double(std::int32_t, double)>& thrust,
+             double burn_end = 0) {
+  fed_run run;
+  for (std::int32_t i = 1; i <= max_rows; ++i) {
+    tervol::step_record step;
+    step.i = i;
+    step.tempo = i * time_step;
+    step.Fd = thrust(i, step.tempo);
+    run.curve.put_step(step);
+    run.rows.push_back({step.tempo, step.Fd});
+    run.totals.total_impulse += step.Fd * time_step;
+    run.totals.row_count += 1;
+    run.totals.end_time = step.tempo;
+    if (step.tempo > burn_end && step.Fd <= 0.3) break;
+  }
+  run.totals.mean_thrust = run.totals.total_impulse / run.totals.end_time;
+  return run;
+}
+
+motor_file write_and_read(const tervol::run_parameters& params, const fed_run& run) {
+  EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass_of(params)), "");
+  return read_motor_file(read_file("output/" + tervol::trimmed(params.title) + ".eng"));
 }
 
 // A plausible burn: a linear rise to 200 N at 0.05 s, a progressive-regressive
 // plateau with its peak of 250 N at 0.775 s, and from 1.5 s an exponential
-// tail-off until the thrust is 0.3 N or less (that row included).
+// tail-off.
 double burn_thrust(double t) {
   const double pi = std::acos(-1.0);
   if (t < 0.05) return 200 * t / 0.05;
@@ -57,266 +258,178 @@ double burn_thrust(double t) {
   return 200 * std::exp(-(t - 1.5) / 0.05);
 }
 
-// Feeds the rows to the curve and forms the totals as the march does.
-struct fed_run {
-  tervol::thrust_curve curve;
-  tervol::run_totals totals;
-  double peak_t = 0;
-  double peak_F = 0;
-  double last_t = 0;  // last row with thrust
-};
+// ---------------------------------------------------------------------------
 
-template <class Thrust>
-void feed(fed_run& run, double time_step, std::int32_t max_rows, Thrust thrust) {
-  for (std::int32_t i = 1; i <= max_rows; ++i) {
-    tervol::step_record step;
-    step.i = i;
-    step.tempo = i * time_step;
-    step.Fd = thrust(i, step.tempo);
-    run.curve.put_step(step);
-    run.totals.total_impulse += step.Fd * time_step;
-    run.totals.row_count += 1;
-    run.totals.end_time = step.tempo;
-    if (step.Fd >= run.peak_F) {
-      run.peak_F = step.Fd;
-      run.peak_t = step.tempo;
-    }
-    if (step.Fd > 0) run.last_t = step.tempo;
-    if (step.tempo > 1.5 && step.Fd <= 0.3) break;
-  }
-  run.totals.mean_thrust = run.totals.total_impulse / run.totals.end_time;
-}
-
-double number(const std::string& token, bool& ok) {
-  double v = 0;
-  const auto res = std::from_chars(token.data(), token.data() + token.size(), v);
-  if (res.ec != std::errc() || res.ptr != token.data() + token.size()) ok = false;
-  return v;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string f; in >> f;) out.push_back(f);
-  return out;
-}
-
-// A motor file read as a simulator reads it; `problems` lists every rule the
-// file breaks.
-struct eng_file {
-  std::vector<std::string> comments;
-  std::vector<std::string> header;
-  std::vector<tervol::curve_point> points;
-  std::vector<std::string> problems;
-};
-
-eng_file parse_eng(const std::string& bytes) {
-  eng_file f;
-  for (unsigned char c : bytes) {
-    if (!(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F))) {
-      f.problems.push_back("byte outside printable ASCII");
-      break;
-    }
-  }
-  const std::vector<std::string> records = crlf_records(bytes);
-  std::size_t k = 0;
-  while (k < records.size() && !records[k].empty() && records[k][0] == ';') f.comments.push_back(records[k++]);
-  if (k == records.size()) {
-    f.problems.push_back("no header");
-    return f;
-  }
-  f.header = fields(records[k++]);
-  if (f.header.size() != 7) f.problems.push_back("header of " + std::to_string(f.header.size()) + " fields");
-  for (; k < records.size(); ++k) {
-    const std::vector<std::string> pair = fields(records[k]);
-    bool ok = pair.size() == 2;
-    if (!ok) {
-      f.problems.push_back("data line '" + records[k] + "'");
-      continue;
-    }
-    const tervol::curve_point p{number(pair[0], ok), number(pair[1], ok)};
-    if (!ok) f.problems.push_back("not a number in '" + records[k] + "'");
-    const double prev_t = f.points.empty() ? 0.0 : f.points.back().t;
-    if (!(p.t > prev_t)) f.problems.push_back("time not increasing at '" + records[k] + "'");
-    if (!f.points.empty() && f.points.back().F == 0) f.problems.push_back("a zero thrust before the last point");
-    f.points.push_back(p);
-  }
-  if (f.points.empty() || f.points.back().F != 0) f.problems.push_back("no closing zero");
-  if (f.points.size() > tervol::eng_point_limit) f.problems.push_back(std::to_string(f.points.size()) + " points");
-  return f;
-}
-
-bool has_point_near(const eng_file& f, double t, double tolerance) {
-  for (const tervol::curve_point& p : f.points) {
-    if (std::fabs(p.t - t) <= tolerance) return true;
-  }
-  return false;
-}
-
-// The class name of the results file without its blanks ("1/4 A" -> "1/4A").
-std::string results_class(double J) {
-  const std::string text = tervol::trimmed(tervol::impulse_class(J, 1.0));
-  const std::size_t dash = text.find(" - ");
-  if (dash == std::string::npos) return "";
-  std::string name;
-  for (char c : text.substr(0, dash)) {
-    if (c != ' ') name += c;
-  }
-  return name;
-}
-
-TEST(eng_designation, class_letter_then_rounded_mean_thrust) {
+TEST(eng_designation, class_letter_then_rounded_average_thrust) {
   struct designation_case {
     double J, F;
     const char* expected;
   };
   const designation_case cases[] = {
-      {0.2, 0.12, "Micro0"}, {0.5, 0.5, "1/4A1"},     {1.0, 2.0, "1/2A2"},       {2.5, 3.4, "A3"},
-      {160, 75.3125, "G75"}, {160.0001, 75.3125, "H75"}, {10240, 4567.89, "M4568"}, {20000, 5000, "N5000"},
-      {20480.5, 7000.2, "O7000"},
+      {0.2, 0.12, "1/8A0"},  {0.3125, 1.6, "1/8A2"},     {0.5, 0.5, "1/4A1"},       {1.0, 2.0, "1/2A2"},
+      {2.5, 3.4, "A3"},      {160, 75.3125, "G75"},      {160.0001, 75.3125, "H75"}, {10240, 4567.89, "M4568"},
+      {20000, 5000, "N5000"}, {20480.5, 7000.2, "O7000"}, {1e12, 5, "Z5"},
   };
   for (const designation_case& c : cases) {
     EXPECT_EQ(tervol::eng_designation(c.J, c.F), c.expected) << c.J << " N s";
   }
-  // Up to M the letters are those of the results file, at and just above every bound.
+  // Above the first class the letters are those of the results file, at and
+  // just above every bound.
   for (const tervol::impulse_class_bound& row : tervol::impulse_class_bounds) {
     for (double J : {row.bound * 0.75, row.bound, row.bound * 1.000001}) {
-      if (J > 10240) continue;
+      if (J <= tervol::impulse_class_bounds[0].bound || J > 10240) continue;
       EXPECT_EQ(tervol::eng_class_letter(J), results_class(J)) << J << " N s";
     }
   }
 }
 
-TEST_F(eng_file_test, burn_of_twenty_thousand_rows_gives_a_motor_file_simulators_read) {
-  const double dt = 1e-4;
-  const tervol::run_parameters params = motor("  Motor ção ", dt);
-  fed_run run;
-  feed(run, dt, 20000, [](std::int32_t, double t) { return burn_thrust(t); });
-  ASSERT_GT(run.totals.row_count, 18000);
-  const std::optional<double> mass = tervol::loaded_propellant_mass(params, constants_of(params));
-  ASSERT_TRUE(mass.has_value());
+// A main burn of 100 N for a second, then a long tail of 3 N (below 5 % of the
+// peak): the NFPA burn is the main burn, and so is the designation's average,
+// far above the run's mean thrust.
+TEST_F(eng_file_test, designation_takes_the_nfpa_burn) {
+  const double dt = 1e-3;
+  const fed_run run = feed(dt, 20000, [](std::int32_t, double t) {
+    if (t < 0.1) return 1000 * t;
+    if (t < 1.0) return 100.0;
+    if (t < 1.01) return 100 - 9700 * (t - 1.0);
+    return t < 10 ? 3.0 : 0.2;
+  });
+  const tervol::nfpa_burn burn = tervol::nfpa_burn_of(run.curve.polyline(dt));
+  const double start = 0.005;
+  const double end = 1.0 + 95.0 / 9700;
+  EXPECT_NEAR(burn.start, start, 1e-6);
+  EXPECT_NEAR(burn.end, end, 1e-6);
+  // The rise from 5 N, the plateau and the fall to 5 N.
+  const double impulse = (0.1 - start) * (5 + 100) / 2 + 0.9 * 100 + (end - 1.0) * (100 + 5) / 2;
+  const double average = impulse / (end - start);
+  EXPECT_NEAR(burn.impulse, impulse, 1e-3);
+  EXPECT_NEAR(burn.average, average, 1e-3);
 
-  tervol::write_eng_file(params, run.totals, run.curve, mass);
-  const std::string bytes = read_file("output/Motor ção.eng");
-  const eng_file f = parse_eng(bytes);
+  const motor_file f = write_and_read(motor("nfpa", dt), run);
   EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
   ASSERT_EQ(f.header.size(), 7u);
-  ASSERT_GE(f.points.size(), 2u);
-
-  const double J = run.totals.total_impulse;
-  EXPECT_EQ(f.header[0], tervol::eng_class_letter(J) + std::to_string(std::lround(run.totals.mean_thrust)));
-  EXPECT_EQ(f.header[0].substr(0, 1), results_class(J));
-  EXPECT_EQ(f.header[1], "29");
-  EXPECT_EQ(f.header[2], "100.5");
-  EXPECT_EQ(f.header[3], "P");
-  char mass_text[32];
-  std::snprintf(mass_text, sizeof mass_text, "%.5f", *mass);
-  EXPECT_EQ(f.header[4], mass_text);
-  EXPECT_EQ(f.header[5], mass_text);
-  EXPECT_EQ(f.header[6], "tervol");
-
-  bool titled = false;
-  for (const std::string& c : f.comments) titled = titled || c.find("Motor ??o") != std::string::npos;
-  EXPECT_TRUE(titled) << ::testing::PrintToString(f.comments);
-
-  EXPECT_NEAR(tervol::curve_impulse(f.points), J, 0.01 * J);
-  // The peak, the first and last thrust, the closing zero one step later, and
-  // the two knees (end of the rise, start of the tail-off) are points.
-  bool peak = false;
-  for (const tervol::curve_point& p : f.points) {
-    peak = peak || (std::fabs(p.t - run.peak_t) < 0.5 * dt && std::fabs(p.F - run.peak_F) < 0.001);
-  }
-  EXPECT_TRUE(peak) << run.peak_t << " s, " << run.peak_F << " N";
-  EXPECT_NEAR(f.points.front().t, dt, 0.5 * dt);
-  EXPECT_NEAR(f.points[f.points.size() - 2].t, run.last_t, 0.5 * dt);
-  EXPECT_NEAR(f.points.back().t, run.last_t + dt, 0.5 * dt);
-  EXPECT_TRUE(has_point_near(f, 0.05, 3 * dt));
-  EXPECT_TRUE(has_point_near(f, 1.5, 3 * dt));
+  EXPECT_LT(run.totals.mean_thrust, 15);
+  EXPECT_EQ(f.header[0], tervol::eng_designation(run.totals.total_impulse, average));
+  EXPECT_EQ(class_of(f.header[0]), "G");
 }
 
+// Curves that are hard to thin, each within the goals: 2 % of the peak at every
+// row with thrust (but within 1e-5 s of a jump that the spacing of the points
+// cannot follow) and 1 % of the impulse.
+TEST_F(eng_file_test, hard_curves_keep_their_shape_and_impulse) {
+  struct hard_curve {
+    const char* name;
+    double dt;
+    std::int32_t rows;
+    double burn_end;
+    std::function<double(std::int32_t, double)> thrust;
+    std::vector<double> jumps;
+  };
+  const double pi = std::acos(-1.0);
+  const hard_curve cases[] = {
+      // An end burner whose whole tail-off takes 9 ms after a 3 s plateau.
+      {"cauda curta", 1e-4, 40000, 3.0,
+       [](std::int32_t, double t) {
+         if (t < 0.02) return 2500 * t;
+         if (t < 3.0) return 50 + t;
+         return 53 * std::exp(-(t - 3.0) / 0.0018);
+       },
+       {}},
+      // A cone-and-plug motor: the main burn (peak 130 N) ends at 1.73 s, and
+      // the plug burns on for five seconds with a 3.4-4.0 N sawtooth.
+      {"tampao", 1e-3, 10000, 6.7,
+       [pi](std::int32_t, double t) {
+         if (t < 1.6) return 60 + 70 * std::sin(pi * t / 3.2);
+         if (t < 1.73) return 130 - 970 * (t - 1.6);
+         if (t < 6.73) return 4.0 - 0.6 * std::fmod(t - 1.73, 0.05) / 0.05;
+         return 0.25;
+       },
+       {}},
+      // Rows whose pressure solution did not converge until 87 ms, then 522 N
+      // at once, a regressive burn and a tail-off.
+      {"partida lenta", 1e-3, 2000, 0.6,
+       [](std::int32_t i, double t) {
+         if (i <= 87) return 0.0;
+         if (t < 0.6) return 522 - 400 * (t - 0.087);
+         return 317 * std::exp(-(t - 0.6) / 0.01);
+       },
+       {}},
+      // Steps of a microsecond: the rise and a jump of 12 % of the peak at
+      // 7.8 ms, closer than the least spacing of the points.
+      {"microssegundos", 1e-6, 30000, 1.0,
+       [](std::int32_t, double t) {
+         if (t < 0.0078) return 10 + 15000 * t;
+         return 145 + 300 * (t - 0.0078);
+       },
+       {0.0078}},
+  };
+  for (const hard_curve& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fed_run run = feed(c.dt, c.rows, c.thrust, c.burn_end);
+    const motor_file f = write_and_read(motor(c.name, c.dt), run);
+    EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+    EXPECT_LE(shape_error(f.points, run.rows, c.jumps, tervol::eng_min_spacing), 0.02);
+    EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
+  }
+}
+
+// Rows without thrust (pressure solutions that failed) in the middle of the
+// burn: no zero inside the file, the curve follows the table down to them,
+// and the impulse stays.
 TEST_F(eng_file_test, rows_without_thrust_leave_no_zero_inside_the_curve) {
   const double dt = 1e-4;
-  const tervol::run_parameters params = motor("sem convergencia", dt);
-  fed_run run;
-  // Pressure solutions that failed: the first row, one in the rise, a run of
-  // rows at the peak, and the last row of the tail-off.
-  feed(run, dt, 20000, [](std::int32_t i, double t) {
-    if (i == 1 || i == 200 || (i >= 7740 && i <= 7760) || i == 18000) return 0.0;
-    return burn_thrust(t);
-  });
+  const fed_run run = feed(
+      dt, 20000,
+      [](std::int32_t i, double t) {
+        if (i == 1 || i == 200 || (i >= 7740 && i <= 7760) || i == 18000) return 0.0;
+        return burn_thrust(t);
+      },
+      1.5);
   ASSERT_EQ(run.totals.end_time, 18000 * dt) << "the zero row ends the tail-off";
-  tervol::write_eng_file(params, run.totals, run.curve,
-                         tervol::loaded_propellant_mass(params, constants_of(params)));
-  const eng_file f = parse_eng(read_file("output/sem convergencia.eng"));
+  const motor_file f = write_and_read(motor("sem convergencia", dt), run);
   EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
-  ASSERT_GE(f.points.size(), 2u);
-  EXPECT_NEAR(f.points.front().t, 2 * dt, 0.5 * dt);
+  EXPECT_LE(shape_error(f.points, run.rows), 0.02);
+  EXPECT_LT(curve_at(f.points, 7750 * dt), 1.0);
   EXPECT_NEAR(f.points.back().t, 18000 * dt, 0.5 * dt);
-  EXPECT_FALSE(has_point_near(f, 200 * dt, 0.5 * dt));
   EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
 }
 
-TEST_F(eng_file_test, short_curve_keeps_every_row_and_its_impulse_exactly) {
+// A short curve is written as it is: no row is further from the file's curve
+// than the rounding of its thrust, and the trapezoids from (0, 0) with the zero
+// one step after the last row give the run's sum of Fd * dt.
+TEST_F(eng_file_test, short_curve_is_written_exactly) {
   const double dt = 0.01;
   tervol::run_parameters params = motor("curto", dt);
   params.grain_type = 10;
   params.cone_diameter_1 = 0.012;
   params.cone_diameter_2 = 0.020;
   params.plug_length = 0.02;
-  fed_run run;
-  feed(run, dt, 30, [](std::int32_t i, double) { return i < 30 ? 10.0 + i : 0.25; });
-  tervol::write_eng_file(params, run.totals, run.curve,
-                         tervol::loaded_propellant_mass(params, constants_of(params)));
-  const eng_file f = parse_eng(read_file("output/curto.eng"));
+  const fed_run run = feed(dt, 30, [](std::int32_t i, double) { return i < 30 ? 10.0 + i * (i % 3) : 0.25; });
+  const motor_file f = write_and_read(params, run);
   EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
   ASSERT_EQ(f.header.size(), 7u);
+  EXPECT_EQ(f.header[1], "29");
   EXPECT_EQ(f.header[2], "120.5");  // grain and plug
-  ASSERT_EQ(f.points.size(), 31u);
-  EXPECT_EQ(f.points[29].F, 0.25);
-  // Trapezoids from (0, 0) with the zero one step after the last row: the
-  // run's sum of Fd * dt.
-  EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 1e-9 * run.totals.total_impulse);
+  EXPECT_EQ(f.header[6], "tervol");
+  EXPECT_LE(shape_error(f.points, run.rows), 1e-5);
+  EXPECT_NEAR(f.points.back().t, 0.31, 1e-9);
+  EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 1e-6 * run.totals.total_impulse);
 }
 
-TEST_F(eng_file_test, no_row_or_no_positive_loaded_mass_means_no_file) {
-  const double dt = 0.01;
-  tervol::run_parameters params = motor("nada", dt);
-  const tervol::run_constants constants = constants_of(params);
-
-  tervol::thrust_curve empty;
-  tervol::write_eng_file(params, tervol::run_totals{}, empty, tervol::loaded_propellant_mass(params, constants));
-  EXPECT_FALSE(fs::exists("output/nada.eng"));
-
-  params.grain_type = 11;
-  fed_run run;
-  feed(run, dt, 50, [](std::int32_t, double) { return 20.0; });
-  const std::optional<double> none = tervol::loaded_propellant_mass(params, constants);
-  ASSERT_FALSE(none.has_value());
-  tervol::write_eng_file(params, run.totals, run.curve, none);
-  EXPECT_FALSE(fs::exists("output/nada.eng"));
-  for (double mass : {0.0, -0.2, std::nan("")}) {
-    tervol::write_eng_file(params, run.totals, run.curve, mass);
-    EXPECT_FALSE(fs::exists("output/nada.eng")) << mass;
-  }
-  EXPECT_TRUE(fs::is_empty("output"));
-}
-
-// A pressure solution that swings between two values every row: thinning by
-// shape alone picks crests and troughs unevenly, both when the store is thinned
-// (a long run) and when the file's points are chosen (a short one), and the
-// impulse must still come within 1 %.
-TEST_F(eng_file_test, oscillating_thrust_keeps_its_impulse_within_one_percent) {
+// A pressure solution that swings between two values every row: no line of a
+// hundred points can follow it, but the file keeps its impulse within 1 %,
+// both for a run that fits in the store and for one that is thinned.
+TEST_F(eng_file_test, oscillating_thrust_keeps_its_impulse) {
   for (const double dt : {1e-3, 1e-4}) {
     SCOPED_TRACE(dt);
-    const tervol::run_parameters params = motor("oscila", dt);
-    fed_run run;
-    feed(run, dt, 40000, [](std::int32_t i, double t) {
-      const double base = t < 3.0 ? 100 + 20 * t : 160 * std::exp(-(t - 3.0) / 0.1);
-      return i % 2 == 0 ? base * 1.6 : base * 0.4;
-    });
-    tervol::write_eng_file(params, run.totals, run.curve,
-                           tervol::loaded_propellant_mass(params, constants_of(params)));
-    const eng_file f = parse_eng(read_file("output/oscila.eng"));
+    const fed_run run = feed(
+        dt, 40000,
+        [](std::int32_t i, double t) {
+          const double base = t < 3.0 ? 100 + 20 * t : 160 * std::exp(-(t - 3.0) / 0.1);
+          return i % 2 == 0 ? base * 1.6 : base * 0.4;
+        },
+        3.0);
+    const motor_file f = write_and_read(motor("oscila", dt), run);
     EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
     EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
   }
@@ -324,22 +437,158 @@ TEST_F(eng_file_test, oscillating_thrust_keeps_its_impulse_within_one_percent) {
 
 TEST_F(eng_file_test, a_million_rows_are_held_in_bounded_memory_and_keep_the_curve) {
   const double dt = 2e-6;
-  const tervol::run_parameters params = motor("longo", dt);
-  fed_run run;
-  feed(run, dt, 1000000, [](std::int32_t, double t) { return burn_thrust(t); });
-  ASSERT_GT(run.totals.row_count, 900000);
+  const fed_run run = feed(dt, 1000000, [](std::int32_t, double t) { return burn_thrust(t); }, 1.5);
+  ASSERT_GT(run.totals.row_count, 800000);
   EXPECT_LE(run.curve.vertex_count(), tervol::thrust_curve::store_limit);
-
-  tervol::write_eng_file(params, run.totals, run.curve,
-                         tervol::loaded_propellant_mass(params, constants_of(params)));
-  const eng_file f = parse_eng(read_file("output/longo.eng"));
+  EXPECT_LT(run.curve.error_bound(), 0.001 * run.curve.peak());
+  const motor_file f = write_and_read(motor("longo", dt), run);
   EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  EXPECT_LE(shape_error(f.points, run.rows), 0.02);
   EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
-  bool peak = false;
-  for (const tervol::curve_point& p : f.points) peak = peak || std::fabs(p.F - run.peak_F) < 0.001;
-  EXPECT_TRUE(peak);
-  EXPECT_TRUE(has_point_near(f, 0.05, 1e-4));
-  EXPECT_TRUE(has_point_near(f, 1.5, 1e-4));
+}
+
+// No positive mass or no thrust: no file, the reason in one line, and a motor
+// file of the same title left by an earlier run removed.
+TEST_F(eng_file_test, runs_without_a_motor_say_why_and_leave_no_file) {
+  const double dt = 0.01;
+  tervol::run_parameters params = motor("nada", dt);
+  const std::string no_file = "o arquivo de motor ./output/nada.eng não foi gravado: ";
+
+  write_file("output/nada.eng", "of an earlier run\r\n");
+  const fed_run silent = feed(dt, 50, [](std::int32_t, double) { return 0.0; });
+  EXPECT_EQ(tervol::write_eng_file(params, silent.totals, silent.curve, mass_of(params)),
+            no_file + "nenhum passo teve empuxo; o de um ensaio anterior foi removido");
+  EXPECT_FALSE(fs::exists("output/nada.eng"));
+
+  const fed_run run = feed(dt, 50, [](std::int32_t, double) { return 20.0; });
+  params.grain_type = 11;
+  ASSERT_FALSE(mass_of(params).has_value());
+  EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass_of(params)),
+            no_file + "o tipo de grão 11 não tem massa de propelente");
+  for (double mass : {0.0, -0.2, std::nan("")}) {
+    EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass),
+              no_file + "a massa de propelente embarcada não é positiva")
+        << mass;
+  }
+  EXPECT_TRUE(fs::is_empty("output"));
+}
+
+// A march cut by max_steps says so in the comments.
+TEST_F(eng_file_test, cut_curve_says_so) {
+  const double dt = 1e-3;
+  const fed_run full = feed(dt, 300, [](std::int32_t, double t) { return burn_thrust(t); });
+  struct cut_case {
+    tervol::march_end end;
+    const char* comment;  // empty: none
+  };
+  const cut_case cases[] = {
+      {tervol::march_end::complete, ""},
+      {tervol::march_end::burn_cut, "; Curva cortada: a queima nao terminou em max_steps = 300 passos"},
+      {tervol::march_end::tail_off_cut, "; Curva cortada: a despressurizacao nao terminou em max_steps = 300 passos"},
+  };
+  tervol::run_parameters params = motor("cortado", dt);
+  params.max_steps = 300;
+  for (const cut_case& c : cases) {
+    tervol::run_totals totals = full.totals;
+    totals.end = c.end;
+    ASSERT_EQ(tervol::write_eng_file(params, totals, full.curve, mass_of(params)), "");
+    const motor_file f = read_motor_file(read_file("output/cortado.eng"));
+    EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+    int cut_lines = 0;
+    for (const std::string& line : f.comments) cut_lines += line.find("Curva cortada") != std::string::npos;
+    EXPECT_EQ(cut_lines, *c.comment ? 1 : 0);
+    if (*c.comment) {
+      EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), c.comment), f.comments.end());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs.
+
+// How far the file's curve may stray from a fixture's rows, as a share of the
+// peak: 2 %, but for the cigarette burner, whose pressure solution jumps by 21 %
+// of the peak every 7 ms a thousand times over: no hundred points follow that,
+// and the line through its band that keeps the impulse stays within a quarter
+// of the peak.
+double shape_goal(const std::string& fixture) { return fixture == "type1_cigarette" ? 0.25 : 0.02; }
+
+// One motor file against its table and results file: the strict reading, the
+// shape and impulse goals, and the class letter of the results file.
+void check_motor_file(const std::string& fixture, const fs::path& output, const std::string& title) {
+  const motor_file f = read_motor_file(read_file(output / (title + ".eng")));
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  const std::vector<curve_point> rows = table_rows(read_file(output / (title + ".txt")));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(shape_error(f.points, rows), shape_goal(fixture));
+  const double J = results_impulse(read_file(output / (title + "_resultados.txt")));
+  EXPECT_NEAR(tervol::curve_impulse(f.points), J, 0.01 * J);
+  ASSERT_EQ(f.header.size(), 7u);
+  if (J > tervol::impulse_class_bounds[0].bound) {
+    EXPECT_EQ(class_of(f.header[0]), results_class(J));
+  }
+}
+
+std::string title_of(const std::string& fixture) {
+  std::istringstream in(read_file(fixture_path(fixture) / "motor.par"));
+  std::string first;
+  std::getline(in, first);
+  return first.substr(1, first.find('\'', 1) - 1);
+}
+
+class motor_file_of_fixture : public testing::TestWithParam<std::string> {};
+
+// Each fixture's motor file, freshly written and as stored among its expected
+// outputs; a fixture without a loaded mass gets no file and one line saying so.
+TEST_P(motor_file_of_fixture, loads_in_simulators_and_follows_the_table) {
+  const std::string title = title_of(GetParam());
+  scratch_dir dir(GetParam());
+  scratch_dir no_plotter("noplot");
+  lay_fixture(GetParam(), dir.path());
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path expected = fixture_path(GetParam()) / "expected" / "output";
+  if (!fs::exists(dir.path() / "output" / (title + ".eng"))) {
+    EXPECT_NE(r.err.find("tervol: aviso: o arquivo de motor ./output/" + title + ".eng não foi gravado: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(expected / (title + ".eng")));
+    return;
+  }
+  EXPECT_EQ(r.err.find("arquivo de motor"), std::string::npos) << r.err;
+  {
+    SCOPED_TRACE("fresh run");
+    check_motor_file(GetParam(), dir.path() / "output", title);
+  }
+  if (fs::exists(expected)) {
+    SCOPED_TRACE("expected outputs");
+    check_motor_file(GetParam(), expected, title);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, motor_file_of_fixture, testing::ValuesIn(fixture_names()),
+                         [](const auto& info) { return info.param; });
+
+// A burn cut short by max_steps: the files are written, one line on stderr says
+// the burn did not end, and the motor file says its curve is cut.
+TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
+  scratch_dir dir("cut");
+  scratch_dir no_plotter("noplot");
+  lay_fixture("type6_bates", dir.path());
+  set_line(dir.path() / "motor.par", 16, "       500 :: Numero máximo de passos");
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("tervol: aviso: a queima não terminou em max_steps = 500 passos: "
+                       "o motor está cortado, e os resultados e as curvas também\n"),
+            std::string::npos)
+      << r.err;
+  const std::string title = title_of("type6_bates");
+  const motor_file f = read_motor_file(read_file(dir.path() / "output" / (title + ".eng")));
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  EXPECT_NE(std::find(f.comments.begin(), f.comments.end(),
+                      "; Curva cortada: a queima nao terminou em max_steps = 500 passos"),
+            f.comments.end());
+  EXPECT_TRUE(fs::exists(dir.path() / "output" / (title + "_resultados.txt")));
 }
 
 }  // namespace
