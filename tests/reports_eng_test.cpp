@@ -369,6 +369,15 @@ TEST_F(eng_file_test, hard_curves_keep_their_shape_and_impulse) {
     const motor_file f = write_and_read(motor(c.name, c.dt), run);
     EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
     EXPECT_LE(shape_error(f.points, run.rows, c.jumps, tervol::eng_min_spacing), 0.02);
+    // Across a jump the ramp is centred on it: no row misses by much more
+    // than half the jump.
+    for (double j : c.jumps) {
+      const double jump = c.thrust(0, j + tervol::eng_min_spacing) - c.thrust(0, j - tervol::eng_min_spacing);
+      for (const curve_point& r : run.rows) {
+        if (std::fabs(r.t - j) > tervol::eng_min_spacing) continue;
+        EXPECT_LE(std::fabs(curve_at(f.points, r.t) - r.F), 0.6 * jump) << r.t << " s";
+      }
+    }
     EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 0.01 * run.totals.total_impulse);
   }
 }

@@ -141,27 +141,26 @@ std::vector<std::size_t> thin_points(std::span<const curve_point> points, double
   return chosen;
 }
 
+// Index of the first vertex of the polyline later than t.
+std::size_t first_after(std::span<const curve_vertex> points, double t) {
+  return static_cast<std::size_t>(std::upper_bound(points.begin(), points.end(), t,
+                                                   [](double time, const curve_vertex& v) { return time < v.t; }) -
+                                  points.begin());
+}
+
 // The polyline's thrust and the rows' impulse at time t (within its span).
 struct polyline_value {
   double F;
   double impulse;
 };
 polyline_value value_at(std::span<const curve_vertex> points, double t) {
-  const auto after = std::upper_bound(points.begin(), points.end(), t,
-                                      [](double time, const curve_vertex& v) { return time < v.t; });
-  if (after == points.begin()) return {points.front().F, points.front().impulse};
-  if (after == points.end()) return {points.back().F, points.back().impulse};
-  const curve_vertex& p = after[-1];
-  const curve_vertex& q = after[0];
+  const std::size_t after = first_after(points, t);
+  if (after == 0) return {points.front().F, points.front().impulse};
+  if (after == points.size()) return {points.back().F, points.back().impulse};
+  const curve_vertex& p = points[after - 1];
+  const curve_vertex& q = points[after];
   const double F = p.F + (q.F - p.F) * (t - p.t) / (q.t - p.t);
   return {F, p.impulse + (t - p.t) * (p.F + F) / 2};
-}
-
-// Index of the first vertex of the polyline later than t.
-std::size_t first_after(std::span<const curve_vertex> points, double t) {
-  return static_cast<std::size_t>(std::upper_bound(points.begin(), points.end(), t,
-                                                   [](double time, const curve_vertex& v) { return time < v.t; }) -
-                                  points.begin());
 }
 
 // The fit described at eng_points for one error `tolerance` in thrust, N, and

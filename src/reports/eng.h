@@ -106,17 +106,22 @@ double curve_impulse(std::span<const curve_point> points);
 // (0, 0), ending with the closing zero): at most eng_point_limit points, the
 // closing zero included, consecutive ones at least eng_min_spacing apart, for
 // the smallest vertical error of the linear interpolation between them that
-// the fit below reaches. From each point the next one goes as far along the
-// polyline as a straight line from it can pass within the error of every
-// vertex on the way, and stands on that line, in the middle of the band it may
-// take; the error is the smallest for which this gives at most
-// eng_point_limit points (bisection). Points left over are spent, one by one,
-// on vertices of the polyline that bring the impulse (counted from (0, 0))
-// nearest to `total_impulse` while it is more than 1 % away, never at the cost
-// of that error. Where no line from a point can keep the error and the spacing
-// (a jump within less than eng_min_spacing), the next point is the first far
-// enough, on the polyline. (0, 0) itself is not a point of the file; no thrust
-// but the last is below thrust_curve::no_thrust.
+// the fit below reaches.
+// The fit: from each point the next one goes as far along the polyline as a
+// straight line from it can pass within the error of every vertex on the way;
+// it stands on that line, as near as the line allows to the thrust that gives
+// the rows' impulse up to there. The error is the smallest for which this
+// gives at most eng_point_limit points (bisection). Where no line from a point
+// keeps the error over eng_min_spacing (a jump faster than that), the next
+// point ends a ramp of eng_min_spacing, centred on the jump where the line
+// before can be cut back, on the polyline.
+// The impulse, counted from (0, 0), is then brought within 1 % of
+// `total_impulse` without giving up a point: first with the points left over,
+// each on the vertex that brings it nearest and keeps the error; should that
+// not do (a band of noise, where the line of least error is not the rows'
+// mean), by the fit that keeps the impulse within 0.5 % up to every vertex,
+// at the least error that allows it. (0, 0) itself is not a point of the
+// file; no thrust but the last is below thrust_curve::no_thrust.
 std::vector<curve_point> eng_points(std::span<const curve_vertex> polyline, double total_impulse);
 
 // The burn of a curve by NFPA 1125, as thrustcurve.org and OpenRocket name
