@@ -423,6 +423,15 @@ TEST_F(eng_file_test, short_curve_is_written_exactly) {
   EXPECT_LE(shape_error(f.points, run.rows), 1e-5);
   EXPECT_NEAR(f.points.back().t, 0.31, 1e-9);
   EXPECT_NEAR(tervol::curve_impulse(f.points), run.totals.total_impulse, 1e-6 * run.totals.total_impulse);
+
+  // A grain far smaller than any motor still gets sizes and masses that do not
+  // read as zero.
+  tervol::run_parameters tiny = motor("minimo", dt);
+  tiny.grain_outer_diameter = 4e-5;
+  tiny.grain_core_diameter = 2e-5;
+  tiny.grain_length = 4e-5;
+  const motor_file g = write_and_read(tiny, run);
+  EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems) << ::testing::PrintToString(g.header);
 }
 
 // A pressure solution that swings between two values every row: no line of a

@@ -38,10 +38,20 @@ double parsed(const std::string& text) {
   return v;
 }
 
+// A positive value with `decimals` decimals, or with as many more (up to 12)
+// as it takes not to read as zero: a simulator refuses a motor whose sizes or
+// masses are zero.
+std::string positive_text(double v, int decimals) {
+  std::string text = fixed(v, decimals);
+  while (v > 0 && decimals < 12 && !(parsed(text) > 0)) text = fixed(v, ++decimals);
+  return text;
+}
+
 // Millimetres from metres, whole or with one decimal: 28.5, 29.
 std::string millimetres(double metres) {
   const double mm = std::round(metres * 1000 * 10) / 10;
   if (!std::isfinite(mm)) return "0";
+  if (mm == 0) return positive_text(metres * 1000, 2);
   return fixed(mm, mm == std::trunc(mm) ? 0 : 1);
 }
 
@@ -558,7 +568,7 @@ std::string write_eng_file(const run_parameters& params, const run_totals& total
   file.put_record("; Tempo de queima total (s) = " + fixed(totals.end_time, 4));
   file.put_record("; Queima NFPA 1125 (empuxo de 5 % do maximo ou mais): de " + fixed(burn.start, 4) + " a " +
                   fixed(burn.end, 4) + " s, empuxo medio (N) = " + fixed(burn.average, 4));
-  file.put_record("; Massa total embarcada de propelente (kg) = " + fixed(mass, 5));
+  file.put_record("; Massa total embarcada de propelente (kg) = " + positive_text(mass, 5));
   if (totals.end == march_end::burn_cut) {
     file.put_record("; Curva cortada: a queima nao terminou em max_steps = " + std::to_string(params.max_steps) +
                     " passos");
@@ -569,7 +579,7 @@ std::string write_eng_file(const run_parameters& params, const run_totals& total
   file.put_record("; Pontos: tempo (s) e empuxo (N); impulso dos pontos, por trapezios a partir de (0, 0) = " +
                   fixed(curve_impulse(points), 4) + " N.s");
   file.put_record(eng_designation(J, burn.average) + " " + millimetres(params.grain_outer_diameter) + " " +
-                  millimetres(length) + " P " + fixed(mass, 5) + " " + fixed(mass, 5) + " tervol");
+                  millimetres(length) + " P " + positive_text(mass, 5) + " " + positive_text(mass, 5) + " tervol");
   for (std::size_t k = 0; k < points.size(); ++k) {
     file.put_record("   " + times[k] + " " + thrust_text(points[k].F));
   }
