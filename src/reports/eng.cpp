@@ -64,8 +64,9 @@ std::string thrust_text(double F) { return fixed(F, F >= 0.1 || F == 0 ? 3 : 6);
 int step_decimals(double time_step) {
   int d = 4;
   if (!(std::isfinite(time_step) && time_step > 0)) return d;
-  for (; d < 9; ++d) {
-    const double scaled = time_step * std::pow(10.0, d);
+  double scale = 1e4;  // exact powers of ten, the same on every platform
+  for (; d < 9; ++d, scale *= 10) {
+    const double scaled = time_step * scale;
     if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) break;
   }
   return d;
