@@ -89,7 +89,7 @@ void run_sequence() {
   write_plot_scripts(params);
   const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
-               eng_designation(totals.total_impulse, totals.mean_thrust), warnings);
+               motor_designation(totals, curve, params.time_step), warnings);
   if (params.grain_type == 4) {
     if (params.freq > 0) write_animation(grain, params);
     remove_animation_files(grain);

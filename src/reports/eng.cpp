@@ -530,6 +530,10 @@ std::string eng_designation(double J, double F) {
   return eng_class_letter(J) + (std::isfinite(rounded) && rounded > 0 ? fixed(rounded, 0) : "0");
 }
 
+std::string motor_designation(const run_totals& totals, const thrust_curve& curve, double time_step) {
+  return eng_designation(totals.total_impulse, nfpa_burn_of(curve.polyline(time_step)).average);
+}
+
 std::string write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
                            std::optional<double> loaded_mass) {
   const std::string name = output_name(params, ".eng");

@@ -144,6 +144,11 @@ nfpa_burn nfpa_burn_of(std::span<const curve_vertex> polyline);
 std::string eng_class_letter(double J);
 std::string eng_designation(double J, double F);
 
+// The designation of the run's motor, as its motor file states it: the class
+// of the run's total impulse and the NFPA 1125 average thrust of the collected
+// curve ("0" for a curve without thrust).
+std::string motor_designation(const run_totals& totals, const thrust_curve& curve, double time_step);
+
 // Writes "./output/" + T + ".eng" from the collected curve and closes it: the
 // comment lines (title made ASCII, totals with units, the NFPA burn, and a line
 // saying the curve is cut when max_steps ended the march), the header line

@@ -2,7 +2,7 @@ set term png nocrop enhanced size 1280, 720
 set out './output/Cone 8_resumo.png'
 set encoding utf8
 set label 'Cone 8' at screen 0.500, 0.950 center font ',20' noenhanced
-set label 'H58' at screen 0.500, 0.895 center font ',16' noenhanced
+set label 'H68' at screen 0.500, 0.895 center font ',16' noenhanced
 set object 1 rectangle from screen 0.700, 0.327 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
 set label 'Impulso total' at screen 0.712, 0.795 left noenhanced
 set label '184.35 N·s' at screen 0.973, 0.795 right noenhanced
