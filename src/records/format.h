@@ -1,8 +1,10 @@
 // Output records: formatted writes under a format string in edit-descriptor
 // notation, free-form (list-directed) writes, and writes into fixed-length texts.
 // A format string is compiled once into a compiled_format and applied as often
-// as needed; each statement is rendered into a buffer and its records are handed
-// whole to a record_sink (a text file, the console, or a text in memory).
+// as needed; each statement is rendered whole into a buffer of its own and its
+// records are then handed to a record_sink (a text file, the console, or a text
+// in memory). Statements keep no state between calls: a sink may itself write
+// a statement while it receives records.
 #pragma once
 
 #include <cstdint>
