@@ -19,62 +19,14 @@ void put_justified(char* f, int w, std::string_view text) {
 
 inline char digit_at(const field_digits& fd, int i) { return (i >= 0 && i < fd.nd) ? fd.d[i] : '0'; }
 
-// 1PEw.d with the default exponent, d <= 7, for a nonzero value that the
-// first tier rounds: the form of every real of the time-history table. Both
-// exponent forms (E+dd and +ddd) take four bytes. Returns false, having
-// written nothing, when the general path must decide.
-bool scale_one_exponent_field(char* f, int w, int d, double v) {
-  field_digits fd;
-  if (!scaled_round(std::fabs(v), false, d + 1, fd)) return false;
-  int x = fd.e10 - 1;
-  int ax = x < 0 ? -x : x;
-  if (ax > 999) return false;
-  bool neg = v < 0;
-  int len = (neg ? 1 : 0) + d + 2 + 4;
-  if (len > w) {
-    fill_stars(f, w);
-    return true;
-  }
-  char* p = f;
-  for (char* b = f + (w - len); p < b;) *p++ = ' ';
-  if (neg) *p++ = '-';
-  *p++ = fd.d[0];
-  *p++ = '.';
-  for (int i = 1; i <= d; ++i) *p++ = fd.d[i];
-  if (ax <= 99) {
-    *p++ = 'E';
-    *p++ = x < 0 ? '-' : '+';
-  } else {
-    *p++ = x < 0 ? '-' : '+';
-    *p++ = static_cast<char>('0' + ax / 100);
-    ax %= 100;
-  }
-  std::memcpy(p, digit_pairs + 2 * ax, 2);
-  return true;
-}
-
-}  // namespace
-
+// "NaN", "Infinity" or "-Infinity".
 std::string_view non_finite_text(double v) {
   if (std::isnan(v)) return "NaN";
   return v < 0 ? "-Infinity" : "Infinity";
 }
 
-void integer_field(char* f, int w, int m, std::int32_t v) {
-  char digits[16];
-  std::uint64_t u = v < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v)) : static_cast<std::uint64_t>(v);
-  int nd = (v == 0 && m == 0) ? 0 : unsigned_digits(u, digits + sizeof digits);
-  int shown = nd > m ? nd : m;
-  int len = shown + (v < 0 ? 1 : 0);
-  if (len > w) return fill_stars(f, w);
-  char* p = f;
-  std::memset(p, ' ', static_cast<std::size_t>(w - len));
-  p += w - len;
-  if (v < 0) *p++ = '-';
-  for (int i = nd; i < shown; ++i) *p++ = '0';
-  std::memcpy(p, digits + sizeof digits - nd, static_cast<std::size_t>(nd));
-}
-
+// The fixed-point text of fd (e: the decimal exponent after scaling) with d
+// decimals, right-justified in the w bytes at f, or w asterisks.
 void fixed_text(char* f, int w, int d, bool neg, const field_digits& fd, int e) {
   bool zero = fd.nd == 0;
   if (zero) {
@@ -96,18 +48,9 @@ void fixed_text(char* f, int w, int d, bool neg, const field_digits& fd, int e) 
   for (int j = 1; j <= d; ++j) *p++ = digit_at(fd, e - 1 + j);
 }
 
-void real_fixed_field(char* f, int w, int d, int k, double v) {
-  if (!std::isfinite(v)) return put_justified(f, w, non_finite_text(v));
-  field_digits fd;
-  if (v == 0) {
-    fd.nd = 0;
-    fd.e10 = 0;
-  } else {
-    round_value(std::fabs(v), true, d + k, fd);
-  }
-  fixed_text(f, w, d, v < 0, fd, fd.e10 + k);
-}
-
+// Mantissa and exponent of an Ew.d field (e exponent digits, e_given when the
+// format named them) with scale factor k, from rounded digits fd (ignored when
+// `zero`), right-justified in the w bytes at f, or w asterisks.
 void exponent_text(char* f, int w, int d, int e, bool e_given, int k, bool neg, const field_digits& fd,
                    bool zero) {
   if (k > d + 1 || k <= -d) return fill_stars(f, w);
@@ -153,6 +96,69 @@ void exponent_text(char* f, int w, int d, int e, bool e_given, int k, bool neg, 
   std::memcpy(p, xd + sizeof xd - nxd, static_cast<std::size_t>(nxd));
 }
 
+// 1PEw.d with the default exponent, d <= 7, for a nonzero value that the
+// first tier rounds: the form of every real of the time-history table. Both
+// exponent forms (E+dd and +ddd) take four bytes. Returns false, having
+// written nothing, when the general path must decide.
+bool scale_one_exponent_field(char* f, int w, int d, double v) {
+  field_digits fd;
+  if (!scaled_round(std::fabs(v), false, d + 1, fd)) return false;
+  int x = fd.e10 - 1;
+  int ax = x < 0 ? -x : x;
+  if (ax > 999) return false;
+  bool neg = v < 0;
+  int len = (neg ? 1 : 0) + d + 2 + 4;
+  if (len > w) {
+    fill_stars(f, w);
+    return true;
+  }
+  char* p = f;
+  for (char* b = f + (w - len); p < b;) *p++ = ' ';
+  if (neg) *p++ = '-';
+  *p++ = fd.d[0];
+  *p++ = '.';
+  for (int i = 1; i <= d; ++i) *p++ = fd.d[i];
+  if (ax <= 99) {
+    *p++ = 'E';
+    *p++ = x < 0 ? '-' : '+';
+  } else {
+    *p++ = x < 0 ? '-' : '+';
+    *p++ = static_cast<char>('0' + ax / 100);
+    ax %= 100;
+  }
+  std::memcpy(p, digit_pairs + 2 * ax, 2);
+  return true;
+}
+
+}  // namespace
+
+void integer_field(char* f, int w, int m, std::int32_t v) {
+  char digits[16];
+  std::uint64_t u = v < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v)) : static_cast<std::uint64_t>(v);
+  int nd = (v == 0 && m == 0) ? 0 : unsigned_digits(u, digits + sizeof digits);
+  int shown = nd > m ? nd : m;
+  int len = shown + (v < 0 ? 1 : 0);
+  if (len > w) return fill_stars(f, w);
+  char* p = f;
+  std::memset(p, ' ', static_cast<std::size_t>(w - len));
+  p += w - len;
+  if (v < 0) *p++ = '-';
+  for (int i = nd; i < shown; ++i) *p++ = '0';
+  std::memcpy(p, digits + sizeof digits - nd, static_cast<std::size_t>(nd));
+}
+
+void real_fixed_field(char* f, int w, int d, int k, double v) {
+  if (!std::isfinite(v)) return put_justified(f, w, non_finite_text(v));
+  field_digits fd;
+  if (v == 0) {
+    fd.nd = 0;
+    fd.e10 = 0;
+  } else {
+    round_value(std::fabs(v), true, d + k, fd);
+  }
+  fixed_text(f, w, d, v < 0, fd, fd.e10 + k);
+}
+
 void real_exponent_field(char* f, int w, int d, int e, bool e_given, int k, double v) {
   if (k == 1 && !e_given && d <= 7 && v != 0 && std::isfinite(v) && scale_one_exponent_field(f, w, d, v)) return;
   if (!std::isfinite(v)) return put_justified(f, w, non_finite_text(v));
@@ -170,6 +176,35 @@ void text_field(char* f, int w, std::string_view t) {
   }
   std::memset(f, ' ', fw - t.size());
   std::memcpy(f + (fw - t.size()), t.data(), t.size());
+}
+
+std::size_t free_form_real(double v, char* buf) {
+  if (!std::isfinite(v)) {
+    std::string_view t = non_finite_text(v);
+    std::memcpy(buf, t.data(), t.size());
+    return t.size();
+  }
+  char field[40];
+  field_digits fd{};
+  bool zero = v == 0;
+  if (!zero) {
+    digits17 s;
+    exact17(std::fabs(v), s);
+    if (s.e10 >= 1 && s.e10 <= 7) {
+      round_from17(s, true, 15, fd);
+      fixed_text(field, 32, 15, v < 0, fd, fd.e10);
+    } else {
+      round_from17(s, false, 16, fd);
+      exponent_text(field, 32, 15, 3, true, 1, v < 0, fd, false);
+    }
+  } else {
+    exponent_text(field, 32, 15, 3, true, 1, false, fd, true);
+  }
+  const char* p = field;
+  while (*p == ' ') ++p;
+  std::size_t n = static_cast<std::size_t>(field + 32 - p);
+  std::memcpy(buf, p, n);
+  return n;
 }
 
 }  // namespace tervol

@@ -6,6 +6,7 @@
 // layout may call them directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,19 +27,10 @@ void real_exponent_field(char* f, int w, int d, int e, bool e_given, int k, doub
 // Aw: the first w bytes of t, or t right-justified when it is shorter.
 void text_field(char* f, int w, std::string_view t);
 
-// The texts of real fields from rounded digits, also used by free form.
-
-// "NaN", "Infinity" or "-Infinity".
-std::string_view non_finite_text(double v);
-
-// The fixed-point text of fd (e: the decimal exponent after scaling) with d
-// decimals, right-justified in the w bytes at f, or w asterisks.
-void fixed_text(char* f, int w, int d, bool neg, const field_digits& fd, int e);
-
-// Mantissa and exponent of an Ew.d field (e exponent digits, e_given when the
-// format named them) with scale factor k, from rounded digits fd (ignored when
-// `zero`), right-justified in the w bytes at f, or w asterisks.
-void exponent_text(char* f, int w, int d, int e, bool e_given, int k, bool neg, const field_digits& fd,
-                   bool zero);
+// The free-form text of a real without blanks: fixed form with 15 decimals
+// for a decimal exponent of 1 to 7, else 1PE with 15 decimals and three
+// exponent digits; NaN, Infinity or -Infinity. Written at buf (at most 32
+// bytes); returns its length.
+std::size_t free_form_real(double v, char* buf);
 
 }  // namespace tervol

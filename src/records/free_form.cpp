@@ -1,7 +1,6 @@
 #include "records/free_form.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -76,35 +75,6 @@ class free_form_writer {
 };
 
 }  // namespace
-
-std::size_t free_form_real(double v, char* buf) {
-  if (!std::isfinite(v)) {
-    std::string_view t = non_finite_text(v);
-    std::memcpy(buf, t.data(), t.size());
-    return t.size();
-  }
-  char field[40];
-  field_digits fd{};
-  bool zero = v == 0;
-  if (!zero) {
-    digits17 s;
-    exact17(std::fabs(v), s);
-    if (s.e10 >= 1 && s.e10 <= 7) {
-      round_from17(s, true, 15, fd);
-      fixed_text(field, 32, 15, v < 0, fd, fd.e10);
-    } else {
-      round_from17(s, false, 16, fd);
-      exponent_text(field, 32, 15, 3, true, 1, v < 0, fd, false);
-    }
-  } else {
-    exponent_text(field, 32, 15, 3, true, 1, false, fd, true);
-  }
-  const char* p = field;
-  while (*p == ' ') ++p;
-  std::size_t n = static_cast<std::size_t>(field + 32 - p);
-  std::memcpy(buf, p, n);
-  return n;
-}
 
 void render_free_form(record_list& out, std::span<const item> items) {
   free_form_writer w(out);

@@ -7,7 +7,6 @@
 // Internal to the records library.
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 #include "records/format.h"
@@ -17,11 +16,5 @@ namespace tervol {
 
 // The records of one free-form statement, added to `out`.
 void render_free_form(record_list& out, std::span<const item> items);
-
-// The free-form text of a real without blanks (fixed form with 15 decimals
-// for a decimal exponent of 1 to 7, else 1PE with 15 decimals and three
-// exponent digits; NaN, Infinity, -Infinity), written at buf (at most 32
-// bytes); returns its length.
-std::size_t free_form_real(double v, char* buf);
 
 }  // namespace tervol
