@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "records/decimal.h"
+
 namespace tervol {
 
 namespace {

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/decimal.h"
-
 namespace tervol {
 
 // Iw.m: at least m digits (none for a zero when m = 0).

@@ -62,7 +62,8 @@ compiled_format compile_format(std::string_view format);
 // items, each handed to the sink. A value too wide for its field fills the
 // field with asterisks; a NaN or an infinity shows as NaN, Infinity or
 // -Infinity right-justified in its field (asterisks when it is narrower).
-// Throws run_error when an item's kind does not suit its descriptor.
+// Throws run_error when an item's kind does not suit its descriptor, before
+// the sink has received any record of the statement.
 void write_formatted(record_sink& sink, const compiled_format& format, std::span<const item> items);
 void write_formatted(record_sink& sink, const compiled_format& format, std::initializer_list<item> items);
 // Compiles the format on every call: for statements written once or twice a run.
@@ -76,11 +77,14 @@ void write_free_form(record_sink& sink, std::initializer_list<item> items);
 
 // A formatted statement whose sink is the fixed-length text `text`: afterwards
 // it holds the rendered record followed by blanks, its length unchanged.
+// Throws run_error, leaving the text as it was, when the statement gives more
+// than one record or a record longer than the text.
 void write_to_text(std::string& text, const compiled_format& format, std::span<const item> items);
 void write_to_text(std::string& text, std::string_view format, std::initializer_list<item> items);
 
 // Lower-level rendering, for the hot path and for tests: the records of one
-// statement, appended to `out`, each followed by `terminator`.
+// statement, appended to `out`, each followed by `terminator`. On a run_error
+// the records finished before the faulty item are already appended.
 void render_formatted(std::string& out, const compiled_format& format, std::span<const item> items,
                       std::string_view terminator);
 

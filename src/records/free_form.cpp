@@ -45,8 +45,9 @@ class free_form_writer {
     used_ += t.size();
   }
 
-  // A number's text right-justified in its width; a number that does not fit
-  // starts the next record, with no blank of its own before its field.
+  // A number's text right-justified in its width. A number that does not fit
+  // starts the next record, where the blanks of its field stand in place of
+  // the record's leading blank.
   void number(const char* text, std::size_t n, std::size_t width) {
     if (numeric_seen_) ++width;
     numeric_seen_ = true;
