@@ -8,7 +8,7 @@
 
 #include "ballistics/pressure.h"
 #include "ballistics_motor.h"
-#include "platform/math.h"
+#include "numeric/elementary.h"
 #include "records/sinks.h"
 
 namespace tervol {
@@ -108,7 +108,7 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   expect_consistent(m);
 
   const step_record& first = m.rows.front();
-  const double r0 = params.a * tervol::portable_pow(params.atmospheric_pressure, params.n);
+  const double r0 = params.a * tervol::cr_pow(params.atmospheric_pressure, params.n);
   EXPECT_EQ(first.tempo, params.time_step);
   EXPECT_EQ(first.r, r0);
   EXPECT_EQ(first.x, r0 * params.time_step);
@@ -122,7 +122,7 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   EXPECT_GT(m.rows[b - 1].x, web);
   EXPECT_LE(m.rows[b - 2].x, web);
   for (std::size_t k = 1; k < b; ++k) {
-    EXPECT_EQ(m.rows[k].r, params.a * tervol::portable_pow(m.rows[k - 1].p, params.n));
+    EXPECT_EQ(m.rows[k].r, params.a * tervol::cr_pow(m.rows[k - 1].p, params.n));
     EXPECT_LE(m.rows[k].iteracoes, params.max_iterations);
   }
   for (std::size_t k = b; k < m.rows.size(); ++k) {
@@ -294,7 +294,7 @@ TEST(TimeMarch, BurnRateTableLookupEveryStep) {
     EXPECT_EQ(s.a, table.a[k]);
     EXPECT_EQ(s.n, table.n[k]);
     if (burning(s)) {
-      EXPECT_EQ(s.r, s.a * tervol::portable_pow(p_prev, s.n));
+      EXPECT_EQ(s.r, s.a * tervol::cr_pow(p_prev, s.n));
     }
     p_prev = s.p;
   }

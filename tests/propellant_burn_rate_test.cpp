@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/math.h"
+#include "numeric/elementary.h"
 
 namespace tervol {
 namespace {
@@ -26,7 +26,7 @@ TEST(BurnRate, PowerLaw) {
   run_parameters params;
   params.a = 8.26e-5;
   params.n = 0.319;
-  EXPECT_EQ(burn_rate(params, 5e6), 8.26e-5 * tervol::portable_pow(5e6, 0.319));
+  EXPECT_EQ(burn_rate(params, 5e6), 8.26e-5 * tervol::cr_pow(5e6, 0.319));
   params.n = 0;
   EXPECT_EQ(burn_rate(params, 123.0), 8.26e-5);
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/math.h"
+#include "numeric/elementary.h"
 #include "propellant/fits.h"
 
 namespace tervol {
@@ -15,13 +15,13 @@ double stagnation_ratio(double k, double Me) { return 1 + (k - 1) / 2 * (Me * Me
 }  // namespace
 
 double exit_mach(double P, double pa, double k) {
-  return std::sqrt((portable_pow(P / pa, (k - 1) / k) - 1) / (k - 1) * 2);
+  return std::sqrt((cr_pow(P / pa, (k - 1) / k) - 1) / (k - 1) * 2);
 }
 
 double nozzle_mass_flow(double P, double Me, double k, double RT, double Cd, double throat_area) {
   const double exponent = -(k + 1) / (k - 1);
-  if (Me < 1) return Cd * throat_area * P * Me * std::sqrt(k / RT * portable_pow(stagnation_ratio(k, Me), exponent));
-  return Cd * throat_area * P * std::sqrt(k / RT * portable_pow((k + 1) / 2, exponent));
+  if (Me < 1) return Cd * throat_area * P * Me * std::sqrt(k / RT * cr_pow(stagnation_ratio(k, Me), exponent));
+  return Cd * throat_area * P * std::sqrt(k / RT * cr_pow((k + 1) / 2, exponent));
 }
 
 void evaluate_nozzle(step_record& step, const run_parameters& params, const run_constants& constants,

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ballistics/nozzle.h"
-#include "platform/math.h"
+#include "numeric/elementary.h"
 #include "propellant/fits.h"
 
 namespace tervol {
@@ -28,7 +28,7 @@ double mass_residual(const pressure_problem& problem, double P, bool mach_guard)
   // Gas released by the burning surface at the burn rate of P, less the gas that
   // fills the volume the burned propellant leaves behind, kg/s.
   const double G = problem.Ab * params.a *
-                   (params.propellant_density * (1 - gas.c) * portable_pow(P, params.n) - portable_pow(P, params.n + 1) / RT);
+                   (params.propellant_density * (1 - gas.c) * cr_pow(P, params.n) - cr_pow(P, params.n + 1) / RT);
   const double N = nozzle_mass_flow(P, Me, gas.k, RT, params.Cd, problem.constants->throat_area);
   const double S = (problem.free_volume * P - problem.free_volume_prev * problem.p_prev) / RT;
   return (G - N) * params.time_step - S;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/math.h"
+#include "numeric/elementary.h"
 
 namespace tervol {
 
-double burn_rate(const run_parameters& params, double p) { return params.a * portable_pow(p, params.n); }
+double burn_rate(const run_parameters& params, double p) { return params.a * cr_pow(p, params.n); }
 
 void burn_rate_lookup(run_parameters& params, const burn_rate_table& table, double p) {
   const std::size_t rows = std::min({static_cast<std::size_t>(std::max(table.row_count, 0)), table.pressure.size(),

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/math.h"
+#include "numeric/elementary.h"
 
 namespace tervol {
 
@@ -103,7 +103,7 @@ bool known_propellant(int prop) { return prop >= 0 && prop < propellant_count; }
 
 double evaluate_fit(fit_index fit, int prop, double P) {
   if (!known_propellant(prop)) return std::numeric_limits<double>::quiet_NaN();
-  return horner(propellant_fits[fit][prop], portable_log10(P));
+  return horner(propellant_fits[fit][prop], cr_log10(P));
 }
 
 gas_properties evaluate_gas_properties(int prop, double P) {
@@ -111,7 +111,7 @@ gas_properties evaluate_gas_properties(int prop, double P) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {nan, nan, nan, nan};
   }
-  const double x = portable_log10(P);
+  const double x = cr_log10(P);
   return {horner(propellant_fits[heat_capacity_ratio][prop], x), horner(propellant_fits[gas_constant][prop], x),
           horner(propellant_fits[flame_temperature][prop], x), horner(propellant_fits[condensed_fraction][prop], x)};
 }

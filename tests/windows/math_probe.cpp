@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/math.h"
+#include "numeric/elementary.h"
 
 namespace {
 
@@ -44,17 +44,17 @@ int main() {
     const double k = uniform(1.03, 1.2);
     const double Me = uniform(0.5, 4);
     const double sr = 1 + (k - 1) / 2 * (Me * Me);
-    pow_d.add(tervol::portable_pow(P, n));
-    pow_d.add(tervol::portable_pow(P, n + 1));
-    pow_d.add(tervol::portable_pow(P / 101300, (k - 1) / k));
-    pow_d.add(tervol::portable_pow(sr, -(k + 1) / (k - 1)));
-    pow_d.add(tervol::portable_pow(uniform(0, 1e3), uniform(-30, 30)));
-    pow_d.add(tervol::portable_pow(-uniform(0, 10), static_cast<double>(static_cast<int>(uniform(-40, 40)))));
+    pow_d.add(tervol::cr_pow(P, n));
+    pow_d.add(tervol::cr_pow(P, n + 1));
+    pow_d.add(tervol::cr_pow(P / 101300, (k - 1) / k));
+    pow_d.add(tervol::cr_pow(sr, -(k + 1) / (k - 1)));
+    pow_d.add(tervol::cr_pow(uniform(0, 1e3), uniform(-30, 30)));
+    pow_d.add(tervol::cr_pow(-uniform(0, 10), static_cast<double>(static_cast<int>(uniform(-40, 40)))));
     // Bases near 1 with large powers: the quick evaluation often cannot decide
     // the rounding there, so these exercise the double-double one.
-    pow_d.add(tervol::portable_pow(1 + uniform(-1e-3, 1e-3), uniform(-1e5, 1e5)));
-    log10_d.add(tervol::portable_log10(uniform(1e4, 1e9)));
-    log_d.add(tervol::portable_log(uniform(1e-300, 1e300) * uniform(0, 1)));
+    pow_d.add(tervol::cr_pow(1 + uniform(-1e-3, 1e-3), uniform(-1e5, 1e5)));
+    log10_d.add(tervol::cr_log10(uniform(1e4, 1e9)));
+    log_d.add(tervol::cr_log(uniform(1e-300, 1e300) * uniform(0, 1)));
   }
   std::printf("pow %016" PRIx64 "\nlog %016" PRIx64 "\nlog10 %016" PRIx64 "\n", pow_d.h, log_d.h, log10_d.h);
   return 0;

@@ -12,14 +12,14 @@ namespace tervol {
 // power gives an infinity (signed for odd integer powers of -0); too large a
 // result gives +-inf. Accurate to well below one unit in the last place for
 // normal results; a result below 2^-1022 may be one unit off.
-double portable_pow(double x, double y);
+double cr_pow(double x, double y);
 
 // Natural logarithm: -inf for 0, NaN for negative x and NaN, +inf for +inf.
-double portable_log(double x);
+double cr_log(double x);
 
-// Common logarithm, formed from portable_log as the classic fdlibm log10 is:
+// Common logarithm, formed from cr_log as the classic fdlibm log10 is:
 // x = 2^k * m, log10(x) = k * log10(2) + log10(e) * log(m). Same special values
-// as portable_log.
-double portable_log10(double x);
+// as cr_log.
+double cr_log10(double x);
 
 }  // namespace tervol

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/math.h"
+#include "numeric/elementary.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class arguments {
   std::uint64_t s_;
 };
 
-TEST(portable_math, special_values_are_those_of_the_c_library) {
+TEST(elementary_functions, special_values_are_those_of_the_c_library) {
   const std::vector<std::pair<double, double>> pow_cases = {
       {nan, 0},    {1, nan},   {nan, 1},    {2, nan},   {0, -1},      {-0.0, -1}, {-0.0, -2},  {0, 3},
       {-0.0, 3},   {-0.0, 2},  {0, -inf},   {-1, inf},  {-1, -inf},   {0.5, inf}, {0.5, -inf}, {2, inf},
@@ -53,35 +53,35 @@ TEST(portable_math, special_values_are_those_of_the_c_library) {
       {-2, 3},     {-2, -3},   {-2, 4},     {-3, 1e20}, {1e300, 2},   {1e-300, 2}, {2, -1074}, {2, 1023},
       {2, 1024},   {10, 308},  {0.1, 320},  {1, -inf},  {4, 0.5},     {2, 10},    {8, 1.0 / 3}, {1e5, 1}};
   for (const auto& [x, y] : pow_cases) {
-    EXPECT_TRUE(same(tervol::portable_pow(x, y), std::pow(x, y)))
-        << "pow(" << x << ", " << y << ") = " << tervol::portable_pow(x, y) << ", C library " << std::pow(x, y);
+    EXPECT_TRUE(same(tervol::cr_pow(x, y), std::pow(x, y)))
+        << "pow(" << x << ", " << y << ") = " << tervol::cr_pow(x, y) << ", C library " << std::pow(x, y);
   }
   for (double x : {nan, 0.0, -0.0, -1.0, -inf, inf, 1.0, 10.0, 1e-310, 0.1, 1000.0, 1e300, 1e-300}) {
-    EXPECT_TRUE(same(tervol::portable_log(x), std::log(x))) << "log(" << x << ")";
-    EXPECT_TRUE(same(tervol::portable_log10(x), std::log10(x))) << "log10(" << x << ")";
+    EXPECT_TRUE(same(tervol::cr_log(x), std::log(x))) << "log(" << x << ")";
+    EXPECT_TRUE(same(tervol::cr_log10(x), std::log10(x))) << "log10(" << x << ")";
   }
 }
 
-TEST(portable_math, exact_results_are_exact) {
+TEST(elementary_functions, exact_results_are_exact) {
   arguments gen(7);
   for (int k = -20; k <= 22; ++k) {
     const double p = std::pow(10.0, k);  // exact for 0 <= k <= 22
     if (k >= 0) {
-      EXPECT_EQ(tervol::portable_pow(10, k), p) << k;
+      EXPECT_EQ(tervol::cr_pow(10, k), p) << k;
     }
-    EXPECT_EQ(tervol::portable_log10(p), std::log10(p)) << k;
+    EXPECT_EQ(tervol::cr_log10(p), std::log10(p)) << k;
   }
   for (int i = 0; i < 10000; ++i) {
     const double x = gen.uniform(1e-3, 1e9);
-    ASSERT_EQ(tervol::portable_pow(x, 1), x);
-    ASSERT_EQ(tervol::portable_pow(x * x, 0.5), std::sqrt(x * x));
+    ASSERT_EQ(tervol::cr_pow(x, 1), x);
+    ASSERT_EQ(tervol::cr_pow(x * x, 0.5), std::sqrt(x * x));
   }
 }
 
 // Over the pressures, exponents and gas properties of a run: never more than
 // one unit apart from glibc, and differing only where glibc itself is a hair
 // off the correctly rounded value (well under 0.5 % of the cases).
-TEST(portable_math, agrees_with_glibc_over_the_arguments_of_a_run) {
+TEST(elementary_functions, agrees_with_glibc_over_the_arguments_of_a_run) {
   arguments gen(20261218);
   constexpr int count = 400000;
   int pow_differ = 0;
@@ -96,12 +96,12 @@ TEST(portable_math, agrees_with_glibc_over_the_arguments_of_a_run) {
     const double L = gen.uniform(1e4, 1e9);
     const double pows[][2] = {{P, n}, {P, n + 1}, {P / pa, (k - 1) / k}, {sr, -(k + 1) / (k - 1)}, {(k + 1) / 2, -(k + 1) / (k - 1)}};
     for (const auto& a : pows) {
-      const double mine = tervol::portable_pow(a[0], a[1]);
+      const double mine = tervol::cr_pow(a[0], a[1]);
       const double theirs = std::pow(a[0], a[1]);
       ASSERT_LE(ulps(mine, theirs), 1) << std::hexfloat << "pow(" << a[0] << ", " << a[1] << ")";
       pow_differ += mine != theirs;
     }
-    const double mine = tervol::portable_log10(L);
+    const double mine = tervol::cr_log10(L);
     const double theirs = std::log10(L);
     ASSERT_LE(ulps(mine, theirs), 1) << std::hexfloat << "log10(" << L << ")";
     log_differ += mine != theirs;
@@ -112,28 +112,28 @@ TEST(portable_math, agrees_with_glibc_over_the_arguments_of_a_run) {
 
 // Far from the run's ranges too: tiny and huge arguments, negative bases with
 // integer powers, results near the ends of the double range.
-TEST(portable_math, stays_within_one_unit_over_the_whole_range) {
+TEST(elementary_functions, stays_within_one_unit_over_the_whole_range) {
   arguments gen(99);
   for (int i = 0; i < 200000; ++i) {
     const double x = std::ldexp(gen.uniform(0.5, 1), static_cast<int>(gen.next() % 2000) - 1000);
     const double lx = std::log(x);
     const double y = i % 2 ? gen.uniform(-700, 700) / lx : gen.uniform(-5, 5);
-    const double mine = tervol::portable_pow(x, y);
+    const double mine = tervol::cr_pow(x, y);
     const double theirs = std::pow(x, y);
     if (std::abs(theirs) >= 0x1p-1022 && std::isfinite(theirs)) {
       ASSERT_LE(ulps(mine, theirs), 1) << std::hexfloat << "pow(" << x << ", " << y << ")";
     }
-    ASSERT_LE(ulps(tervol::portable_log(x), lx), 1) << std::hexfloat << "log(" << x << ")";
-    ASSERT_LE(ulps(tervol::portable_log10(x), std::log10(x)), 1) << std::hexfloat << "log10(" << x << ")";
+    ASSERT_LE(ulps(tervol::cr_log(x), lx), 1) << std::hexfloat << "log(" << x << ")";
+    ASSERT_LE(ulps(tervol::cr_log10(x), std::log10(x)), 1) << std::hexfloat << "log10(" << x << ")";
     // Bases near 1 with large powers, where the rounding is most often decided
     // only by the slower double-double evaluation.
     const double near_one = 1 + gen.uniform(-1e-3, 1e-3);
     const double big = gen.uniform(-1e5, 1e5);
-    ASSERT_LE(ulps(tervol::portable_pow(near_one, big), std::pow(near_one, big)), 1)
+    ASSERT_LE(ulps(tervol::cr_pow(near_one, big), std::pow(near_one, big)), 1)
         << std::hexfloat << "pow(" << near_one << ", " << big << ")";
     const double b = -gen.uniform(0.5, 3);
     const double e = static_cast<double>(static_cast<int>(gen.next() % 41) - 20);
-    ASSERT_LE(ulps(tervol::portable_pow(b, e), std::pow(b, e)), 1) << std::hexfloat << "pow(" << b << ", " << e << ")";
+    ASSERT_LE(ulps(tervol::cr_pow(b, e), std::pow(b, e)), 1) << std::hexfloat << "pow(" << b << ", " << e << ")";
   }
 }
 
