@@ -63,8 +63,8 @@ wineserver -p >/dev/null 2>&1  # keep one server for all the runs
 
 # The same numbers on both builds: digests of the portable power and logarithms.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -ffp-contract=off -static -I src \
-  tests/windows/math_probe.cpp src/numeric/elementary.cpp -o "$work/math_probe.exe" &&
-  g++ -std=c++20 -O2 -ffp-contract=off -I src tests/windows/math_probe.cpp src/numeric/elementary.cpp -o "$work/math_probe" ||
+  tests/windows/math_probe.cpp src/numeric/elementary.cpp src/numeric/accurate.cpp -o "$work/math_probe.exe" &&
+  g++ -std=c++20 -O2 -ffp-contract=off -I src tests/windows/math_probe.cpp src/numeric/elementary.cpp src/numeric/accurate.cpp -o "$work/math_probe" ||
   { echo "windows: math probe build failed"; exit 1; }
 native=$("$work/math_probe")
 emulated=$(wine "$work/math_probe.exe" | tr -d '\r')

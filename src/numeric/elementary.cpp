@@ -1,12 +1,12 @@
-// Correctly rounded (in all but vanishingly rare cases) power and logarithms.
-// Each value is first computed quickly to about 2^-70 with a bound on its
-// error; when every value within the bound rounds to the same double, that is
-// the result. Otherwise (about once in a few thousand calls) it is computed
-// again in double-double arithmetic to about 2^-100 and then rounded. In both,
-// the argument is reduced against a table point and the rest goes through a
-// short series. Only +, -, *, / of IEEE doubles are used (no library
-// mathematics, no fused multiply-add), so every platform computes the same
-// bits. The tables come from tools/make_elementary_tables.py.
+// Correctly rounded power and logarithms. Each value is first computed quickly
+// as a pair of doubles with a bound on its error, about 2^-68 of the result:
+// when every value within the bound rounds to the same double, that double is
+// the result. Otherwise (a few calls in a hundred thousand) the accurate
+// evaluation of accurate.cpp decides. The quick evaluation reduces the argument
+// against a table point and sums a short series; its exact products use fused
+// multiply-add where the processor has it and Dekker's splitting where it does
+// not. Both give the same pairs, so the choice, made once at the first call,
+// never changes a result. The tables come from tools/make_elementary_tables.py.
 #include "numeric/elementary.h"
 
 #include <bit>
@@ -14,252 +14,216 @@
 #include <cstdint>
 #include <limits>
 
+#include "numeric/elementary_detail.h"
+
+#define TERVOL_INLINE inline __attribute__((always_inline))
+
 namespace tervol {
+
+namespace numeric_detail {
 
 namespace {
 
-// An unevaluated sum hi + lo with |lo| <= half an ulp of hi.
-struct dd {
-  double hi;
-  double lo;
-};
+#include "numeric/elementary_tables.inc"
 
-// a + b exactly, when |a| >= |b| (or a is 0).
-inline dd quick_two_sum(double a, double b) {
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+constexpr u64 reduction_offset = 0x3fe6955500000000ULL;
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Relative error of the quick exponential, beyond that of its argument (which
+// includes the rounding of y log x, |t| 2^-104 < 2^-94).
+constexpr double exp_error = 0x1p-70;
+
+TERVOL_INLINE u64 bits(double x) { return std::bit_cast<u64>(x); }
+TERVOL_INLINE double from_bits(u64 b) { return std::bit_cast<double>(b); }
+
+// a + b = s + e exactly, for |a| >= |b| or a = 0.
+TERVOL_INLINE dd fast_two_sum(double a, double b) {
   const double s = a + b;
-  return {s, b - (s - a)};
+  return {s, (a - s) + b};
 }
 
-// a + b exactly, any order of magnitude.
-inline dd two_sum(double a, double b) {
+// a + b = s + e exactly.
+TERVOL_INLINE dd two_sum(double a, double b) {
   const double s = a + b;
   const double v = s - a;
   return {s, (a - (s - v)) + (b - v)};
 }
 
-// Splits a into two halves of 26 bits each (Dekker), for exact products.
-inline void split(double a, double& hi, double& lo) {
-  const double t = 134217729.0 * a;  // 2^27 + 1
-  hi = t - (t - a);
-  lo = a - hi;
-}
-
-// a * b exactly (no fused multiply-add needed).
-inline dd two_prod(double a, double b) {
+// a * b = p + e exactly (for |a|, |b| < 2^996 without fused multiply-add).
+template <bool fma>
+TERVOL_INLINE dd two_prod(double a, double b) {
   const double p = a * b;
-  double ah, al, bh, bl;
-  split(a, ah, al);
-  split(b, bh, bl);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+  if constexpr (fma) {
+    return {p, __builtin_fma(a, b, -p)};
+  } else {
+    constexpr double splitter = 0x1p27 + 1;  // halves of 26 bits (Veltkamp)
+    const double ca = splitter * a;
+    const double ah = ca - (ca - a);
+    const double al = a - ah;
+    const double cb = splitter * b;
+    const double bh = cb - (cb - b);
+    const double bl = b - bh;
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+  }
 }
 
-inline dd add(dd a, dd b) {
-  dd s = two_sum(a.hi, b.hi);
-  const dd t = two_sum(a.lo, b.lo);
-  s.lo += t.hi;
-  s = quick_two_sum(s.hi, s.lo);
-  s.lo += t.lo;
-  return quick_two_sum(s.hi, s.lo);
+// a * b + c, in one rounding where the processor fuses it. Used only where
+// either rounding stays within the error bounds below.
+template <bool fma>
+TERVOL_INLINE double mul_add(double a, double b, double c) {
+  if constexpr (fma) {
+    return __builtin_fma(a, b, c);
+  } else {
+    return a * b + c;
+  }
 }
 
-inline dd add(dd a, double b) {
-  dd s = two_sum(a.hi, b);
-  s.lo += a.lo;
-  return quick_two_sum(s.hi, s.lo);
-}
-
-inline dd mul(dd a, dd b) {
-  dd p = two_prod(a.hi, b.hi);
-  p.lo += a.hi * b.lo + a.lo * b.hi;
-  return quick_two_sum(p.hi, p.lo);
-}
-
-inline dd mul(dd a, double b) {
-  dd p = two_prod(a.hi, b);
-  p.lo += a.lo * b;
-  return quick_two_sum(p.hi, p.lo);
-}
-
-inline dd neg(dd a) { return {-a.hi, -a.lo}; }
-
-// a / b for an exact numerator.
-inline dd div(double a, dd b) {
-  const double q1 = a / b.hi;
-  const dd r = mul(b, q1);
-  const double rem = (a - r.hi) - r.lo;
-  return quick_two_sum(q1, rem / b.hi);
-}
-
-// Near-inverses of the reduction points: 128 / i rounded to 26 bits, so that
-// m * invc is exact in two doubles, and -log(invc).
-struct inverse_point {
-  double invc;
-  dd neg_log;
+// The quick logarithm: log(x) = value.hi + value.lo within `err` (absolute);
+// `estimate` is within 2^-27 of it and known earlier in the evaluation.
+struct quick_log {
+  dd value;
+  double err;
+  double estimate;
 };
 
-#include "numeric/elementary_tables.inc"
-
-constexpr dd ln2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
-// ln 2 / 64 in three parts, and its inverse.
-constexpr double ln2_64_1 = 0x1.62e42fefa39efp-7;
-constexpr double ln2_64_2 = 0x1.abc9e3b39803fp-62;
-constexpr double ln2_64_3 = 0x1.7b57a079a1934p-117;
-constexpr double inv_ln2_64 = 0x1.71547652b82fep+6;
-// ln 2 in 40 bits (its multiples by an exponent are exact) and the rest;
-// ln 2 / 64 in 36 bits (its multiples by k < 2^17 are exact) and the rest.
-constexpr double ln2_hi40 = 0x1.62e42fefa2000p-1;
-constexpr double ln2_lo40 = 0x1.9ef35793c7673p-41;
-constexpr double ln2_64_hi36 = 0x1.62e42fefa0000p-7;
-constexpr double ln2_64_lo36 = 0x1.cf79abc9e3b3ap-46;
-
-// x rounded to the nearest integer (ties to even), for |x| < 2^51.
-inline double nearest_integer(double x) {
-  constexpr double shifter = 0x1.8p52;
-  return (x + shifter) - shifter;
-}
-
-constexpr dd one_third = {0x1.5555555555555p-2, 0x1.5555555555555p-56};
-constexpr dd one_fifth = {0x1.999999999999ap-3, -0x1.999999999999ap-57};
-
-constexpr dd inv_fact2 = {0x1.0000000000000p-1, 0};
-constexpr dd inv_fact3 = {0x1.5555555555555p-3, 0x1.5555555555555p-57};
-constexpr dd inv_fact4 = {0x1.5555555555555p-5, 0x1.5555555555555p-59};
-constexpr dd inv_fact5 = {0x1.1111111111111p-7, 0x1.1111111111111p-63};
-
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-// x = 2^e * m with m in [0.75, 1.5), for a positive finite x; returns the
-// index i of the reduction point i / 128 nearest to m.
-inline int reduce(double x, int& e, double& m) {
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  e = static_cast<int>(bits >> 52) - 1023;
-  if (e == -1023) {  // subnormal: scale into the normal range first
-    bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
-    e = static_cast<int>(bits >> 52) - 1023 - 54;
+// log(x) for the bit pattern ix of a positive normal x. x = 2^k z with z in
+// [0x1.69555p-1, 0x1.69555p0), in the interval of the reduction point c (invc
+// near 1/c); z invc = 1 + r + p_lo exactly with |r| < 2^-9, and
+// log(x) = k ln2 + log(c) + log1p(r + p_lo), where
+// log1p(r + p_lo) = r - r^2/2 + r^3 (1/3 - r/4 + r^2/5 - r^3/6 + r^4/7 - r^5/8) + p_lo (1 - r + r^2)
+// to 2^-84, the series in Estrin's order and the cubic term added last, for a
+// short chain of dependent operations. k ln2_hi + log(c)_hi is exact (both on
+// the grid of 2^-42), and so are the sums of the leading terms.
+// The error: below 2^-79 from the rounding of the cubic term (2^-28.6) and of
+// the low parts, so 2^-77 absolute. In the interval of 1 with k = 0, where
+// log(c) = 0 and the result is as small as r, the errors scale with r^3: 2^-69
+// of the result.
+template <bool fma>
+TERVOL_INLINE quick_log log_core(u64 ix) {
+  const u64 tmp = ix - reduction_offset;
+  const u64 interval = tmp >> (52 - log_bits);
+  const log_point& point = log_points[interval & ((1 << log_bits) - 1)];
+  const double kd = static_cast<double>(static_cast<i64>(tmp) >> 52);
+  const double z = from_bits(ix - (tmp & (0xfffULL << 52)));
+  const double p = z * point.invc;
+  double p_lo;
+  if constexpr (fma) {
+    p_lo = __builtin_fma(z, point.invc, -p);
+  } else {
+    // invc has 26 bits: against the upper 26 bits of z and the lower 27 the
+    // products are exact.
+    const double zh = from_bits(bits(z) & 0xfffffffff8000000ULL);
+    const double zl = z - zh;
+    p_lo = (zh * point.invc - p) + zl * point.invc;
   }
-  m = std::bit_cast<double>((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
-  if (m >= 1.5) {
-    m *= 0.5;
-    ++e;
-  }
-  return static_cast<int>(m * 128 + 0.5);
+  const double r = p - 1;  // exact: p is within 2^-8 of 1
+  const dd q = two_prod<fma>(r, r);
+  const double a = mul_add<fma>(r, -0.25, 1.0 / 3);
+  const double b = mul_add<fma>(r, -1.0 / 6, 0.2);
+  const double c = mul_add<fma>(r, -0.125, 1.0 / 7);
+  const double series = mul_add<fma>(q.hi * q.hi, c, mul_add<fma>(q.hi, b, a));
+  const double t1 = kd * ln2_hi + point.logc_hi;
+  const dd s1 = fast_two_sum(t1, r);
+  const dd s2 = fast_two_sum(s1.hi, -0.5 * q.hi);
+  const double p_term = p_lo * mul_add<fma>(r, r - 1, 1);
+  const double others = (mul_add<fma>(kd, ln2_lo, point.logc_lo) + (p_term - 0.5 * q.lo)) + (s1.lo + s2.lo);
+  const dd value = fast_two_sum(s2.hi, mul_add<fma>(q.hi * r, series, others));
+  const double err = interval == static_cast<u64>(one_interval) ? std::fabs(value.hi) * 0x1p-69 : 0x1p-77;
+  return {value, err, s2.hi};
 }
 
-// log(x) for a positive finite x, quickly: the error of hi + lo is below
-// 2^-75 + 2^-100 |log x| (and below 2^-70 |log x| when e = 0 and m is near
-// 1). log(x) = e ln2 - log(invc) + log1p(r) with r = m invc - 1 exact,
-// |r| < 2^-7.5; log1p(r) = r - r^2/2 + r^3 (1/3 - r/4 + ... - r^7/10).
-dd log_fast(double x, bool& near_one) {
-  int e;
-  double m;
-  const int i = reduce(x, e, m);
-  const inverse_point& point = inverse_points[i - 96];
-  near_one = e == 0 && i == 128;
-  // m * invc in two doubles: invc has 26 bits, so Dekker's product needs only m split.
-  const double p = m * point.invc;
-  double mh, ml;
-  split(m, mh, ml);
-  const double p_lo = (mh * point.invc - p) + ml * point.invc;
-  const dd r = two_sum(p - 1, p_lo);  // p - 1 is exact
-  const dd q = two_prod(r.hi, r.hi);
-  const double x1 = r.hi;
-  const double cubic =
-      q.hi * x1 *
-      (1.0 / 3 +
-       x1 * (-0.25 + x1 * (0.2 + x1 * (-1.0 / 6 + x1 * (1.0 / 7 + x1 * (-0.125 + x1 * (1.0 / 9 + x1 * -0.1)))))));
-  const double ed = static_cast<double>(e);
-  const double small = r.lo - x1 * r.lo - 0.5 * q.lo + q.hi * r.lo + cubic + (ed * ln2_lo40 + point.neg_log.lo);
-  const dd s1 = two_sum(ed * ln2_hi40, point.neg_log.hi);
-  const dd s2 = two_sum(s1.hi, x1);
-  const dd s3 = two_sum(s2.hi, -0.5 * q.hi);
-  return two_sum(s3.hi, s1.lo + s2.lo + s3.lo + small);
+// k = round(t * 256 / ln 2), as a double.
+TERVOL_INLINE double exp_reduction_index(double t) {
+  constexpr double shifter = 0x1.8p52;  // adding and removing it rounds to an integer
+  return (t * inv_ln2_n + shifter) - shifter;
 }
 
-// log(x) for a positive finite x (subnormals included), to about 2^-104
-// relative. x = 2^e * m with m in [0.75, 1.5) and m near the point c = i / 128;
-// log(m / c) = 2 atanh(s) with s = (m - c) / (m + c), |s| < 2^-8.5, summed as
-// 2s (1 + s^2/3 + s^4/5 + ... + s^10/11).
-dd log_dd(double x) {
-  int e;
-  double m;
-  const int i = reduce(x, e, m);
-  const double c = i * 0x1p-7;
-  const double u = m - c;  // exact: both lie in [0.75, 1.5] on the grid of m
-  const dd s = div(u, two_sum(m, c));
-  const dd w = mul(s, s);
-  const double tail = w.hi * (1.0 / 7 + w.hi * (1.0 / 9 + w.hi * (1.0 / 11)));
-  dd h = add(one_fifth, tail);
-  h = add(one_third, mul(w, h));
-  h = add(mul(w, h), 1.0);
-  dd r = mul(s, h);
-  r.hi *= 2;
-  r.lo *= 2;
-  const dd point = log_points[i - 96];
-  if (e == 0) return add(point, r);
-  return add(add(mul(ln2, static_cast<double>(e)), point), r);
-}
+// The quick exponential of t = t_hi + t_lo, reduced by kd, an integer near
+// t 256 / ln 2: exp(t) = (value.hi + value.lo) 2^scale within a relative
+// exp_error, when `usable`. t = kd ln2/256 + r with |r| < 0x1.7p-10 (else not
+// usable), r = r_hi + r_lo exact in two doubles; exp(t) = 2^(kd/256) exp(r),
+// exp(r) = 1 + r + r^2/2 + r^3 (1/6 + r/24 + r^2/120 + r^3/720) + r_lo (1 + r)
+// to 2^-78.5. With T = 2^(j/256) = T_hi + T_lo, T_hi (1 + r_hi) is formed
+// exactly; the rest, at most 2^-19.95 of the result, in doubles: three
+// roundings of at most 2^-72.95 each and that of r_hi^2, 2^-73.95, so the
+// error is below 2^-71.2.
+// t_hi - kd ln2_hi is exact whenever r is usable: kd ln2_hi is on the grid of
+// 2^-42, t_hi on that of 2^-62 when |t_hi| >= 2^-10, so a difference below 2^-9
+// is representable; a kd other than 0 with a smaller t_hi leaves a difference
+// above the bound.
+struct quick_exp {
+  dd value;
+  i64 scale;
+  bool usable;
+};
 
-// 2^q as a double, for q in [-1022, 1023].
-inline double power_of_two(int q) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(q + 1023) << 52);
-}
-
-// exp(t) rounded to double. t = k ln2/64 + r with |r| <= ln2/128;
-// exp(t) = 2^(k/64) * exp(r), exp(r) by its Taylor series to r^10.
-double exp_dd(dd t) {
-  if (t.hi > 710) return infinity;
-  if (t.hi < -746) return 0;
-  const double kd = nearest_integer(t.hi * inv_ln2_64);
-  const int k = static_cast<int>(kd);
-  dd r = add(t, neg(two_prod(kd, ln2_64_1)));
-  r = add(r, neg(two_prod(kd, ln2_64_2)));
-  r = add(r, -(kd * ln2_64_3));
+template <bool fma>
+TERVOL_INLINE quick_exp exp_pair(double t_hi, double t_lo, double kd) {
+  const i64 k = static_cast<i64>(kd);
+  const double r_hi = t_hi - kd * ln2_n_hi;
+  const double r_lo = t_lo - kd * ln2_n_lo;  // below 2^-25.7
+  const dd r = std::fabs(r_hi) >= 0x1p-25 ? fast_two_sum(r_hi, r_lo) : two_sum(r_hi, r_lo);
   const double x = r.hi;
-  const double q =
-      0x1.6c16c16c16c17p-10 +
-      x * (0x1.a01a01a01a01ap-13 + x * (0x1.a01a01a01a01ap-16 + x * (0x1.71de3a556c734p-19 + x * 0x1.27e4fb7789f5cp-22)));
-  dd h = add(mul(r, q), inv_fact5);
-  h = add(mul(r, h), inv_fact4);
-  h = add(mul(r, h), inv_fact3);
-  h = add(mul(r, h), inv_fact2);
-  h = add(mul(r, h), 1.0);
-  h = add(mul(r, h), 1.0);
-  const int j = k & 63;
-  const int p = (k - j) / 64;
-  const dd v = mul(exp2_points[j], h);
-  const double y = v.hi;  // v is normalised: hi is the rounded sum
-  if (p >= -1022 && p <= 1023) return y * power_of_two(p);
-  if (p > 1023) return y * power_of_two(p - 600) * power_of_two(600);
-  return y * power_of_two(p + 600) * power_of_two(-600);
+  const double x2 = x * x;
+  const double series = mul_add<fma>(x2, mul_add<fma>(x, 1.0 / 720, 1.0 / 120), mul_add<fma>(x, 1.0 / 24, 1.0 / 6));
+  const double e_lo = mul_add<fma>(x2 * x, series, mul_add<fma>(r.lo, x, r.lo));
+  const dd point = exp2_points[k & ((1 << exp_bits) - 1)];
+  const dd linear = two_prod<fma>(point.hi, x);
+  const dd s = fast_two_sum(point.hi, linear.hi);
+  const double others = s.lo + mul_add<fma>(point.hi, 0.5 * x2, mul_add<fma>(point.lo, x + 0.5 * x2, point.lo) + linear.lo);
+  return {{s.hi, mul_add<fma>(point.hi, e_lo, others)}, k >> exp_bits, std::fabs(x) < 0x1.7p-10};
 }
 
-// exp(t) for t = t_hi + t_lo from a fast logarithm, quickly: true and the
-// correctly rounded value in `out` when the value, known to a relative error
-// below `bound`, rounds unambiguously and is a normal number. t = k ln2/64 + r
-// with |r| <= ln2/128; exp(r) = 1 + r + r^2/2 + r^3 (1/6 + ... + r^4/5040).
-bool exp_fast(double t_hi, double t_lo, double bound, double& out) {
-  if (!(t_hi < 709 && t_hi > -707)) return false;
-  const double kd = nearest_integer(t_hi * inv_ln2_64);
-  const int k = static_cast<int>(kd);
-  const int j = k & 63;
-  const int p = (k - j) / 64;
-  const dd r = two_sum(t_hi - kd * ln2_64_hi36, t_lo - kd * ln2_64_lo36);  // the first difference is exact
-  const dd q = two_prod(r.hi, r.hi);
-  const double x1 = r.hi;
-  const double cubic =
-      q.hi * x1 * (1.0 / 6 + x1 * (1.0 / 24 + x1 * (1.0 / 120 + x1 * (1.0 / 720 + x1 * (1.0 / 5040)))));
-  const double small = r.lo + x1 * r.lo + 0.5 * q.lo + cubic;
-  const dd a = two_sum(1.0, x1);
-  const dd b = two_sum(a.hi, 0.5 * q.hi);
-  const double e_lo = a.lo + b.lo + small;
-  const dd point = exp2_points[j];
-  const dd v0 = two_prod(point.hi, b.hi);
-  const dd v = two_sum(v0.hi, v0.lo + point.hi * e_lo + point.lo * b.hi);
-  const double err = v.hi * bound;
-  const double lower = v.hi + (v.lo - err);
-  const double upper = v.hi + (v.lo + err);
-  if (lower != upper) return false;
-  out = lower * power_of_two(p);
+// exp(t) for t known within t_err (absolute), |t_hi| < 707 (which keeps the
+// result normal): true and the correctly rounded value in `out` when every
+// value within the bounds rounds to the same double.
+template <bool fma>
+TERVOL_INLINE bool exp_core(double t_hi, double t_lo, double kd, double t_err, double& out) {
+  const quick_exp e = exp_pair<fma>(t_hi, t_lo, kd);
+  if (!e.usable) return false;
+  const double err = e.value.hi * (t_err + exp_error);
+  const double lower = e.value.hi + (e.value.lo - err);
+  if (lower != e.value.hi + (e.value.lo + err)) return false;
+  out = lower * from_bits(static_cast<u64>(e.scale + 1023) << 52);
+  return true;
+}
+
+// x^y = exp(y log x). The reduction of the exponential is taken from the early
+// estimate of the logarithm, so that it does not wait for the logarithm's last
+// terms: y times the estimate is within |y| 2^-27 of t (and within |t| r^2 for
+// x near 1, where log c = 0), which keeps |r| within its bound but for extreme
+// powers, whose calls then go to the accurate evaluation.
+template <bool fma>
+TERVOL_INLINE bool pow_quick(double x, double y, double& out) {
+  const quick_log L = log_core<fma>(bits(x));
+  const dd t = two_prod<fma>(y, L.value.hi);
+  if (!(std::fabs(t.hi) < 707)) return false;
+  const double t_lo = mul_add<fma>(y, L.value.lo, t.lo);
+  return exp_core<fma>(t.hi, t_lo, exp_reduction_index(y * L.estimate), std::fabs(y) * L.err, out);
+}
+
+template <bool fma>
+TERVOL_INLINE bool log_quick(double x, double& out) {
+  const quick_log L = log_core<fma>(bits(x));
+  const double lower = L.value.hi + (L.value.lo - L.err);
+  if (lower != L.value.hi + (L.value.lo + L.err)) return false;
+  out = lower;
+  return true;
+}
+
+// log10(x) = log(x) / ln 10, the quotient as an exact product and its low parts.
+template <bool fma>
+TERVOL_INLINE bool log10_quick(double x, double& out) {
+  const quick_log L = log_core<fma>(bits(x));
+  const dd m = two_prod<fma>(L.value.hi, inv_ln10_hi);
+  const double lo = m.lo + (L.value.hi * inv_ln10_lo + L.value.lo * inv_ln10_hi);
+  const double err = L.err * 0.4343 + std::fabs(m.hi) * 0x1p-100;
+  const double lower = m.hi + (lo - err);
+  if (lower != m.hi + (lo + err)) return false;
+  out = lower;
   return true;
 }
 
@@ -275,85 +239,160 @@ bool is_odd_integer(double y) {
 // NaN made by an invalid operation, as the C libraries of x86 return it.
 double invalid(double x) { return (x - x) / (x - x); }
 
+// x is positive and normal; y is finite and nonzero.
+TERVOL_INLINE bool ordinary_pow_arguments(double x, double y) {
+  return (bits(x) >> 52) - 1 < 0x7fe && (bits(y) << 1) - 1 < 0xffdfffffffffffffULL;
+}
+
+// x is positive and normal.
+TERVOL_INLINE bool ordinary_log_argument(double x) { return (bits(x) >> 52) - 1 < 0x7fe; }
+
+// x^y for the arguments outside the quick evaluation: true, with the value in
+// `out`, for the special values; false for a finite nonzero base (negative, with
+// an integer power, or subnormal) and a finite nonzero power, whose |x|^y the
+// caller evaluates.
+bool pow_special(double x, double y, double& out) {
+  const double ax = std::fabs(x);
+  const bool odd = is_odd_integer(y);
+  if (y == 0 || x == 1) {
+    out = 1;
+  } else if (std::isnan(x) || std::isnan(y)) {
+    out = x + y;
+  } else if (std::isinf(y)) {
+    out = ax == 1 ? 1 : (ax < 1) == (y < 0) ? infinity : 0;
+  } else if (x == 0) {
+    out = y < 0 ? (odd ? std::copysign(infinity, x) : infinity) : (odd ? x : 0);
+  } else if (std::isinf(x)) {
+    const double v = y < 0 ? 0 : infinity;
+    out = x < 0 && odd ? -v : v;
+  } else if (x < 0 && !is_integer(y)) {
+    out = invalid(x);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Logarithms at the special values; `special` false for a positive finite x.
+double log_special(double x, bool& special) {
+  special = true;
+  if (std::isnan(x)) return x + x;
+  if (x == 0) return -infinity;
+  if (x < 0) return invalid(x);
+  if (x == infinity) return x;
+  special = false;
+  return 0;
+}
+
+template <bool fma>
+TERVOL_INLINE double pow_body(double x, double y) {
+  double v;
+  if (ordinary_pow_arguments(x, y)) {
+    if (pow_quick<fma>(x, y, v)) return v;
+    return pow_accurate(x, y);
+  }
+  if (pow_special(x, y, v)) return v;
+  const double ax = std::fabs(x);
+  if (!(ordinary_pow_arguments(ax, y) && pow_quick<fma>(ax, y, v))) v = pow_accurate(ax, y);
+  return x < 0 && is_odd_integer(y) ? -v : v;
+}
+
+template <bool fma>
+TERVOL_INLINE double log_body(double x) {
+  double v;
+  if (ordinary_log_argument(x)) {
+    if (log_quick<fma>(x, v)) return v;
+    return log_accurate(x);
+  }
+  bool special;
+  v = log_special(x, special);
+  return special ? v : log_accurate(x);
+}
+
+template <bool fma>
+TERVOL_INLINE double log10_body(double x) {
+  double v;
+  if (ordinary_log_argument(x)) {
+    if (log10_quick<fma>(x, v)) return v;
+    return log10_accurate(x);
+  }
+  bool special;
+  v = log_special(x, special);
+  return special ? v : log10_accurate(x);
+}
+
+bool detect_fma() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
+}
+
+#define TERVOL_FMA __attribute__((target("fma")))
+
 }  // namespace
 
-double cr_log(double x) {
-  if (std::isnan(x)) return x + x;
-  if (x == 0) return -infinity;
-  if (x < 0) return invalid(x);
-  if (x == infinity) return x;
-  if (x == 1) return 0;
-  bool near_one;
-  const dd L = log_fast(x, near_one);
-  const double err = near_one ? std::fabs(L.hi) * 0x1p-66 : 0x1p-71 + std::fabs(L.hi) * 0x1p-90;
-  const double lower = L.hi + (L.lo - err);
-  if (lower == L.hi + (L.lo + err)) return lower;
-  return log_dd(x).hi;
+bool cpu_has_fma() {
+  static const bool has = detect_fma();
+  return has;
 }
 
-double cr_log10(double x) {
-  constexpr double ivln10 = 0x1.bcb7b1526e50ep-2;     // log10(e)
-  constexpr double log10_2hi = 0x1.34413509f6000p-2;  // log10(2), upper bits
-  constexpr double log10_2lo = 0x1.9fef311f12b36p-42;
-  if (std::isnan(x)) return x + x;
-  if (x == 0) return -infinity;
-  if (x < 0) return invalid(x);
-  if (x == infinity) return x;
-  // x = 2^k * m with m in [1, 2), or in [0.5, 1) for x below 1, so that the
-  // logarithm of m keeps its full relative accuracy on both sides of 1.
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  int k = 0;
-  if ((bits >> 52) == 0) {
-    k = -54;
-    bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
-  }
-  k += static_cast<int>(bits >> 52) - 1023;
-  const int below_one = k < 0 ? 1 : 0;
-  const double m = std::bit_cast<double>((bits & 0x000fffffffffffffULL) |
-                                         (static_cast<std::uint64_t>(0x3ff - below_one) << 52));
-  const double y = k + below_one;
-  const double z = y * log10_2lo + ivln10 * cr_log(m);
-  return z + y * log10_2hi;
+double pow_plain(double x, double y) { return pow_body<false>(x, y); }
+TERVOL_FMA double pow_fma(double x, double y) { return pow_body<true>(x, y); }
+double log_plain(double x) { return log_body<false>(x); }
+TERVOL_FMA double log_fma(double x) { return log_body<true>(x); }
+double log10_plain(double x) { return log10_body<false>(x); }
+TERVOL_FMA double log10_fma(double x) { return log10_body<true>(x); }
+
+bool pow_quick_plain(double x, double y, double& out) { return pow_quick<false>(x, y, out); }
+TERVOL_FMA bool pow_quick_fma(double x, double y, double& out) { return pow_quick<true>(x, y, out); }
+bool log_quick_plain(double x, double& out) { return log_quick<false>(x, out); }
+TERVOL_FMA bool log_quick_fma(double x, double& out) { return log_quick<true>(x, out); }
+bool log10_quick_plain(double x, double& out) { return log10_quick<false>(x, out); }
+TERVOL_FMA bool log10_quick_fma(double x, double& out) { return log10_quick<true>(x, out); }
+double log_quick_with_bound_plain(double x, dd& log) {
+  const quick_log L = log_core<false>(bits(x));
+  log = L.value;
+  return L.err;
 }
+TERVOL_FMA double log_quick_with_bound_fma(double x, dd& log) {
+  const quick_log L = log_core<true>(bits(x));
+  log = L.value;
+  return L.err;
+}
+bool exp_quick_with_bound_plain(double t_hi, double t_lo, dd& value, int& scale) {
+  const quick_exp e = exp_pair<false>(t_hi, t_lo, exp_reduction_index(t_hi));
+  value = e.value;
+  scale = static_cast<int>(e.scale);
+  return e.usable;
+}
+TERVOL_FMA bool exp_quick_with_bound_fma(double t_hi, double t_lo, dd& value, int& scale) {
+  const quick_exp e = exp_pair<true>(t_hi, t_lo, exp_reduction_index(t_hi));
+  value = e.value;
+  scale = static_cast<int>(e.scale);
+  return e.usable;
+}
+double exp_quick_error() { return exp_error; }
+
+}  // namespace numeric_detail
+
+namespace {
+
+// Chosen before main, so that the functions carry no first-call test; a call
+// made during the static initialisation of other files takes the path without
+// fused multiply-add, with the same results.
+const bool use_fma = numeric_detail::cpu_has_fma();
+
+}  // namespace
 
 double cr_pow(double x, double y) {
-  if (y == 0) return 1;
-  if (x == 1) return 1;
-  if (std::isnan(x) || std::isnan(y)) return x + y;
-  const double ax = std::fabs(x);
-  if (std::isinf(y)) {
-    if (ax == 1) return 1;
-    return (ax < 1) == (y < 0) ? infinity : 0;
-  }
-  const bool odd = is_odd_integer(y);
-  if (x == 0) {
-    if (y < 0) return odd ? std::copysign(infinity, x) : infinity;
-    return odd ? x : 0;
-  }
-  if (std::isinf(x)) {
-    const double v = y < 0 ? 0 : infinity;
-    return x < 0 && odd ? -v : v;
-  }
-  if (x < 0 && !is_integer(y)) return invalid(x);
-  const bool negate = x < 0 && odd;
-  // Quickly first: the logarithm's error, times y, and that of the exponential.
-  bool near_one;
-  const dd Lf = log_fast(ax, near_one);
-  const dd tf = two_prod(Lf.hi, y);
-  double v;
-  if (std::fabs(tf.hi) < 709 && exp_fast(tf.hi, tf.lo + Lf.lo * y, 0x1p-68 + std::fabs(y) * 0x1p-71, v)) {
-    return negate ? -v : v;
-  }
-  const dd L = log_dd(ax);
-  const double th = L.hi * y;
-  if (th > 710) {
-    v = infinity;
-  } else if (th < -746) {
-    v = 0;
-  } else {
-    v = exp_dd(mul(L, y));
-  }
-  return negate ? -v : v;
+  return use_fma ? numeric_detail::pow_fma(x, y) : numeric_detail::pow_plain(x, y);
 }
+
+double cr_log(double x) { return use_fma ? numeric_detail::log_fma(x) : numeric_detail::log_plain(x); }
+
+double cr_log10(double x) { return use_fma ? numeric_detail::log10_fma(x) : numeric_detail::log10_plain(x); }
 
 }  // namespace tervol

@@ -1,8 +1,7 @@
-// The real power and the logarithms, computed by the same code on every
-// platform. The march iterates on them, so a last-bit difference between two C
-// libraries would change the printed masses and frame files; these give the
-// correctly rounded value in all but vanishingly rare cases, which is also what
-// glibc gives in nearly every case.
+// The real power and the logarithms of the model, correctly rounded: each
+// result is the exact value rounded to the nearest double (ties to even). That
+// is the one definition every platform, compiler and later implementation can
+// reproduce, so the printed tables do not depend on a C library's last bits.
 #pragma once
 
 namespace tervol {
@@ -10,16 +9,13 @@ namespace tervol {
 // x^y with the special values of C's pow: x^0 = 1 and 1^y = 1 (even for NaN),
 // NaN in, NaN out; a negative x with a non-integer y gives NaN; 0 to a negative
 // power gives an infinity (signed for odd integer powers of -0); too large a
-// result gives +-inf. Accurate to well below one unit in the last place for
-// normal results; a result below 2^-1022 may be one unit off.
+// result gives +-inf, too small a result +-0.
 double cr_pow(double x, double y);
 
-// Natural logarithm: -inf for 0, NaN for negative x and NaN, +inf for +inf.
+// Natural logarithm: -inf for +-0, NaN for negative x and NaN, +inf for +inf.
 double cr_log(double x);
 
-// Common logarithm, formed from cr_log as the classic fdlibm log10 is:
-// x = 2^k * m, log10(x) = k * log10(2) + log10(e) * log(m). Same special values
-// as cr_log.
+// Common logarithm, with the special values of cr_log; exact for the powers of 10.
 double cr_log10(double x);
 
 }  // namespace tervol
