@@ -1,0 +1,70 @@
+// The example motor (examples/knsu_bates) marched with a given time step, rows
+// discarded. Compiled into the program's model and into each copy of it (with
+// `tervol` defined as the copy's namespace).
+#include "march_variant.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "ballistics/march.h"
+#include "grain/grain.h"
+#include "input/burn_rate_table.h"
+#include "input/parameters.h"
+#include "platform/console.h"
+#include "records/sinks.h"
+
+#ifdef TERVOL_RECORDING
+namespace tervol {
+march_variant::calls* recorder = nullptr;
+}
+#endif
+
+namespace tervol {
+
+namespace {
+
+// Counts the pressure-search iterations of the rows it drops.
+struct discarding_sink : step_sink {
+  std::int64_t iterations = 0;
+  void put_step(const step_record& step) override { iterations += step.iteracoes; }
+};
+
+run_parameters example_motor() {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  fs::current_path(fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates");
+  run_parameters params = read_parameters("tervol.in");
+  fs::current_path(previous);
+  return params;
+}
+
+march_variant::totals march(double time_step) {
+  static const run_parameters example = example_motor();
+  run_parameters params = example;
+  params.time_step = time_step;
+  run_constants constants;
+  constants.pi = std::acos(-1.0);
+  constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
+  constants.g0 = 9.80665;
+  const burn_rate_table table;
+  grain_state grain = grain_setup(params, constants);
+  discarding_sink rows;
+  const run_totals totals = time_march(params, table, grain, constants, rows);
+  console().flush();
+  return {totals.row_count, rows.iterations, totals.total_impulse};
+}
+
+}  // namespace
+
+#ifdef TERVOL_RECORDING
+march_variant::totals run_march(double time_step, march_variant::calls& calls) {
+  recorder = &calls;
+  const march_variant::totals t = march(time_step);
+  recorder = nullptr;
+  return t;
+}
+#else
+march_variant::totals run_march(double time_step) { return march(time_step); }
+#endif
+
+}  // namespace tervol
