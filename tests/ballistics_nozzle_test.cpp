@@ -21,6 +21,21 @@ TEST(ExitMach, PressureRatio) {
   EXPECT_NEAR(exit_mach(1e5 * 2, 1e5, k), std::sqrt(5 * (std::pow(2.0, 0.4 / 1.4) - 1)), 1e-14);
 }
 
+// From the shared logarithms of P and pa the exit Mach number is the same
+// double, below, at and above ambient pressure and at the odd trial pressures of
+// a search.
+TEST(ExitMach, SharedLogarithmsGiveTheSameBits) {
+  const double pa = 101325;
+  for (double P : {pa, std::nextafter(pa, 0.0), std::nextafter(pa, 1e9), 1e5, 2e5, 3.3e6, 9.99e9, 0.0, -2e5,
+                   std::nan("")}) {
+    for (double k : {1.03, 1.0612, 1.25}) {
+      const double plain = exit_mach(P, pa, k);
+      const double shared = exit_mach(power_base_of(P), power_base_of(pa), k);
+      EXPECT_TRUE(std::isnan(plain) ? std::isnan(shared) : shared == plain) << P << " " << k;
+    }
+  }
+}
+
 // The subsonic and the choked forms meet at Me = 1, and the flow grows with Me
 // below it.
 TEST(NozzleMassFlow, ContinuousAtSonicThroat) {

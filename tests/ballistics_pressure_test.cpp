@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "ballistics/nozzle.h"
 #include "ballistics_motor.h"
 
 namespace tervol {
@@ -120,6 +123,35 @@ TEST(SolvePressure, EdgeSettings) {
     if (r.dp != unchecked) {
       EXPECT_EQ(dp, r.dp);
     }
+  }
+}
+
+// The state a march carries from one search to the next changes nothing: a
+// chain of searches, each from the previous solution, gives bit for bit the
+// pressures, counts and steps of fresh searches, also when the exponent n
+// changes between steps (the powers of the old n must not be reused), and the
+// chamber state of the solution gives the nozzle values of a fresh evaluation.
+TEST(SolvePressure, CarriedTrialStateChangesNothing) {
+  solver_case c;
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  trial_state last;
+  double p_prev = c.params.atmospheric_pressure;
+  for (int step = 0; step < 12; ++step) {
+    SCOPED_TRACE(step);
+    if (step % 4 == 3) c.params.n += 0.01;  // as a burn-rate table lookup would
+    double dp_fresh = 5, dp_carried = 5;
+    const pressure_solution fresh = solve_pressure(c.problem(p_prev), dp_fresh);
+    const pressure_solution carried = solve_pressure(c.problem(p_prev), dp_carried, last);
+    ASSERT_EQ(bits(carried.p), bits(fresh.p));
+    ASSERT_EQ(carried.iteracoes, fresh.iteracoes);
+    ASSERT_EQ(bits(dp_carried), bits(dp_fresh));
+    step_record a, b;
+    evaluate_nozzle(a, c.params, c.constants, fresh.p, 1e-3);
+    evaluate_nozzle(b, c.constants, chamber_at(c.params, c.constants, carried.p, last), 1e-3);
+    for (auto [x, y] : {std::pair{a.fmt, b.fmt}, {a.Ve, b.Ve}, {a.Fd, b.Fd}, {a.Is, b.Is}, {a.Cf, b.Cf}, {a.K, b.K}}) {
+      ASSERT_EQ(bits(x), bits(y));
+    }
+    p_prev = fresh.p;
   }
 }
 

@@ -93,6 +93,8 @@ TEST_P(elementary, hard_cases_against_mpfr) {
   for (const auto& [x, y] : pow_cases) {
     EXPECT_TRUE(same(f.pow(x, y), exact.pow(x, y)))
         << std::hexfloat << "pow(" << x << ", " << y << ") = " << f.pow(x, y) << ", exactly " << exact.pow(x, y);
+    EXPECT_TRUE(same(f.pow_of_base(f.base_of(x), y), exact.pow(x, y)))
+        << std::hexfloat << "pow(" << x << ", " << y << ") from a shared logarithm";
   }
   const std::vector<double> log_cases = {
       1 + 0x1p-52, 1 + 0x3p-52, 1 + 0x5p-52, 1 + 0x63p-52, 1 - 0x1p-53, 1 - 0x3p-53, 1 + 0x1p-30, 1 - 0x1p-30,
@@ -144,6 +146,55 @@ TEST_P(elementary, whole_range_against_mpfr) {
     const double b = -gen.uniform(0.5, 3);
     const double e = static_cast<double>(static_cast<int>(gen.next() % 81) - 40);
     ASSERT_TRUE(same(f.pow(b, e), exact.pow(b, e))) << std::hexfloat << "pow(" << b << ", " << e << ")";
+  }
+}
+
+// One logarithm of a base serves its common logarithm and several powers, the
+// powers of a quotient of two bases too; each result must still be the
+// correctly rounded value of its own exact result, and at every other argument
+// (no ordinary logarithm, special powers) the plain function's value.
+TEST_P(elementary, shared_logarithm_gives_each_result_its_own_rounding) {
+  const path& f = GetParam();
+  mpfr_reference exact;
+  arguments gen(808);
+  for (int i = 0; i < 15000; ++i) {
+    const march_powers m = march_arguments(gen);
+    const double P = m.base[0];
+    const double pa = gen.uniform(5e4, 1.05e5);
+    const tervol::power_base b = f.base_of(P);
+    const tervol::power_base ratio = f.base_of_quotient(b, f.base_of(pa));
+    ASSERT_EQ(ratio.x, P / pa);
+    ASSERT_TRUE(same(f.log10_of_base(b), exact.log10(P))) << std::hexfloat << "log10(" << P << ")";
+    ASSERT_TRUE(same(f.pow_of_base(b, m.exponent[0]), exact.pow(P, m.exponent[0])))
+        << std::hexfloat << "pow(" << P << ", " << m.exponent[0] << ")";
+    ASSERT_TRUE(same(f.pow_of_base(b, m.exponent[1]), exact.pow(P, m.exponent[1])))
+        << std::hexfloat << "pow(" << P << ", " << m.exponent[1] << ")";
+    ASSERT_TRUE(same(f.pow_of_base(ratio, m.exponent[2]), exact.pow(P / pa, m.exponent[2])))
+        << std::hexfloat << "pow(" << P / pa << ", " << m.exponent[2] << ")";
+    const double x = gen.bit_pattern(0x1p-1074, max_double);
+    const double y = gen.uniform(-760, 760) / exact.log(x);
+    ASSERT_TRUE(same(f.pow_of_base(f.base_of(x), y), exact.pow(x, y))) << std::hexfloat << "pow(" << x << ", " << y << ")";
+  }
+  // Quotients near 1, exactly 1, and of bases far apart.
+  for (const auto& [num, den] : std::vector<std::pair<double, double>>{
+           {101325, 101325}, {101325 + 0x1p-36, 101325}, {101324.99999999999, 101325}, {1e-300, 1e300}, {1e300, 1e-300},
+           {0x1p-1022, 3}, {6e7, 101325}, {1, 3}}) {
+    const tervol::power_base q = f.base_of_quotient(f.base_of(num), f.base_of(den));
+    for (double y : {0.1, 0.3, -41.0, 2.0, 1.0 / 3}) {
+      EXPECT_TRUE(same(f.pow_of_base(q, y), exact.pow(num / den, y)))
+          << std::hexfloat << "pow(" << num << " / " << den << ", " << y << ")";
+    }
+  }
+  const double specials[] = {0.0, -0.0, -1.0, -2.5, 1.0, inf, -inf, nan, 0x1p-1074, 0x1p-1030, max_double, 4.0};
+  for (double x : specials) {
+    EXPECT_TRUE(same(f.log10_of_base(f.base_of(x)), f.log10(x))) << "log10(" << x << ")";
+    for (double y : {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, -3.0, inf, -inf, nan, 1e300, 1e-310}) {
+      EXPECT_TRUE(same(f.pow_of_base(f.base_of(x), y), f.pow(x, y))) << "pow(" << x << ", " << y << ")";
+      for (double d : specials) {
+        EXPECT_TRUE(same(f.pow_of_base(f.base_of_quotient(f.base_of(x), f.base_of(d)), y), f.pow(x / d, y)))
+            << "pow(" << x << " / " << d << ", " << y << ")";
+      }
+    }
   }
 }
 

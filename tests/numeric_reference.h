@@ -66,17 +66,27 @@ struct path {
   bool (*log10_quick)(double, double&);
   double (*log_with_bound)(double, tervol::numeric_detail::dd&);
   bool (*exp_with_bound)(double, double, tervol::numeric_detail::dd&, int&);
+  tervol::power_base (*base_of)(double);
+  tervol::power_base (*base_of_quotient)(const tervol::power_base&, const tervol::power_base&);
+  double (*pow_of_base)(const tervol::power_base&, double);
+  double (*log10_of_base)(const tervol::power_base&);
 };
 
 inline const path plain_path{"plain", false, tervol::numeric_detail::pow_plain, tervol::numeric_detail::log_plain,
                              tervol::numeric_detail::log10_plain, tervol::numeric_detail::pow_quick_plain,
                              tervol::numeric_detail::log10_quick_plain,
                              tervol::numeric_detail::log_quick_with_bound_plain,
-                             tervol::numeric_detail::exp_quick_with_bound_plain};
+                             tervol::numeric_detail::exp_quick_with_bound_plain,
+                             tervol::numeric_detail::base_of_plain,
+                             tervol::numeric_detail::base_of_quotient_plain,
+                             tervol::numeric_detail::pow_of_base_plain,
+                             tervol::numeric_detail::log10_of_base_plain};
 inline const path fma_path{"fma", true, tervol::numeric_detail::pow_fma, tervol::numeric_detail::log_fma,
                            tervol::numeric_detail::log10_fma, tervol::numeric_detail::pow_quick_fma,
                            tervol::numeric_detail::log10_quick_fma, tervol::numeric_detail::log_quick_with_bound_fma,
-                           tervol::numeric_detail::exp_quick_with_bound_fma};
+                           tervol::numeric_detail::exp_quick_with_bound_fma, tervol::numeric_detail::base_of_fma,
+                           tervol::numeric_detail::base_of_quotient_fma, tervol::numeric_detail::pow_of_base_fma,
+                           tervol::numeric_detail::log10_of_base_fma};
 
 // A fixture over both paths; the one with fused multiply-add is skipped on a
 // processor without it.

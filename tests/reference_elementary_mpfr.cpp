@@ -53,4 +53,13 @@ double cr_log10(double x) {
   return r.rounded(mpfr_log10(r.get(), a.get(), MPFR_RNDN));
 }
 
+// A base is only its value here: every power and logarithm of it is the plain
+// function's.
+power_base power_base_of(double x) { return {x, 0, 0, 0, false}; }
+power_base power_base_of_quotient(const power_base& num, const power_base& den) {
+  return {num.x / den.x, 0, 0, 0, false};
+}
+double cr_pow(const power_base& base, double y) { return cr_pow(base.x, y); }
+double cr_log10(const power_base& base) { return cr_log10(base.x); }
+
 }  // namespace tervol

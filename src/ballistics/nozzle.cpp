@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "numeric/elementary.h"
-#include "propellant/fits.h"
 
 namespace tervol {
 
@@ -18,19 +17,41 @@ double exit_mach(double P, double pa, double k) {
   return std::sqrt((cr_pow(P / pa, (k - 1) / k) - 1) / (k - 1) * 2);
 }
 
+double exit_mach(const power_base& P, const power_base& pa, double k) {
+  return std::sqrt((cr_pow(power_base_of_quotient(P, pa), (k - 1) / k) - 1) / (k - 1) * 2);
+}
+
 double nozzle_mass_flow(double P, double Me, double k, double RT, double Cd, double throat_area) {
   const double exponent = -(k + 1) / (k - 1);
   if (Me < 1) return Cd * throat_area * P * Me * std::sqrt(k / RT * cr_pow(stagnation_ratio(k, Me), exponent));
   return Cd * throat_area * P * std::sqrt(k / RT * cr_pow((k + 1) / 2, exponent));
 }
 
+chamber_state evaluate_chamber(const run_parameters& params, const run_constants& constants, const power_base& P,
+                               const power_base& pa) {
+  chamber_state c;
+  c.P = P.x;
+  c.gas = evaluate_gas_properties(params.prop, P);
+  c.T = params.Et * c.gas.T0;
+  c.RT = c.gas.R * c.T;
+  c.Me = exit_mach(P, pa, c.gas.k);
+  c.mass_flow = nozzle_mass_flow(c.P, c.Me, c.gas.k, c.RT, params.Cd, constants.throat_area);
+  return c;
+}
+
 void evaluate_nozzle(step_record& step, const run_parameters& params, const run_constants& constants,
                      double p, double Ab) {
+  evaluate_nozzle(step, constants,
+                  evaluate_chamber(params, constants, power_base_of(p), power_base_of(params.atmospheric_pressure)), Ab);
+}
+
+void evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber, double Ab) {
   const double At = constants.throat_area;
-  const gas_properties gas = evaluate_gas_properties(params.prop, p);
-  const double T = params.Et * gas.T0;
-  const double Me = exit_mach(p, params.atmospheric_pressure, gas.k);
-  step.fmt = nozzle_mass_flow(p, Me, gas.k, gas.R * T, params.Cd, At);
+  const double p = chamber.P;
+  const gas_properties& gas = chamber.gas;
+  const double T = chamber.T;
+  const double Me = chamber.Me;
+  step.fmt = chamber.mass_flow;
   // The exit static temperature, times R and k, square root, times Me.
   step.Ve = Me * std::sqrt(T / stagnation_ratio(gas.k, Me) * gas.R * gas.k);
   step.Fd = step.fmt * step.Ve;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ballistics/nozzle.h"
 #include "input/parameters.h"
 
 namespace tervol {
@@ -35,5 +36,30 @@ struct pressure_solution {
 // Solves for the step's pressure. `dp` (Pa) keeps the size of the last pressure
 // step of the last iteration that ran (unchanged when none runs).
 pressure_solution solve_pressure(const pressure_problem& problem, double& dp);
+
+// A trial pressure's share of the balance: the chamber state at P and the two
+// powers of the burn rate for the exponent n. All are functions of P (and n)
+// and of the run's constants alone, so the march keeps the last one: a pressure
+// that a step evaluates again (the previous step's solution at the start of the
+// search, the solution for the step's nozzle values, the next step's burn rate)
+// takes them from here instead of computing them anew, with the same bits.
+struct trial_state {
+  chamber_state chamber;
+  bool chamber_valid = false;
+  double n = 0;
+  double Pn = 0;   // P^n
+  double Pn1 = 0;  // P^(n + 1)
+  bool powers_valid = false;
+};
+
+// solve_pressure that takes the chamber state and the powers from `last` where
+// it holds them for a trial pressure (and exponent) bit for bit equal, and
+// leaves in it those of the last trial pressure evaluated. Only for one run:
+// the propellant, Et, Cd, the throat and the ambient pressure must not change.
+pressure_solution solve_pressure(const pressure_problem& problem, double& dp, trial_state& last);
+
+// The chamber state at p from `last`, or evaluated (and kept in `last`).
+const chamber_state& chamber_at(const run_parameters& params, const run_constants& constants, double p,
+                                trial_state& last);
 
 }  // namespace tervol

@@ -214,17 +214,23 @@ TERVOL_INLINE bool log_quick(double x, double& out) {
   return true;
 }
 
-// log10(x) = log(x) / ln 10, the quotient as an exact product and its low parts.
+// log10(x) from log(x) = L within L_err: log(x) / ln 10, the quotient as an
+// exact product and its low parts.
 template <bool fma>
-TERVOL_INLINE bool log10_quick(double x, double& out) {
-  const quick_log L = log_core<fma>(bits(x));
-  const dd m = two_prod<fma>(L.value.hi, inv_ln10_hi);
-  const double lo = m.lo + (L.value.hi * inv_ln10_lo + L.value.lo * inv_ln10_hi);
-  const double err = L.err * 0.4343 + std::fabs(m.hi) * 0x1p-100;
+TERVOL_INLINE bool log10_from_log(dd L, double L_err, double& out) {
+  const dd m = two_prod<fma>(L.hi, inv_ln10_hi);
+  const double lo = m.lo + (L.hi * inv_ln10_lo + L.lo * inv_ln10_hi);
+  const double err = L_err * 0.4343 + std::fabs(m.hi) * 0x1p-100;
   const double lower = m.hi + (lo - err);
   if (lower != m.hi + (lo + err)) return false;
   out = lower;
   return true;
+}
+
+template <bool fma>
+TERVOL_INLINE bool log10_quick(double x, double& out) {
+  const quick_log L = log_core<fma>(bits(x));
+  return log10_from_log<fma>(L.value, L.err, out);
 }
 
 bool is_integer(double y) { return std::floor(y) == y; }
@@ -321,6 +327,57 @@ TERVOL_INLINE double log10_body(double x) {
   return special ? v : log10_accurate(x);
 }
 
+// A base whose quick logarithm several powers share. Every result is still
+// decided by its own bound, and a call the shared logarithm cannot decide is
+// evaluated as the plain function of the base, so each is the correctly rounded
+// value of the base's own power.
+template <bool fma>
+TERVOL_INLINE power_base base_of(double x) {
+  if (!ordinary_log_argument(x)) return {x, 0, 0, 0, false};
+  const quick_log L = log_core<fma>(bits(x));
+  return {x, L.value.hi, L.value.lo, L.err, true};
+}
+
+// The base q = fl(num / den): q den = num (1 + d) with d = (q den - num) / num,
+// whose numerator is exact (the remainder of a rounded quotient is a double), so
+// log q = log num - log den + d (|d| <= 2^-53, d^2 / 2 dropped). The low parts
+// add errors below 2^-97.
+template <bool fma>
+TERVOL_INLINE power_base base_of_quotient(const power_base& num, const power_base& den) {
+  const double q = num.x / den.x;
+  if (!(num.usable && den.usable && ordinary_log_argument(q))) return {q, 0, 0, 0, false};
+  double remainder;
+  if constexpr (fma) {
+    remainder = __builtin_fma(q, den.x, -num.x);
+  } else {
+    const dd p = two_prod<false>(q, den.x);
+    remainder = (p.hi - num.x) + p.lo;
+  }
+  const dd s = two_sum(num.log_hi, -den.log_hi);
+  const dd v = two_sum(s.hi, s.lo + ((num.log_lo - den.log_lo) + remainder / num.x));
+  return {q, v.hi, v.lo, num.log_err + den.log_err + 0x1p-97, true};
+}
+
+template <bool fma>
+TERVOL_INLINE double pow_of_base(const power_base& base, double y) {
+  if (base.usable && (bits(y) << 1) - 1 < 0xffdfffffffffffffULL) {  // y finite and nonzero
+    const dd t = two_prod<fma>(y, base.log_hi);
+    double v;
+    if (std::fabs(t.hi) < 707 && exp_core<fma>(t.hi, mul_add<fma>(y, base.log_lo, t.lo), exp_reduction_index(t.hi),
+                                                std::fabs(y) * base.log_err, v)) {
+      return v;
+    }
+  }
+  return pow_body<fma>(base.x, y);
+}
+
+template <bool fma>
+TERVOL_INLINE double log10_of_base(const power_base& base) {
+  double v;
+  if (base.usable && log10_from_log<fma>({base.log_hi, base.log_lo}, base.log_err, v)) return v;
+  return log10_body<fma>(base.x);
+}
+
 bool detect_fma() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
@@ -376,6 +433,19 @@ TERVOL_FMA bool exp_quick_with_bound_fma(double t_hi, double t_lo, dd& value, in
 }
 double exp_quick_error() { return exp_error; }
 
+power_base base_of_plain(double x) { return base_of<false>(x); }
+TERVOL_FMA power_base base_of_fma(double x) { return base_of<true>(x); }
+power_base base_of_quotient_plain(const power_base& num, const power_base& den) {
+  return base_of_quotient<false>(num, den);
+}
+TERVOL_FMA power_base base_of_quotient_fma(const power_base& num, const power_base& den) {
+  return base_of_quotient<true>(num, den);
+}
+double pow_of_base_plain(const power_base& base, double y) { return pow_of_base<false>(base, y); }
+TERVOL_FMA double pow_of_base_fma(const power_base& base, double y) { return pow_of_base<true>(base, y); }
+double log10_of_base_plain(const power_base& base) { return log10_of_base<false>(base); }
+TERVOL_FMA double log10_of_base_fma(const power_base& base) { return log10_of_base<true>(base); }
+
 }  // namespace numeric_detail
 
 namespace {
@@ -394,5 +464,21 @@ double cr_pow(double x, double y) {
 double cr_log(double x) { return use_fma ? numeric_detail::log_fma(x) : numeric_detail::log_plain(x); }
 
 double cr_log10(double x) { return use_fma ? numeric_detail::log10_fma(x) : numeric_detail::log10_plain(x); }
+
+power_base power_base_of(double x) {
+  return use_fma ? numeric_detail::base_of_fma(x) : numeric_detail::base_of_plain(x);
+}
+
+power_base power_base_of_quotient(const power_base& num, const power_base& den) {
+  return use_fma ? numeric_detail::base_of_quotient_fma(num, den) : numeric_detail::base_of_quotient_plain(num, den);
+}
+
+double cr_pow(const power_base& base, double y) {
+  return use_fma ? numeric_detail::pow_of_base_fma(base, y) : numeric_detail::pow_of_base_plain(base, y);
+}
+
+double cr_log10(const power_base& base) {
+  return use_fma ? numeric_detail::log10_of_base_fma(base) : numeric_detail::log10_of_base_plain(base);
+}
 
 }  // namespace tervol

@@ -18,4 +18,24 @@ double cr_log(double x);
 // Common logarithm, with the special values of cr_log; exact for the powers of 10.
 double cr_log10(double x);
 
+// A base whose logarithm several powers share, so that x^n, x^(n + 1), (x / a)^y
+// and log10(x) cost one logarithm. Each result is still the correctly rounded
+// value of its own exact result: cr_pow(power_base_of(x), y) is cr_pow(x, y) and
+// cr_log10(power_base_of(x)) is cr_log10(x), bit for bit, for every x and y.
+struct power_base {
+  double x;        // the base itself
+  double log_hi;   // log(x) = log_hi + log_lo within log_err, when usable
+  double log_lo;
+  double log_err;
+  bool usable;     // false for a base that is not a positive normal double
+};
+
+power_base power_base_of(double x);
+
+// The base num.x / den.x, the quotient as the division rounds it.
+power_base power_base_of_quotient(const power_base& num, const power_base& den);
+
+double cr_pow(const power_base& base, double y);
+double cr_log10(const power_base& base);
+
 }  // namespace tervol

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "numeric/elementary.h"
+
 namespace tervol::numeric_detail {
 
 // An unevaluated sum hi + lo, |lo| at most about half an ulp of hi.
@@ -61,6 +63,16 @@ double log_quick_with_bound_fma(double x, dd& log);
 bool exp_quick_with_bound_plain(double t_hi, double t_lo, dd& value, int& scale);
 bool exp_quick_with_bound_fma(double t_hi, double t_lo, dd& value, int& scale);
 double exp_quick_error();
+
+// The shared-logarithm functions of elementary.h on one path.
+power_base base_of_plain(double x);
+power_base base_of_fma(double x);
+power_base base_of_quotient_plain(const power_base& num, const power_base& den);
+power_base base_of_quotient_fma(const power_base& num, const power_base& den);
+double pow_of_base_plain(const power_base& base, double y);
+double pow_of_base_fma(const power_base& base, double y);
+double log10_of_base_plain(const power_base& base);
+double log10_of_base_fma(const power_base& base);
 
 // The accurate evaluations, correctly rounded, for a positive finite x (normal
 // or subnormal) and a finite y: log(x), log10(x) and x^y.

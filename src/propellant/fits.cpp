@@ -106,7 +106,9 @@ double evaluate_fit(fit_index fit, int prop, double P) {
   return horner(propellant_fits[fit][prop], cr_log10(P));
 }
 
-gas_properties evaluate_gas_properties(int prop, double P) {
+gas_properties evaluate_gas_properties(int prop, double P) { return evaluate_gas_properties(prop, power_base_of(P)); }
+
+gas_properties evaluate_gas_properties(int prop, const power_base& P) {
   if (!known_propellant(prop)) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {nan, nan, nan, nan};

@@ -3,6 +3,8 @@
 // they are at every pressure (no clamping of the pressure or of the result).
 #pragma once
 
+#include "numeric/elementary.h"
+
 namespace tervol {
 
 enum fit_index { heat_capacity_ratio = 0, gas_constant = 1, flame_temperature = 2, condensed_fraction = 3 };
@@ -29,5 +31,8 @@ double evaluate_fit(fit_index fit, int prop, double P);
 // All four fits at P, sharing one log10; each value equals evaluate_fit at P.
 // Not finite for P <= 0, all NaN for a `prop` outside 0..3.
 gas_properties evaluate_gas_properties(int prop, double P);
+
+// The same from the pressure's shared logarithm: evaluate_gas_properties(prop, P.x).
+gas_properties evaluate_gas_properties(int prop, const power_base& P);
 
 }  // namespace tervol
