@@ -1,7 +1,8 @@
 // Whole time marches of a KNSu 65/35 port-burning motor (50 x 20 x 100 mm tube,
 // 8 mm throat, about 3 MPa and 1.9 s of burn): about 20,000 steps with the rows
-// discarded, and about 1,000,000 steps with every row rendered into a table file.
-// Reports the time per step and per pressure-search iteration.
+// discarded, and about 1,000,000 steps with the rows discarded and with every row
+// written to the time-history table. Reports the time per step and per
+// pressure-search iteration.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +14,9 @@
 
 #include "../tests/ballistics_motor.h"
 #include "ballistics/march.h"
-#include "records/format.h"
 #include "records/sinks.h"
+#include "records/text.h"
+#include "reports/table.h"
 
 namespace {
 
@@ -37,19 +39,14 @@ struct discarding_sink : step_sink {
   void put_step(const step_record& step) override { iterations += step.iteracoes; }
 };
 
-// Renders every row, scaled as the time-history table shows it, into a text file.
+// Hands every row to the time-history table, counting the iterations.
 struct table_file_sink : step_sink {
-  explicit table_file_sink(const std::string& path)
-      : file(path), format(compile_format("(I8,11(1P,E15.4),I8,10(1P,E15.4))")) {}
+  explicit table_file_sink(const run_parameters& params) : table(params, run_constants{}) {}
   void put_step(const step_record& s) override {
     iterations += s.iteracoes;
-    const item items[] = {s.i,       s.tempo,      s.Fd,      s.r * 1000, s.p * 1e-5,  s.K,
-                          s.fmt * 1000, s.Ve,      s.x * 1000, s.Cf,      s.Is,        s.dp,
-                          s.iteracoes, s.a,        s.n};
-    write_formatted(file, format, items);
+    table.put_step(s);
   }
-  text_file file;
-  compiled_format format;
+  time_history_table table;
   std::int64_t iterations = 0;
 };
 
@@ -104,25 +101,44 @@ void BM_march_rows_discarded(benchmark::State& state) {
 }
 BENCHMARK(BM_march_rows_discarded)->Unit(benchmark::kMillisecond);
 
-void BM_march_rows_to_table_file(benchmark::State& state) {
+// About a million steps, once with the rows discarded and once written to the
+// time-history table (in a scratch directory): what the table costs on top of
+// the march.
+void BM_million_steps(benchmark::State& state, bool with_table) {
   run_parameters params = bench_motor(1.9e-6);
+  params.title = make_text("march bench");
   const run_constants constants = constants_for(params);
   const burn_rate_table table;
-  const std::string path = (std::filesystem::temp_directory_path() / "tervol_march_bench.txt").string();
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tervol_march_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir / "output");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
   std::int64_t steps = 0, iterations = 0;
-  quiet_console quiet;
-  for (auto _ : state) {
-    run_parameters p = params;
-    grain_state grain = grain_setup(p, constants);
-    table_file_sink sink(path);
-    const run_totals totals = time_march(p, table, grain, constants, sink);
-    sink.file.close();
-    steps += totals.row_count;
-    iterations += sink.iterations;
+  {
+    quiet_console quiet;
+    for (auto _ : state) {
+      run_parameters p = params;
+      grain_state grain = grain_setup(p, constants);
+      if (with_table) {
+        table_file_sink sink(p);
+        const run_totals totals = time_march(p, table, grain, constants, sink);
+        sink.table.close();
+        steps += totals.row_count;
+        iterations += sink.iterations;
+      } else {
+        discarding_sink sink;
+        const run_totals totals = time_march(p, table, grain, constants, sink);
+        steps += totals.row_count;
+        iterations += sink.iterations;
+      }
+    }
   }
-  std::filesystem::remove(path);
+  fs::current_path(previous);
+  fs::remove_all(dir);
   report(state, steps, iterations);
 }
-BENCHMARK(BM_march_rows_to_table_file)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_million_steps, rows_discarded, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_million_steps, rows_to_table_file, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "records/text.h"
 #include "reports/table.h"
 #include "run_support.h"
+#include "table_row_sample.h"
 
 namespace {
 
@@ -134,6 +135,20 @@ TEST_F(table_file, missing_output_directory_stops_the_run) {
   fs::remove_all("output");
   tervol::run_constants constants;
   EXPECT_THROW(tervol::open_table(titled("Motor 1"), constants), tervol::run_error);
+}
+
+// The row renderer writes each field itself instead of interpreting the row's
+// format: on 300,000 rows (nearly four million reals of every kind, ties of the
+// fifth digit and decade boundaries among them) it must write the formatter's
+// bytes. The long suite compares ten million rows.
+TEST(table_row, renderer_writes_the_bytes_of_the_formatter) {
+  table_row_sample sample(2025);
+  for (int k = 0; k < 300000; ++k) {
+    const tervol::step_record row = sample.next_row();
+    const std::string want = table_row_sample::formatted(row);
+    const std::string got = table_row_sample::rendered(row);
+    ASSERT_EQ(got, want) << "row " << k;
+  }
 }
 
 }  // namespace

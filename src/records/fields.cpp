@@ -132,6 +132,63 @@ bool scale_one_exponent_field(char* f, int w, int d, double v) {
   return true;
 }
 
+// 1PEw.4 (w >= 11) of a finite v with 1e-290 < |v| < 1e290 whose digits the
+// first tier decides, as scale_one_exponent_field writes it, in fewer steps:
+// the five digits of y = |v| 10^(5 - e10) (e10 the decimal exponent, found
+// from the binary one and corrected once), rounded by the fraction of y, which
+// must lie farther than 1e-6 from one half (see scaled_round). False, having
+// written nothing, otherwise.
+[[gnu::always_inline]] inline bool scaled_exponent_4(char* f, int w, double v) {
+  static const double* const p10 = pow10_doubles();
+  const double a = std::fabs(v);
+  if (!(a > 1e-290 && a < 1e290)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int e2 = static_cast<int>(bits >> 52) - 1022;
+  int e10 = ((e2 - 1) * 78913 >> 18) + 1;
+  double y = a * p10[5 - e10];
+  if (y >= 1e5) {
+    ++e10;
+    y = a * p10[5 - e10];
+  }
+  const auto whole = static_cast<std::uint32_t>(y);
+  const double frac = y - static_cast<double>(whole);
+  if (frac > 0.5 - 1e-6 && frac < 0.5 + 1e-6) return false;
+  std::uint32_t r = whole + (frac > 0.5 ? 1 : 0);
+  if (r >= 100000) {  // rounded up to 10^5: 1.0000 of the next decade
+    r = 10000;
+    ++e10;
+  }
+  const int x = e10 - 1;
+  int ax = x < 0 ? -x : x;
+  const bool neg = v < 0;
+  char* p = f + (w - 10 - (neg ? 1 : 0));
+  if (w == 15) {
+    std::memcpy(f, "     ", 5);  // the blanks of the table's fields, in one store
+  } else {
+    std::memset(f, ' ', static_cast<std::size_t>(p - f));
+  }
+  if (neg) *p++ = '-';
+  const std::uint32_t lead = r / 10000;
+  const std::uint32_t rest = r - lead * 10000;
+  const std::uint32_t high = rest / 100;
+  p[0] = static_cast<char>('0' + lead);
+  p[1] = '.';
+  std::memcpy(p + 2, digit_pairs + 2 * high, 2);
+  std::memcpy(p + 4, digit_pairs + 2 * (rest - high * 100), 2);
+  p += 6;
+  if (ax <= 99) {
+    *p++ = 'E';
+    *p++ = x < 0 ? '-' : '+';
+  } else {
+    *p++ = x < 0 ? '-' : '+';
+    *p++ = static_cast<char>('0' + ax / 100);
+    ax %= 100;
+  }
+  std::memcpy(p, digit_pairs + 2 * ax, 2);
+  return true;
+}
+
 }  // namespace
 
 void integer_field(char* f, int w, int m, std::int32_t v) {
@@ -207,6 +264,31 @@ std::size_t free_form_real(double v, char* buf) {
   std::size_t n = static_cast<std::size_t>(field + 32 - p);
   std::memcpy(buf, p, n);
   return n;
+}
+
+void put_integer_field(char* f, int w, std::int32_t v) {
+  if (v >= 0 && v < 100000000 && w >= 8) {
+    // Up to eight digits, as four pairs from the right; blanks before the first.
+    char digits[8];
+    std::uint32_t u = static_cast<std::uint32_t>(v);
+    for (int i = 6; i >= 0; i -= 2) {
+      const std::uint32_t q = u / 100;
+      std::memcpy(digits + i, digit_pairs + 2 * (u - q * 100), 2);
+      u = q;
+    }
+    const int n = decimal_length(static_cast<std::uint32_t>(v));
+    std::memset(f, ' ', static_cast<std::size_t>(w - n));
+    std::memcpy(f + (w - n), digits + (8 - n), static_cast<std::size_t>(n));
+    return;
+  }
+  integer_field(f, w, 1, v);
+}
+
+void put_scaled_exponent_fields(char* f, int w, int d, std::span<const double> values) {
+  for (double v : values) {
+    if (!(d == 4 && w >= 11 && scaled_exponent_4(f, w, v))) real_exponent_field(f, w, d, 0, false, 1, v);
+    f += w;
+  }
 }
 
 }  // namespace tervol

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tervol {
@@ -24,6 +25,14 @@ void real_exponent_field(char* f, int w, int d, int e, bool e_given, int k, doub
 
 // Aw: the first w bytes of t, or t right-justified when it is shorter.
 void text_field(char* f, int w, std::string_view t);
+
+// For records of a fixed layout written very often (the rows of the
+// time-history table), quicker forms with the same bytes. Iw, that is
+// integer_field(f, w, 1, v):
+void put_integer_field(char* f, int w, std::int32_t v);
+// 1PEw.d with the default exponent, that is real_exponent_field(f, w, d, 0,
+// false, 1, v), for consecutive fields from f on, one per value:
+void put_scaled_exponent_fields(char* f, int w, int d, std::span<const double> values);
 
 // The free-form text of a real without blanks: fixed form with 15 decimals
 // for a decimal exponent of 1 to 7, else 1PE with 15 decimals and three

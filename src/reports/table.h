@@ -1,11 +1,15 @@
 // The time-history table "./output/" + T + ".txt": a header record and one
-// fixed-column row of 211 bytes per time step, records ending in CR LF. Rows are
-// rendered straight into the file's block buffer, so a run of any length writes
-// at full speed in constant memory.
+// fixed-column row of 211 bytes per time step, records ending in CR LF. Each row
+// is rendered field by field (the same bytes as its format under the record
+// formatter, in a fraction of the time) and appended to the file's block buffer,
+// so a run of any length writes at full speed in constant memory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ballistics/step.h"
 #include "input/parameters.h"
@@ -13,6 +17,17 @@
 #include "records/sinks.h"
 
 namespace tervol {
+
+// A row: the step number, eleven reals, the iteration count and the two
+// burn-rate coefficients ("(I8,11(1P,E15.4),I8,10(1P,E15.4))"; the row ends
+// after its fifteenth item), 211 bytes.
+inline constexpr std::string_view table_row_format = "(I8,11(1P,E15.4),I8,10(1P,E15.4))";
+inline constexpr std::size_t table_row_width = 211;
+
+// The row of `step` in the table's units (r, fmt and x times 1000, p times
+// 1e-5), rendered field by field into `row`: the bytes write_formatted gives
+// for table_row_format and these values, without interpreting the format.
+void render_table_row(char (&row)[table_row_width], const step_record& step);
 
 class time_history_table : public step_sink {
  public:
@@ -35,7 +50,11 @@ class time_history_table : public step_sink {
 
  private:
   text_file file_;
-  compiled_format row_format_;
+  // The rendered a and n of the latest row, and their bits.
+  char coefficients_[table_row_width - 181];
+  std::uint64_t a_bits_ = 0;
+  std::uint64_t n_bits_ = 0;
+  bool coefficients_known_ = false;
 };
 
 // open_table: builds the name, opens the file and writes the header.
