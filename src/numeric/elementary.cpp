@@ -3,10 +3,11 @@
 // when every value within the bound rounds to the same double, that double is
 // the result. Otherwise (a few calls in a hundred thousand) the accurate
 // evaluation of accurate.cpp decides. The quick evaluation reduces the argument
-// against a table point and sums a short series; its exact products use fused
-// multiply-add where the processor has it and Dekker's splitting where it does
-// not. Both give the same pairs, so the choice, made once at the first call,
-// never changes a result. The tables come from tools/make_elementary_tables.py.
+// against a table point and sums a short series; its exact products and some
+// of its sums of products use fused multiply-add where the processor has it,
+// Dekker's splitting and separate roundings where it does not. Both stay within
+// the same bounds, so the choice, made once at start-up, never changes a
+// result. The tables come from tools/make_elementary_tables.py.
 #include "numeric/elementary.h"
 
 #include <bit>

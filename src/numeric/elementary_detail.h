@@ -1,8 +1,8 @@
 // The parts of the correctly rounded power and logarithms, for their tests and
 // benchmarks: each function has a quick evaluation that decides the rounding in
-// all but a few calls in ten thousand, in two variants (with and without fused
-// multiply-add, which give the same results), and an accurate evaluation in
-// fixed point that decides the rest.
+// all but a few calls in a hundred thousand, in two variants (with and without
+// fused multiply-add, which give the same results), and an accurate evaluation
+// in fixed point that decides the rest.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ struct wide {
 bool cpu_has_fma();
 
 // The whole functions on one path. The _fma variants may only be called when
-// cpu_has_fma(); the public functions choose once, on the first call.
+// cpu_has_fma(); the public functions choose once, at start-up.
 double pow_plain(double x, double y);
 double pow_fma(double x, double y);
 double log_plain(double x);
