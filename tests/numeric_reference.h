@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "numeric/elementary_detail.h"
@@ -98,6 +99,9 @@ class on_each_path : public ::testing::TestWithParam<path> {
 };
 
 inline std::string path_name(const ::testing::TestParamInfo<path>& info) { return info.param.name; }
+
+// The path by its name in test reports.
+inline void PrintTo(const path& p, std::ostream* os) { *os << p.name; }
 
 // Same value and sign of zero, or both NaN.
 inline bool same(double a, double b) {
