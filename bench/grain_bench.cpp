@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "grain/grain.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 #include "records/sinks.h"
 #include "records/text.h"
 

@@ -12,6 +12,7 @@
 #include "input/validation.h"
 #include "records/error.h"
 #include "records/format.h"
+#include "reports/parameter_echo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 
 namespace tervol_test {
 

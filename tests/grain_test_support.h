@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "run_support.h"

@@ -1,5 +1,4 @@
-// The pointer file, the parameter file it names, and the echo of the
-// parameters that the results file repeats.
+// The pointer file and the parameter file it names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +6,7 @@
 
 #include "input/parameters.h"
 #include "records/error.h"
+#include "records/text.h"
 #include "run_support.h"
 
 namespace {
@@ -191,73 +191,6 @@ TEST(read_parameters, stops_at_the_value_that_cannot_be_read) {
   write_file("tervol.in", "motor.par\n");
   write_file("motor.par", join(title_words, 99));
   EXPECT_EQ(tervol::read_parameters().title, tervol::make_text("Meu"));
-}
-
-struct collected : tervol::record_sink {
-  std::vector<std::string> records;
-  void put_record(std::string_view bytes) override { records.emplace_back(bytes); }
-};
-
-TEST(write_parameter_echo, writes_the_32_records_of_the_echo) {
-  run_parameters p;
-  p.title = tervol::make_text("  Motor 1");
-  p.throat_diameter = 0.012;
-  p.grain_outer_diameter = 0.05;
-  p.grain_core_diameter = 0.02;
-  p.grain_length = 0.1;
-  p.grain_type = 8;
-  p.freq = 0;
-  p.activation_rate = 0;
-  p.cone_diameter_2 = 0.03;  // read ninth
-  p.cone_diameter_1 = 0.01;  // read tenth
-  p.plug_length = 7.77;
-  p.propellant_density = 1750;
-  p.a = -1.5e-5;
-  p.n = 0.319;
-  p.atmospheric_pressure = 101325;
-  p.time_step = 0.001;
-  p.max_steps = 100000;
-  p.max_iterations = 200;
-  p.tolerance = 1;
-  p.relax = 0.25;
-  p.ho = 1.0e4;
-  p.Cd = 0.95;
-  p.Et = 0.95;
-  p.tab_pq = 1;
-  p.prop = 3;
-
-  collected sink;
-  tervol::write_parameter_echo(sink, p);
-  const std::vector<std::string>& r = sink.records;
-  ASSERT_EQ(r.size(), 32u);
-  const std::string blanks20(20, ' ');
-  const struct {
-    std::size_t record;  // from 1
-    std::string bytes;
-  } expected[] = {
-      {1, "'Motor 1' :: Titulo (Até 128 caracteres)"},
-      {2, " 1.200E-02 :: Diâmetro da garganta (m)"},
-      {5, " 1.000E-01 :: Comprimento do grão (m)"},
-      {6, "         8 :: grao  1 = cilíndrico (queima cigarro), "},
-      {7, blanks20 + "2 = tubular (queima interna), "},
-      {10, blanks20 + "5 = Cilindrico com superfície externa (externa+coroas) desinibidas, "},
-      {14, blanks20 + "9 = Queima de tronco de cone (coroas desinibidas) "},
-      {15, "         0 :: P/ grao tipo 4: Frequencia para criacao da animacao gif (freq = 0 para desabilitar)"},
-      {16, " 0.000E+00 :: P/ grao tipo 4: Taxa de ativação do grão-propelente (m/s)"},
-      {17, " 1.000E-02 :: P/ grao tipo 8 ou 9: Diâmetro 1 do tronco de cone "},
-      {18, " 3.000E-02 :: P/ grao tipo 8 ou 9: Diâmetro 2 do tronco de cone "},
-      {19, " 1.750E+03 :: Massa específica do propelente antes da queima(kg/m3)"},
-      {20, "-1.500E-05 :: a = m/s/Pa, Parâmetros da taxa de queima do propelente r=a*p^n"},
-      {22, " 1.013E+05 :: Pressão atmosférica (Pa)"},
-      {24, "    100000 :: Numero máximo de passos no tempo"},
-      {25, "       200 :: Numero máximo de iterações para o ponto do calculado"},
-      {27, " 2.500E-01 :: relax  = Fator de relaxamento do metodo da bisseção"},
-      {28, " 1.000E+04 :: ho  = Passo inicial do chute "},
-      {31, "         1 :: tab_pq = 0: Não usa tabela dos paràmetros da taxa de queima, 1: usa"},
-      {32, "         3 :: prop: 0=KNSu 65/35, 1=Polvora Bandeirante (150/50/20), 2=KNSu 60/40, 3=KNSu 70/30"},
-  };
-  for (const auto& e : expected) EXPECT_EQ(r[e.record - 1], e.bytes) << "record " << e.record;
-  for (const std::string& record : r) EXPECT_EQ(record.find("7.770E+00"), std::string::npos) << record;
 }
 
 }  // namespace

@@ -23,12 +23,8 @@ burn_rate_table make_table(std::initializer_list<double> pressures) {
 }
 
 TEST(BurnRate, PowerLaw) {
-  run_parameters params;
-  params.a = 8.26e-5;
-  params.n = 0.319;
-  EXPECT_EQ(burn_rate(params, 5e6), 8.26e-5 * tervol::cr_pow(5e6, 0.319));
-  params.n = 0;
-  EXPECT_EQ(burn_rate(params, 123.0), 8.26e-5);
+  EXPECT_EQ(burn_rate(8.26e-5, 0.319, 5e6), 8.26e-5 * tervol::cr_pow(5e6, 0.319));
+  EXPECT_EQ(burn_rate(8.26e-5, 0, 123.0), 8.26e-5);
 }
 
 // The first row in file order whose pressure is not below p; else the last.
@@ -45,22 +41,16 @@ TEST(BurnRate, LookupChoosesRow) {
   };
   for (const row& r : rows) {
     const burn_rate_table table = make_table(r.pressures);
-    run_parameters params;
-    burn_rate_lookup(params, table, r.p);
+    const std::optional<burn_rate_row> row = burn_rate_lookup(table, r.p);
     SCOPED_TRACE(r.p);
-    EXPECT_EQ(params.a, table.a[r.chosen - 1]);
-    EXPECT_EQ(params.n, table.n[r.chosen - 1]);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->pressure, table.pressure[r.chosen - 1]);
+    EXPECT_EQ(row->a, table.a[r.chosen - 1]);
+    EXPECT_EQ(row->n, table.n[r.chosen - 1]);
   }
 }
 
-TEST(BurnRate, EmptyTableKeepsCoefficients) {
-  run_parameters params;
-  params.a = 2e-5;
-  params.n = 0.4;
-  burn_rate_lookup(params, burn_rate_table{}, 1e6);
-  EXPECT_EQ(params.a, 2e-5);
-  EXPECT_EQ(params.n, 0.4);
-}
+TEST(BurnRate, EmptyTableHasNoRow) { EXPECT_FALSE(burn_rate_lookup(burn_rate_table{}, 1e6).has_value()); }
 
 }  // namespace
 }  // namespace tervol

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "ballistics/step.h"
+#include "model/step.h"
 #include "records/format.h"
 #include "reports/table.h"
 

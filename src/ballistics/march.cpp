@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "ballistics/nozzle.h"
 #include "ballistics/pressure.h"
@@ -14,7 +15,12 @@ namespace {
 
 void take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
                             step_record& step) {
-  if (params.tab_pq == 1) burn_rate_lookup(params, table, p_prev);
+  if (params.tab_pq == 1) {
+    if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, p_prev)) {
+      params.a = row->a;
+      params.n = row->n;
+    }
+  }
   step.a = params.a;
   step.n = params.n;
 }
@@ -30,14 +36,14 @@ void solve_step(step_record& step, const run_parameters& params, const run_const
   evaluate_nozzle(step, constants, chamber_at(params, constants, step.p, last), grain.Ab);
 }
 
-// burn_rate(params, p_prev), with the power of the last trial when the previous
-// step's search ended at p_prev with the same exponent.
+// burn_rate(params.a, params.n, p_prev), with the power of the last trial when
+// the previous step's search ended at p_prev with the same exponent.
 double step_burn_rate(const run_parameters& params, double p_prev, const trial_state& last) {
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   if (last.chamber_valid && last.powers_valid && bits(last.chamber.P) == bits(p_prev) && bits(last.n) == bits(params.n)) {
     return params.a * last.Pn;
   }
-  return burn_rate(params, p_prev);
+  return burn_rate(params.a, params.n, p_prev);
 }
 
 // A solved pressure lies above ambient; a search that ran out of iterations or

@@ -2,10 +2,10 @@
 // (not for the activation-front grain), one row per step, and the run totals.
 #pragma once
 
-#include "ballistics/step.h"
 #include "grain/grain.h"
-#include "input/burn_rate_table.h"
-#include "input/parameters.h"
+#include "model/burn_rate_table.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 
 namespace tervol {
 

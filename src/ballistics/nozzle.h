@@ -3,8 +3,8 @@
 // nozzle values of a step's row. The nozzle has no exit area: no pressure thrust.
 #pragma once
 
-#include "ballistics/step.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 #include "numeric/elementary.h"
 #include "propellant/fits.h"
 

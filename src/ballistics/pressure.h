@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ballistics/nozzle.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 
 namespace tervol {
 

@@ -3,7 +3,7 @@
 // and the lock that keeps one run at a time in them.
 #pragma once
 
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 
 namespace tervol {
 

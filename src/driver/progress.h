@@ -7,9 +7,9 @@
 #include <chrono>
 #include <string>
 
-#include "ballistics/step.h"
 #include "grain/grain.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 
 namespace tervol {
 

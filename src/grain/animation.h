@@ -7,7 +7,7 @@
 #include <string>
 
 #include "grain/grain.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 
 namespace tervol {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "grain/grain.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 
 namespace tervol {
 

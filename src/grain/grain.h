@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "records/text.h"
 
 namespace tervol {
 

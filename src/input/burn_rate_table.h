@@ -4,18 +4,12 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "model/burn_rate_table.h"
 
 namespace tervol {
 
 inline constexpr std::int32_t table_row_limit = 10000;
-
-struct burn_rate_table {
-  std::vector<double> pressure;  // Pa
-  std::vector<double> n;
-  std::vector<double> a;  // m/s/Pa^n
-  std::int32_t row_count = 0;
-};
 
 // Count pass, then read pass. Throws run_error on a missing file, an empty file,
 // a value that is not a real, or fewer rows than counted records.

@@ -3,8 +3,8 @@
 // before any output is written; every other value runs as read.
 #pragma once
 
-#include "input/burn_rate_table.h"
-#include "input/parameters.h"
+#include "model/burn_rate_table.h"
+#include "model/run_parameters.h"
 
 namespace tervol {
 

@@ -8,12 +8,12 @@
 
 namespace tervol {
 
-double burn_rate(const run_parameters& params, double p) { return params.a * cr_pow(p, params.n); }
+double burn_rate(double a, double n, double p) { return a * cr_pow(p, n); }
 
-void burn_rate_lookup(run_parameters& params, const burn_rate_table& table, double p) {
+std::optional<burn_rate_row> burn_rate_lookup(const burn_rate_table& table, double p) {
   const std::size_t rows = std::min({static_cast<std::size_t>(std::max(table.row_count, 0)), table.pressure.size(),
                                      table.n.size(), table.a.size()});
-  if (rows == 0) return;
+  if (rows == 0) return std::nullopt;
   std::size_t chosen = rows - 1;
   for (std::size_t i = 0; i < rows; ++i) {
     if (table.pressure[i] >= p) {
@@ -21,8 +21,7 @@ void burn_rate_lookup(run_parameters& params, const burn_rate_table& table, doub
       break;
     }
   }
-  params.a = table.a[chosen];
-  params.n = table.n[chosen];
+  return burn_rate_row{table.pressure[chosen], table.n[chosen], table.a[chosen]};
 }
 
 }  // namespace tervol

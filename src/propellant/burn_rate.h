@@ -2,17 +2,25 @@
 // by the chamber pressure of the previous step.
 #pragma once
 
-#include "input/burn_rate_table.h"
-#include "input/parameters.h"
+#include <optional>
+
+#include "model/burn_rate_table.h"
 
 namespace tervol {
 
-// a * p^n (m/s) with the a and n in effect, p in Pa; NaN when p^n is undefined.
-double burn_rate(const run_parameters& params, double p);
+// a * p^n (m/s), a in m/s/Pa^n, p in Pa; NaN when p^n is undefined.
+double burn_rate(double a, double n, double p);
 
-// Sets params.a and params.n from the first row, in file order, whose pressure is
-// greater than or equal to p (Pa), else from the last row. No interpolation and
-// no sorting. A table without rows leaves a and n as they are.
-void burn_rate_lookup(run_parameters& params, const burn_rate_table& table, double p);
+// One row of the burn-rate table.
+struct burn_rate_row {
+  double pressure;  // Pa
+  double n;
+  double a;  // m/s/Pa^n
+};
+
+// The first row, in file order, whose pressure is greater than or equal to p
+// (Pa), else the last row. No interpolation and no sorting. No row for a table
+// without rows.
+std::optional<burn_rate_row> burn_rate_lookup(const burn_rate_table& table, double p);
 
 }  // namespace tervol

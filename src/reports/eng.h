@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ballistics/step.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 
 namespace tervol {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/parameters.h"
+#include "model/run_parameters.h"
 
 namespace tervol {
 

@@ -4,6 +4,7 @@
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/names.h"
+#include "reports/parameter_echo.h"
 
 namespace tervol {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ballistics/step.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 
 namespace tervol {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ballistics/step.h"
 #include "grain/grain.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 
 namespace tervol {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "ballistics/step.h"
-#include "input/parameters.h"
+#include "model/run_parameters.h"
+#include "model/step.h"
 #include "records/format.h"
 #include "records/sinks.h"
 

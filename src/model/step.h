@@ -1,5 +1,5 @@
-// The values of one time step (one row of the time-history table) and the totals
-// of the run, in SI units.
+// The values of one time step (one row of the time-history table), the totals
+// of the run, in SI units, and the interface that receives the rows.
 #pragma once
 
 #include <cstdint>
