@@ -30,7 +30,8 @@ void BM_activation_front_burn(benchmark::State& state) {
   tervol::run_parameters params = long_front_grain();
   tervol::run_constants constants;
   constants.pi = std::acos(-1.0);
-  const tervol::grain_state ready = tervol::grain_setup(params, constants);  // prints its two lines once
+  // Shows its two set-up lines once.
+  const tervol::grain_state ready = tervol::grain_setup(params, constants, tervol::console());
   tervol::console().finish();
   const double dx = 1e-5;  // a node burns through the 15 mm web in 1,500 steps
 

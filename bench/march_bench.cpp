@@ -4,13 +4,12 @@
 // written to the time-history table. Reports the time per step and per
 // pressure-search iteration.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "../tests/ballistics_motor.h"
 #include "ballistics/march.h"
@@ -50,25 +49,9 @@ struct table_file_sink : step_sink {
   std::int64_t iterations = 0;
 };
 
-// Keeps the march's console line off the benchmark report.
-class quiet_console {
- public:
-  quiet_console() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~quiet_console() {
-    console().flush();
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
- private:
-  int saved_;
+// Keeps the march's console lines off the benchmark report.
+struct quiet_console : record_sink {
+  void put_record(std::string_view) override {}
 };
 
 // Steps per march, iterations per step, and the time of one step and of one
@@ -90,9 +73,9 @@ void BM_march_rows_discarded(benchmark::State& state) {
   quiet_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
-    grain_state grain = grain_setup(p, constants);
+    grain_state grain = grain_setup(p, constants, quiet);
     discarding_sink sink;
-    const run_totals totals = time_march(p, table, grain, constants, sink);
+    const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -115,23 +98,21 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
   std::int64_t steps = 0, iterations = 0;
-  {
-    quiet_console quiet;
-    for (auto _ : state) {
-      run_parameters p = params;
-      grain_state grain = grain_setup(p, constants);
-      if (with_table) {
-        table_file_sink sink(p);
-        const run_totals totals = time_march(p, table, grain, constants, sink);
-        sink.table.close();
-        steps += totals.row_count;
-        iterations += sink.iterations;
-      } else {
-        discarding_sink sink;
-        const run_totals totals = time_march(p, table, grain, constants, sink);
-        steps += totals.row_count;
-        iterations += sink.iterations;
-      }
+  quiet_console quiet;
+  for (auto _ : state) {
+    run_parameters p = params;
+    grain_state grain = grain_setup(p, constants, quiet);
+    if (with_table) {
+      table_file_sink sink(p);
+      const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
+      sink.table.close();
+      steps += totals.row_count;
+      iterations += sink.iterations;
+    } else {
+      discarding_sink sink;
+      const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
+      steps += totals.row_count;
+      iterations += sink.iterations;
     }
   }
   fs::current_path(previous);

@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "ballistics/march.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
-#include "platform/console.h"
-#include "records/sinks.h"
+#include "records/format.h"
 
 #ifdef TERVOL_RECORDING
 namespace tervol {
@@ -22,6 +22,11 @@ march_variant::calls* recorder = nullptr;
 namespace tervol {
 
 namespace {
+
+// The console lines of the set-up and the march, which no one reads here.
+struct unread_console : record_sink {
+  void put_record(std::string_view) override {}
+};
 
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {
@@ -47,10 +52,10 @@ march_variant::totals march(double time_step) {
   constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
   constants.g0 = 9.80665;
   const burn_rate_table table;
-  grain_state grain = grain_setup(params, constants);
+  unread_console console;
+  grain_state grain = grain_setup(params, constants, console);
   discarding_sink rows;
-  const run_totals totals = time_march(params, table, grain, constants, rows);
-  console().flush();
+  const run_totals totals = time_march(params, table, grain, constants, rows, console);
   return {totals.row_count, rows.iterations, totals.total_impulse};
 }
 

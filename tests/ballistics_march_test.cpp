@@ -9,13 +9,19 @@
 #include "ballistics/pressure.h"
 #include "ballistics_motor.h"
 #include "numeric/elementary.h"
-#include "records/sinks.h"
+#include "records/format.h"
 
 namespace tervol {
 namespace {
 
 using tervol_test::constants_for;
 using tervol_test::knsu_motor;
+
+// The console of the set-up and the march: its records, one line each.
+struct console_log : record_sink {
+  std::string records;
+  void put_record(std::string_view bytes) override { records.append(bytes).append("\n"); }
+};
 
 struct collected_rows : step_sink {
   std::vector<step_record> rows;
@@ -31,12 +37,11 @@ struct march_result {
 
 march_result run_march(run_parameters params, const burn_rate_table& table = {}) {
   const run_constants constants = constants_for(params);
-  testing::internal::CaptureStdout();
-  grain_state grain = grain_setup(params, constants);
+  console_log console;
+  grain_state grain = grain_setup(params, constants, console);
   collected_rows sink;
-  const run_totals totals = time_march(params, table, grain, constants, sink);
-  console().flush();
-  return {sink.rows, totals, params, testing::internal::GetCapturedStdout()};
+  const run_totals totals = time_march(params, table, grain, constants, sink, console);
+  return {sink.rows, totals, params, console.records};
 }
 
 bool burning(const step_record& s) { return s.r != 0; }
@@ -141,7 +146,8 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   // step, with nothing burning: its first pressure is the solution of that.
   const run_constants constants = constants_for(params);
   run_parameters setup_params = knsu_motor();
-  grain_state before_last = grain_setup(setup_params, constants);
+  console_log unread;
+  grain_state before_last = grain_setup(setup_params, constants, unread);
   before_last.x = m.rows[b - 2].x;
   grain_advance(before_last, params, constants, 0.0, 0.0, m.rows[b - 2].i);
   const double V = before_last.free_volume;

@@ -13,7 +13,8 @@
 namespace tervol {
 namespace {
 
-using testing_support::console_lines;
+using testing_support::record_log;
+using testing_support::unread;
 using testing_support::test_constants;
 using testing_support::tube_params;
 
@@ -30,24 +31,22 @@ run_parameters front_params() {
 }
 
 grain_state quiet_setup(run_parameters& p) {
-  grain_state g;
-  console_lines([&] { g = grain_setup(p, C); });
-  return g;
+  return grain_setup(p, C, unread);
 }
 
 TEST(ActivationFront, SetUpCountsNodesAndShowsSpacingAndCount) {
   run_parameters p = front_params();
-  grain_state g;
-  const std::vector<std::string> shown = console_lines([&] { g = grain_setup(p, C); });
+  record_log console;
+  const grain_state g = grain_setup(p, C, console);
   EXPECT_EQ(g.ativacao, 7);
   EXPECT_EQ(g.delta_grao, 0.2 / 7);
   ASSERT_EQ(g.node_radius.size(), 7u);
   for (double r : g.node_radius) EXPECT_EQ(r, g.Ri);
   EXPECT_EQ(g.burnout_node, 0);
-  EXPECT_EQ(g.frame_count, 0);
   EXPECT_NEAR(g.initial_free_volume, pi * 0.2 * 0.02 * 0.02 / 4, 1e-18);
   EXPECT_EQ(g.burn_limit, 0.2);
-  EXPECT_EQ(shown, (std::vector<std::string>{"delta_grao =   2.857142857142857E-002", "ativacao =           7"}));
+  EXPECT_EQ(console.records,
+            (std::vector<std::string>{" delta_grao =   2.857142857142857E-002", " ativacao =           7"}));
 }
 
 TEST(ActivationFront, FirstStepBurnsHalfASegmentAtTheFirstNode) {
@@ -147,15 +146,14 @@ TEST(ActivationFront, RejectsAnActivationStepThatGivesNoValidNodeCount) {
     p.time_step = r.dt;
     p.grain_length = r.L;
     std::string message;
-    const std::vector<std::string> shown = console_lines([&] {
-      try {
-        grain_setup(p, C);
-      } catch (const run_error& e) {
-        message = e.what();
-      }
-    });
+    record_log console;
+    try {
+      grain_setup(p, C, console);
+    } catch (const run_error& e) {
+      message = e.what();
+    }
     EXPECT_EQ(message.rfind(r.message, 0), 0u) << message;
-    EXPECT_TRUE(shown.empty()) << "no set-up line before the error";
+    EXPECT_TRUE(console.records.empty()) << "no set-up line before the error";
   }
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/run_parameters.h"
-#include "records/sinks.h"
+#include "records/format.h"
 #include "records/text.h"
 #include "run_support.h"
 
@@ -46,28 +46,18 @@ inline run_parameters tube_params(std::int32_t grain_type) {
   return p;
 }
 
-// The lines the console shows while `body` runs. The console sends the line
-// break that ends a line when the next record begins, so every record after
-// the first one of the run arrives after a line break.
-inline std::vector<std::string> console_lines(const std::function<void()>& body) {
-  ::testing::internal::CaptureStdout();
-  body();
-  console().flush();
-  std::string shown = ::testing::internal::GetCapturedStdout();
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < shown.size()) {
-    std::size_t end = shown.find('\n', start);
-    if (end == std::string::npos) end = shown.size();
-    std::string line = shown.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  if (!lines.empty() && lines.front().empty() && (shown.front() == '\n' || shown.front() == '\r'))
-    lines.erase(lines.begin());
-  return lines;
-}
+// A console that keeps the records written to it, in order, each with its
+// carriage-control byte.
+struct record_log : record_sink {
+  std::vector<std::string> records;
+  void put_record(std::string_view bytes) override { records.emplace_back(bytes); }
+};
+
+// A console whose records nobody reads.
+struct unread_console : record_sink {
+  void put_record(std::string_view) override {}
+};
+inline unread_console unread;
 
 // Runs the test inside a fresh directory holding output/ and temp/, and goes
 // back to the previous working directory afterwards.

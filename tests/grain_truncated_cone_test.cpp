@@ -13,7 +13,8 @@
 namespace tervol {
 namespace {
 
-using testing_support::console_lines;
+using testing_support::record_log;
+using testing_support::unread;
 using testing_support::test_constants;
 using testing_support::tube_params;
 
@@ -31,13 +32,13 @@ run_parameters cone_params(std::int32_t type, double D2, double D1, double plug 
 }
 
 // One burning step of increment dx; returns whether the burn ended, and the
-// console lines of the end test in `shown`.
+// console records of the end test in `shown`.
 bool step(grain_state& g, const run_parameters& p, std::int32_t i, std::vector<std::string>& shown) {
   g.x = i * dx;
   EXPECT_TRUE(grain_advance(g, p, C, dx / p.time_step, dx, i));
-  bool ended = false;
-  const std::vector<std::string> lines = console_lines([&] { ended = burn_end_test(g, p); });
-  shown.insert(shown.end(), lines.begin(), lines.end());
+  record_log console;
+  const bool ended = burn_end_test(g, p, console);
+  shown.insert(shown.end(), console.records.begin(), console.records.end());
   return ended;
 }
 
@@ -62,7 +63,7 @@ TEST(ConeSetup, SortsTheDiametersAndStartsWithTheFrustumVolume) {
   for (const row& r : {row{0.03, 0.01, 0.03, 0.01}, row{0.01, 0.03, 0.03, 0.01}, row{0.02, 0.02, 0.02, 0.02}}) {
     for (std::int32_t type : {8, 9, 10}) {
       run_parameters p = cone_params(type, r.D2, r.D1, 0.02);
-      grain_state g = grain_setup(p, C);
+      grain_state g = grain_setup(p, C, unread);
       EXPECT_EQ(p.cone_diameter_2, r.larger);
       EXPECT_EQ(p.cone_diameter_1, r.smaller);
       EXPECT_EQ(g.Rmax, r.larger / 2);
@@ -77,7 +78,7 @@ TEST(ConeSetup, SortsTheDiametersAndStartsWithTheFrustumVolume) {
 
 TEST(Type8, EqualDiametersBurnAsACylindricalPortAndEndWithAbZero) {
   run_parameters p = cone_params(8, 0.02, 0.02);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   std::vector<std::string> shown;
   std::int32_t i = 0;
   bool ended = false;
@@ -98,12 +99,12 @@ TEST(Type8, EqualDiametersBurnAsACylindricalPortAndEndWithAbZero) {
   ASSERT_TRUE(ended);
   EXPECT_EQ(g.Ab, 0);
   EXPECT_NEAR(g.free_volume, pi * p.grain_length * g.Re * g.Re, 1e-18);
-  EXPECT_EQ(shown, std::vector<std::string>{"Ab = 0"});
+  EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
 }
 
 TEST(Type8, PortFollowsTheSlicedConeThroughBothBranches) {
   run_parameters p = cone_params(8, 0.01, 0.03);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   std::vector<std::string> shown;
   int steps_after_breakthrough = 0;
   for (std::int32_t i = 1; i <= 19; ++i) {
@@ -121,7 +122,7 @@ TEST(Type8, PortFollowsTheSlicedConeThroughBothBranches) {
 
 TEST(Type9, HalfAngleStaysWhileBothEndsRecedeAndConeLengthIsSetOnce) {
   run_parameters p = cone_params(9, 0.03, 0.01);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   const double L = p.grain_length;
   const double s = (0.03 - 0.01) / (2 * L);
   std::vector<std::string> shown;
@@ -155,15 +156,15 @@ TEST(Type9, HalfAngleStaysWhileBothEndsRecedeAndConeLengthIsSetOnce) {
   ASSERT_TRUE(ended);
   EXPECT_GT(g.Rmin, g.Re);
   EXPECT_EQ(g.Ab, 0);
-  EXPECT_EQ(shown, std::vector<std::string>{"Ab = 0"});
+  EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
 }
 
 TEST(Type10, PlugTermsSwitchFromCavityToThroughHole) {
   const double plug = 5 * dx;
   run_parameters p_short = cone_params(10, 0.03, 0.01, plug);
   run_parameters p_long = cone_params(10, 0.03, 0.01, 1.0);  // the cavity never gets through
-  grain_state g_short = grain_setup(p_short, C);
-  grain_state g_long = grain_setup(p_long, C);
+  grain_state g_short = grain_setup(p_short, C, unread);
+  grain_state g_long = grain_setup(p_long, C, unread);
   std::vector<std::string> shown;
   for (std::int32_t i = 1; i <= 8; ++i) {
     ASSERT_FALSE(step(g_short, p_short, i, shown));
@@ -182,7 +183,7 @@ TEST(Type10, PlugTermsSwitchFromCavityToThroughHole) {
 TEST(Type10, PlugBurnsOnFromItsFaceAfterTheConeAndEndsPastPlugLength) {
   const double plug = 40 * dx;
   run_parameters p = cone_params(10, 0.03, 0.01, plug);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   std::vector<std::string> shown;
   std::int32_t i = 0;
   bool ended = false;
@@ -201,12 +202,12 @@ TEST(Type10, PlugBurnsOnFromItsFaceAfterTheConeAndEndsPastPlugLength) {
   EXPECT_GT(g.x, plug);
   EXPECT_LE((i - 1) * dx, plug);
   EXPECT_NEAR(g.free_volume, pi * (p.grain_length + plug) * g.Re * g.Re, 1e-18);
-  EXPECT_EQ(shown, std::vector<std::string>{"Ab = 0"});
+  EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
 }
 
 TEST(Type10, WithoutAConeItIsASolidCylinderBurningFromOneEnd) {
   run_parameters p = cone_params(10, 0.02, 0.0, 0.01);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   std::vector<std::string> shown;
   for (std::int32_t i = 1; i <= 50; ++i) {
     ASSERT_FALSE(step(g, p, i, shown));
@@ -242,7 +243,7 @@ TEST(ConeEndSlabs, TakePiTimesTheBurnRateTimesTheTimeStep) {
     p.grain_outer_diameter = c.De;
     p.grain_length = c.L;
     p.time_step = dt;
-    grain_state g = grain_setup(p, C);
+    grain_state g = grain_setup(p, C, unread);
     const double Re = c.De / 2, L = c.L, x = rdt, s = (c.D2 - c.D1) / (2 * L);
     auto first_step = [&](double pr) {
       double Rmin = c.D1 / 2, Rmax = c.D2 / 2, V = 0;

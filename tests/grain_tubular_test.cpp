@@ -13,7 +13,8 @@
 namespace tervol {
 namespace {
 
-using testing_support::console_lines;
+using testing_support::record_log;
+using testing_support::unread;
 using testing_support::test_constants;
 using testing_support::tube_params;
 
@@ -30,7 +31,7 @@ void burn_to(grain_state& g, const run_parameters& p, double x, std::int32_t i =
 
 TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
   run_parameters p = tube_params(1);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   const double end_face = pi * 0.05 * 0.05 / 4;
   const double V0 = pi * 0.1 * 0.02 * 0.02 / 4;  // the port is counted even for a solid grain
   EXPECT_NEAR(g.Ab, end_face, 1e-18);
@@ -40,21 +41,21 @@ TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
   std::vector<double> volumes;
   for (int i = 1; i <= 4; ++i) {
     burn_to(g, p, 0.01 * i, i);
-    EXPECT_EQ(g.Ab, grain_setup(p, C).Ab);
+    EXPECT_EQ(g.Ab, grain_setup(p, C, unread).Ab);
     volumes.push_back(g.free_volume);
   }
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(volumes[i], V0 + end_face * 0.01 * (i + 1), 1e-15);
 
   // The burn ends only once x exceeds L.
   g.x = p.grain_length;
-  EXPECT_FALSE(burn_end_test(g, p));
+  EXPECT_FALSE(burn_end_test(g, p, unread));
   g.x = std::nextafter(p.grain_length, 1.0);
-  EXPECT_TRUE(burn_end_test(g, p));
+  EXPECT_TRUE(burn_end_test(g, p, unread));
 }
 
 TEST(TubularGrain, Type2PortAreaAndStrictWebEnd) {
   run_parameters p = tube_params(2);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   EXPECT_NEAR(g.Ab, 2 * pi * 0.01 * 0.1, 1e-16);
   EXPECT_NEAR(g.free_volume, pi * 0.1 * 0.01 * 0.01, 1e-18);
 
@@ -64,14 +65,14 @@ TEST(TubularGrain, Type2PortAreaAndStrictWebEnd) {
     EXPECT_NEAR(g.free_volume, pi * 0.1 * (0.01 + x) * (0.01 + x), 1e-15) << x;
   }
   g.x = g.Re - g.Ri;
-  EXPECT_FALSE(burn_end_test(g, p));
+  EXPECT_FALSE(burn_end_test(g, p, unread));
   g.x = std::nextafter(g.Re - g.Ri, 1.0);
-  EXPECT_TRUE(burn_end_test(g, p));
+  EXPECT_TRUE(burn_end_test(g, p, unread));
 }
 
 TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb) {
   run_parameters p = tube_params(3);
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   g.x = 0;
   EXPECT_TRUE(grain_advance(g, p, C, 0, 0, 1));
   EXPECT_NEAR(g.free_volume, g.initial_free_volume, 1e-19);
@@ -86,28 +87,28 @@ TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb)
     EXPECT_NEAR(g.Ab, area, 1e-14) << x;
   }
   g.x = (g.Re - g.Ri) / 2;
-  EXPECT_FALSE(burn_end_test(g, p));
+  EXPECT_FALSE(burn_end_test(g, p, unread));
   g.x = std::nextafter((g.Re - g.Ri) / 2, 1.0);
-  EXPECT_TRUE(burn_end_test(g, p));
+  EXPECT_TRUE(burn_end_test(g, p, unread));
 }
 
 TEST(TubularGrain, Type5EndsSilentlyAtTheFirstAreaBelowTolerance) {
   run_parameters p = tube_params(5);
   p.grain_length = 0.2;  // longer than the diameter: the radius burns away first
-  grain_state g = grain_setup(p, C);
+  grain_state g = grain_setup(p, C, unread);
   const double dx = 0.0001;
   std::int32_t i = 0;
   bool ended = false;
   double area_before = 0;
-  const std::vector<std::string> shown = console_lines([&] {
-    while (!ended && i < 1000) {
-      area_before = g.Ab;
-      ++i;
-      g.x = i * dx;
-      grain_advance(g, p, C, dx / p.time_step, dx, i);
-      ended = burn_end_test(g, p);
-    }
-  });
+  record_log console;
+  while (!ended && i < 1000) {
+    area_before = g.Ab;
+    ++i;
+    g.x = i * dx;
+    grain_advance(g, p, C, dx / p.time_step, dx, i);
+    ended = burn_end_test(g, p, console);
+  }
+  const std::vector<std::string>& shown = console.records;
   ASSERT_TRUE(ended);
   EXPECT_LT(g.Ab, p.tolerance);
   EXPECT_GE(area_before, p.tolerance);
@@ -127,22 +128,24 @@ struct end_case {
 
 TEST(TubularGrain, Types6And7EndAtWebOrLengthWithTheirLines) {
   const end_case cases[] = {
-      {6, 0.1, at_web, true, "x > (Re-Ri)"},    // equality counts
+      {6, 0.1, at_web, true, " x > (Re-Ri)"},    // equality counts
       {6, 0.1, 0.0149, false, nullptr},         //
-      {6, 0.02, 0.01, true, "x > L/2"},         // half the length before the web
-      {6, 0.03, at_web, true, "x > (Re-Ri)"},   // both hold: only the web line
-      {7, 0.1, at_web, true, "x > (Re-Ri)"},    //
-      {7, 0.01, 0.01, true, "x > L/2"},         // one end burns: the limit is L
+      {6, 0.02, 0.01, true, " x > L/2"},         // half the length before the web
+      {6, 0.03, at_web, true, " x > (Re-Ri)"},   // both hold: only the web line
+      {7, 0.1, at_web, true, " x > (Re-Ri)"},    //
+      {7, 0.01, 0.01, true, " x > L/2"},         // one end burns: the limit is L
       {7, 0.01, 0.0099, false, nullptr},        //
-      {7, 0.015, at_web, true, "x > (Re-Ri)"},  // both hold
+      {7, 0.015, at_web, true, " x > (Re-Ri)"},  // both hold
   };
   for (const end_case& c : cases) {
     run_parameters p = tube_params(c.grain_type);
     p.grain_length = c.L;
-    grain_state g = grain_setup(p, C);
+    grain_state g = grain_setup(p, C, unread);
     g.x = c.x == at_web ? g.Re - g.Ri : c.x;
     bool ended = false;
-    const std::vector<std::string> shown = console_lines([&] { ended = burn_end_test(g, p); });
+    record_log console;
+    ended = burn_end_test(g, p, console);
+    const std::vector<std::string>& shown = console.records;
     EXPECT_EQ(ended, c.ends) << c.grain_type << " L=" << c.L << " x=" << g.x;
     if (c.line != nullptr) {
       EXPECT_EQ(shown, std::vector<std::string>{c.line}) << c.grain_type << " L=" << c.L;
@@ -155,7 +158,7 @@ TEST(TubularGrain, Types6And7EndAtWebOrLengthWithTheirLines) {
 TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
   for (std::int32_t type : {6, 7}) {
     run_parameters p = tube_params(type);
-    grain_state g = grain_setup(p, C);
+    grain_state g = grain_setup(p, C, unread);
     for (double x : {0.0005, 0.004, 0.012}) {
       burn_to(g, p, x);
       const double Rin = g.Ri + x;
@@ -167,11 +170,11 @@ TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
   // remaining length.
   const double x = 0.004, Re = 0.025, Rin = 0.014;
   run_parameters p6 = tube_params(6);
-  grain_state g6 = grain_setup(p6, C);
+  grain_state g6 = grain_setup(p6, C, unread);
   burn_to(g6, p6, x);
   EXPECT_NEAR(g6.Ab, 2 * pi * (Re * Re - Rin * Rin) + 2 * pi * Rin * (0.1 - 2 * x), 1e-15);
   run_parameters p7 = tube_params(7);
-  grain_state g7 = grain_setup(p7, C);
+  grain_state g7 = grain_setup(p7, C, unread);
   burn_to(g7, p7, x);
   EXPECT_NEAR(g7.Ab, pi * (Re * Re - Rin * Rin) + 2 * pi * Rin * (0.1 - x), 1e-15);
 }
@@ -179,16 +182,16 @@ TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
 TEST(TubularGrain, TypesOutsideOneToTenNeverChangeAndHaveNoMass) {
   for (std::int32_t type : {0, -3, 11}) {
     run_parameters p = tube_params(type);
-    grain_state g = grain_setup(p, C);
+    grain_state g = grain_setup(p, C, unread);
     const double Ab0 = g.Ab, V0 = g.free_volume;
     EXPECT_NEAR(Ab0, pi * 0.05 * 0.05 / 4, 1e-18);
     for (int i = 1; i <= 3; ++i) burn_to(g, p, 0.02 * i, i);
     EXPECT_EQ(g.Ab, Ab0);
     EXPECT_EQ(g.free_volume, V0);
     g.x = p.grain_length;
-    EXPECT_FALSE(burn_end_test(g, p));
+    EXPECT_FALSE(burn_end_test(g, p, unread));
     g.x = 0.11;
-    EXPECT_TRUE(burn_end_test(g, p));
+    EXPECT_TRUE(burn_end_test(g, p, unread));
     EXPECT_FALSE(loaded_propellant_mass(p, C).has_value());
   }
 }
@@ -205,8 +208,7 @@ TEST(GrainMass, EachFamilyLoadsItsEnvelopeLessItsPort) {
     p.cone_diameter_2 = 0.012;
     p.cone_diameter_1 = 0.028;  // in the wrong order: the set-up sorts them
     p.plug_length = plug;
-    std::optional<grain_state> g;
-    console_lines([&] { g = grain_setup(p, C); });
+    const std::optional<grain_state> g = grain_setup(p, C, unread);
     const std::optional<double> mass = loaded_propellant_mass(p, C);
     ASSERT_TRUE(mass.has_value()) << type;
     double expected = 0;

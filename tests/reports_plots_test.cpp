@@ -110,7 +110,7 @@ TEST_F(plot_script_files, a_long_title_keeps_every_record_whole) {
                                std::string(128, 'M'), std::string(64, '\'')}) {
     SCOPED_TRACE(T);
     tervol::write_plot_scripts(titled(T));
-    const std::string Q = tervol::plot_quoted(T);
+    const std::string Q = tervol::apostrophes_doubled(T);
     const char* pictures[] = {"_forca.png'", "_pressao.png'", "_Kn.png'", "fm.png'", "ve.png'"};
     for (int s = 0; s < 5; ++s) {
       auto records = crlf_records(read_file("output/" + T + script_suffixes[s]));
@@ -123,8 +123,8 @@ TEST_F(plot_script_files, a_long_title_keeps_every_record_whole) {
 
 TEST_F(plot_script_files, apostrophes_of_the_title_are_doubled_inside_the_strings_only) {
   stand_in_plotter();
-  EXPECT_EQ(tervol::plot_quoted("Motor 1"), "Motor 1");
-  EXPECT_EQ(tervol::plot_quoted("'d'Ouro''"), "''d''Ouro''''");
+  EXPECT_EQ(tervol::apostrophes_doubled("Motor 1"), "Motor 1");
+  EXPECT_EQ(tervol::apostrophes_doubled("'d'Ouro''"), "''d''Ouro''''");
 
   tervol::write_plot_scripts(titled("Motor d'Ouro"));
   auto records = crlf_records(read_file("output/Motor d'Ouro_fm.gnu"));

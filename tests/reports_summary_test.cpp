@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grain/grain.h"
+#include "grain_test_support.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/table.h"
@@ -54,15 +55,13 @@ run_parameters motor(std::int32_t grain_type) {
 
 // The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
 grain_state burned(run_parameters& p, const run_constants& c, int steps = 1) {
-  testing::internal::CaptureStdout();  // type 4 shows its set-up lines
-  grain_state g = grain_setup(p, c);
+  grain_state g = grain_setup(p, c, testing_support::unread);
   for (int i = 1; i <= steps; ++i) {
     const double dx = 0.002 / steps;
     g.free_volume_prev = g.free_volume;
     g.x += dx;
     grain_advance(g, p, c, dx / p.time_step, dx, i);
   }
-  testing::internal::GetCapturedStdout();
   return g;
 }
 

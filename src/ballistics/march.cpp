@@ -7,7 +7,7 @@
 #include "ballistics/nozzle.h"
 #include "ballistics/pressure.h"
 #include "propellant/burn_rate.h"
-#include "records/sinks.h"
+#include "records/format.h"
 
 namespace tervol {
 
@@ -60,7 +60,7 @@ void put_row(step_sink& rows, const step_record& step, run_totals& totals) {
 }  // namespace
 
 run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
-                      const run_constants& constants, step_sink& rows) {
+                      const run_constants& constants, step_sink& rows, record_sink& console) {
   const double pa = params.atmospheric_pressure;
   const double dt = params.time_step;
   const std::int64_t max_steps = params.max_steps;
@@ -102,14 +102,14 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     if (step.p > pa) totals.pressure_time_integral += step.p * dt;
     put_row(rows, step, totals);
 
-    if (burn_end_test(grain, params)) {
+    if (burn_end_test(grain, params, console)) {
       burned_out = true;
       break;
     }
     p_prev = step.p;
   }
 
-  console_free_form({" ::: DESPRESSURIZOU :::"});
+  write_free_form(console, {" ::: DESPRESSURIZOU :::"});
   if (!burned_out) totals.end = march_end::burn_cut;
 
   if (params.grain_type == 4) {

@@ -5,11 +5,11 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ballistics/march.h"
 #include "driver/directories.h"
 #include "driver/progress.h"
-#include "grain/animation.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
@@ -19,6 +19,7 @@
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
+#include "reports/animation.h"
 #include "reports/eng.h"
 #include "reports/names.h"
 #include "reports/plots.h"
@@ -30,19 +31,18 @@ namespace tervol {
 
 namespace {
 
-// Hands every row of the march to two sinks (the time-history table, the thrust
-// curve of the motor file, the port-flux check, the progress line).
-class row_tee : public step_sink {
+// Hands every row of the march to each of its sinks in turn (the time-history
+// table, the thrust curve of the motor file, the port-flux check, the progress
+// line, the frames of the animation).
+class row_fan_out : public step_sink {
  public:
-  row_tee(step_sink& first, step_sink& second) : first_(first), second_(second) {}
+  void add(step_sink& sink) { sinks_.push_back(&sink); }
   void put_step(const step_record& step) override {
-    first_.put_step(step);
-    second_.put_step(step);
+    for (step_sink* sink : sinks_) sink->put_step(step);
   }
 
  private:
-  step_sink& first_;
-  step_sink& second_;
+  std::vector<step_sink*> sinks_;
 };
 
 void run_sequence() {
@@ -60,17 +60,21 @@ void run_sequence() {
   constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
   constants.g0 = 9.80665;
 
-  grain_state grain = grain_setup(params, constants);
+  grain_state grain = grain_setup(params, constants, console());
 
   auto history = open_table(params, constants);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
   port_flux_monitor flux(grain, params, constants);
   progress_meter progress(grain, params, stderr_is_terminal());
-  row_tee checks(curve, flux);
-  row_tee watched(checks, progress);
-  row_tee rows(*history, watched);
-  run_totals totals = time_march(params, table, grain, constants, rows);
+  front_animation animation(grain, params);
+  row_fan_out rows;
+  rows.add(*history);
+  rows.add(curve);
+  rows.add(flux);
+  rows.add(progress);
+  if (params.grain_type == 4) rows.add(animation);
+  run_totals totals = time_march(params, table, grain, constants, rows, console());
   progress.finish();
   close_table(*history);
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
@@ -91,8 +95,8 @@ void run_sequence() {
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
                motor_designation(totals, curve, params.time_step), warnings);
   if (params.grain_type == 4) {
-    if (params.freq > 0) write_animation(grain, params);
-    remove_animation_files(grain);
+    if (params.freq > 0) animation.write_animation();
+    animation.remove_files();
   }
   print_design_warnings(warnings);
 }

@@ -7,10 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "grain/animation.h"
 #include "grain/families.h"
 #include "records/error.h"
-#include "records/sinks.h"
+#include "records/format.h"
 #include "records/text.h"
 
 namespace tervol {
@@ -22,7 +21,7 @@ constexpr double burnout_area = static_cast<double>(1.0e-12f);
 
 }  // namespace
 
-void activation_front_setup(grain_state& grain, const run_parameters& params) {
+void activation_front_setup(grain_state& grain, const run_parameters& params, record_sink& console) {
   const double L = params.grain_length;
   const double step_length = params.activation_rate * params.time_step;  // front travel per step, m
   const std::string file = trimmed(params.parameter_file_name);
@@ -47,15 +46,13 @@ void activation_front_setup(grain_state& grain, const run_parameters& params) {
   grain.ativacao = static_cast<std::int32_t>(std::trunc(steps)) + 1;
   grain.node_radius.assign(static_cast<std::size_t>(grain.ativacao), 0.0);
   grain.delta_grao = L / grain.ativacao;
-  console_free_form({"delta_grao = ", grain.delta_grao});
-  console_free_form({"ativacao = ", grain.ativacao});
+  write_free_form(console, {"delta_grao = ", grain.delta_grao});
+  write_free_form(console, {"ativacao = ", grain.ativacao});
   for (double& radius : grain.node_radius) radius = grain.Ri;
   grain.burnout_node = 0;
-  grain.frame_count = 0;
 }
 
-bool activation_front_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                              double dx, std::int32_t i) {
+bool activation_front_advance(grain_state& grain, const run_constants& constants, double dx, std::int32_t i) {
   const std::int32_t n = grain.ativacao;
   const double Re = grain.Re;
   // node_radius[j - 1] is node j.
@@ -108,9 +105,7 @@ bool activation_front_advance(grain_state& grain, const run_parameters& params, 
   grain.Ab = 2 * constants.pi * grain.delta_grao * S;
   grain.free_volume = constants.pi * grain.delta_grao * Q;
 
-  if (grain.Ab <= burnout_area) return false;
-  if (params.freq > 0 && i % params.freq == 0) write_frame(grain);
-  return true;
+  return grain.Ab > burnout_area;
 }
 
 }  // namespace tervol

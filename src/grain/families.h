@@ -17,16 +17,15 @@ inline double square(double v) { return v * v; }
 // current x (types outside 1..10 keep their set-up values).
 void tubular_advance(grain_state& grain, const run_parameters& params, const run_constants& constants);
 
-// Type 4: node count, spacing and node radii; prints "delta_grao = " and
-// "ativacao = ". Throws run_error for an activation step that is not positive
-// or a node count that does not fit a 32-bit integer.
-void activation_front_setup(grain_state& grain, const run_parameters& params);
+// Type 4: node count, spacing and node radii; writes "delta_grao = " and
+// "ativacao = " to `console`. Throws run_error for an activation step that is
+// not positive or a node count that does not fit a 32-bit integer.
+void activation_front_setup(grain_state& grain, const run_parameters& params, record_sink& console);
 
 // Type 4, step i with increment dx (m): advances and clamps the nodes, sums
-// the area and the volume, writes the frame every `freq` steps. False when the
-// area has vanished (the burn is over before this step is solved).
-bool activation_front_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                              double dx, std::int32_t i);
+// the area and the volume. False when the area has vanished (the burn is over
+// before this step is solved).
+bool activation_front_advance(grain_state& grain, const run_constants& constants, double dx, std::int32_t i);
 
 // Types 8 to 10: sorts the cone diameters of `params`, sets Rmax and Rmin, and
 // returns V0, the volume of the cone port (m3).

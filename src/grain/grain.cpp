@@ -5,7 +5,6 @@
 #include "grain/grain.h"
 
 #include "grain/families.h"
-#include "records/sinks.h"
 
 namespace tervol {
 
@@ -16,7 +15,7 @@ constexpr double cone_burnout_area = static_cast<double>(1.0e-14f);
 
 }  // namespace
 
-grain_state grain_setup(run_parameters& params, const run_constants& constants) {
+grain_state grain_setup(run_parameters& params, const run_constants& constants, record_sink& console) {
   const double pi = constants.pi;
   const double De = params.grain_outer_diameter;
   const double Di = params.grain_core_diameter;
@@ -40,7 +39,7 @@ grain_state grain_setup(run_parameters& params, const run_constants& constants) 
       grain.burn_limit = (De - Di) / 4;  // half the web: both sides burn
       break;
     case 4:
-      activation_front_setup(grain, params);
+      activation_front_setup(grain, params, console);
       V0 = pi * L * square(Di) / 4;
       grain.burn_limit = L;
       break;
@@ -63,7 +62,7 @@ bool grain_advance(grain_state& grain, const run_parameters& params, const run_c
                    double dx, std::int32_t i) {
   switch (params.grain_type) {
     case 4:
-      return activation_front_advance(grain, params, constants, dx, i);
+      return activation_front_advance(grain, constants, dx, i);
     case 8:
     case 9:
     case 10:
@@ -75,7 +74,7 @@ bool grain_advance(grain_state& grain, const run_parameters& params, const run_c
   }
 }
 
-bool burn_end_test(const grain_state& grain, const run_parameters& params) {
+bool burn_end_test(const grain_state& grain, const run_parameters& params, record_sink& console) {
   switch (params.grain_type) {
     case 5:
       return grain.Ab < params.tolerance;  // the tolerance read as an area, m2
@@ -85,11 +84,11 @@ bool burn_end_test(const grain_state& grain, const run_parameters& params) {
       // message is the same as type 6's.
       const double length_limit = params.grain_type == 6 ? params.grain_length / 2 : params.grain_length;
       if (grain.x >= grain.Re - grain.Ri) {
-        console_free_form({"x > (Re-Ri)"});
+        write_free_form(console, {"x > (Re-Ri)"});
         return true;
       }
       if (grain.x >= length_limit) {
-        console_free_form({"x > L/2"});
+        write_free_form(console, {"x > L/2"});
         return true;
       }
       return false;
@@ -98,7 +97,7 @@ bool burn_end_test(const grain_state& grain, const run_parameters& params) {
     case 9:
     case 10:
       if (grain.Ab < cone_burnout_area) {
-        console_free_form({"Ab = 0"});
+        write_free_form(console, {"Ab = 0"});
         return true;
       }
       return false;

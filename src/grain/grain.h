@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/run_parameters.h"
-#include "records/text.h"
+#include "records/format.h"
 
 namespace tervol {
 
@@ -30,35 +30,32 @@ struct grain_state {
   double cone_length = 0;
   bool cone_length_set = false;
 
-  // Activation-front grain (type 4) and its animation.
+  // Activation-front grain (type 4).
   std::int32_t ativacao = 0;        // node count
   double delta_grao = 0;            // node spacing, m
   std::vector<double> node_radius;  // port radius at node j (index j - 1), m
   std::int32_t burnout_node = 0;    // highest node that reached Re
-  std::int32_t frame_count = 0;     // frames written so far
-  std::string frame_name = make_text("");  // 128-byte text: five digits of the latest frame
-  bool outline_written = false;     // "./temp/grao.txt" written by this run
 };
 
 // Prepares the grain before the burn: x = 0, Re, Ri, the starting Ab and V0.
 // Types 8 to 10 sort the two cone diameters of `params` (cone_diameter_2 the
-// larger); type 4 prints its two set-up lines on the console and throws
+// larger); type 4 writes its two set-up lines to `console` and throws
 // run_error when activation_rate * time_step is not positive or gives a node
 // count that is not finite or does not fit a 32-bit integer.
-grain_state grain_setup(run_parameters& params, const run_constants& constants);
+grain_state grain_setup(run_parameters& params, const run_constants& constants, record_sink& console);
 
 // Updates Ab (m2) and free_volume (m3) after x has been increased by dx (m) in
 // burning step i; dx = r * time_step, r the step's burn rate (m/s). The end
 // slabs of types 9 and 10 are proportional to pi * r * time_step, taken in that
 // order, so they need r itself and not only dx.
 // False only for type 4 when the burning area has vanished: the burn is over
-// before this step is solved. Type 4 writes its frame files from here.
+// before this step is solved.
 bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
                    double r, double dx, std::int32_t i);
 
-// Whether the burning phase ends after this step's row; may print the end line
-// ("x > (Re-Ri)", "x > L/2", "Ab = 0") on the console first.
-bool burn_end_test(const grain_state& grain, const run_parameters& params);
+// Whether the burning phase ends after this step's row; may write the end line
+// ("x > (Re-Ri)", "x > L/2", "Ab = 0") to `console` first.
+bool burn_end_test(const grain_state& grain, const run_parameters& params, record_sink& console);
 
 // Loaded propellant mass, kg; no value for a grain type outside 1..10.
 std::optional<double> loaded_propellant_mass(const run_parameters& params, const run_constants& constants);

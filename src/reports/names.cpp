@@ -24,6 +24,12 @@ std::string output_name(const run_parameters& params, std::string_view suffix) {
   return name;
 }
 
+std::string temp_name(std::string_view name) {
+  std::string path = "./temp/";
+  path += name;
+  return path;
+}
+
 void check_title(const run_parameters& params) {
   const std::string title = trimmed(params.title);
   const std::string file = trimmed(params.parameter_file_name);

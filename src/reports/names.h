@@ -1,6 +1,7 @@
 // The names of the output files: "./output/" followed by the run's title with
 // its leading and trailing blanks removed, and the check that such a title
-// cannot lead a file out of "./output/".
+// cannot lead a file out of "./output/"; the names of the working files in
+// "./temp/".
 #pragma once
 
 #include <string>
@@ -12,6 +13,9 @@ namespace tervol {
 
 // "./output/" + trimmed title + suffix, e.g. "./output/Motor 1_resultados.txt".
 std::string output_name(const run_parameters& params, std::string_view suffix);
+
+// "./temp/" + name, the directory of the animation's working files.
+std::string temp_name(std::string_view name);
 
 // Throws run_error, naming the parameter file and the title's line, when the
 // trimmed title holds a "/" or "\" (the output files would leave "./output/")

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/run_parameters.h"
+#include "records/format.h"
 
 namespace tervol {
 
@@ -21,10 +22,11 @@ struct plot_script {
 
 extern const plot_script plot_scripts[5];
 
-// A title as it stands inside a single-quoted string of a plot script: each
-// apostrophe doubled, so the title can never end the string. A title without
-// apostrophes is returned unchanged.
-std::string plot_quoted(std::string_view title);
+// The first six records that every plot script shares: the terminal record,
+// the picture's name `picture` in a single-quoted string (one record however
+// long it is), the data style, the grid, and the two axis-label records.
+void write_plot_preamble(record_sink& script, std::string_view terminal, std::string_view picture,
+                         std::string_view xlabel, std::string_view ylabel);
 
 // Writes one of `plot_scripts` to `path` and closes it: eight
 // records, the first seven free form, the last under "(A)". Throws run_error

@@ -1,5 +1,5 @@
-// The burning-front animation: frame names, frame files written from the
-// type-4 update, the outline and the animation script, and the removal of
+// The burning-front animation: frame names, frame files written from the rows
+// of the type-4 burn, the outline and the animation script, and the removal of
 // exactly the files the run wrote in ./temp/.
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "grain/animation.h"
 #include "grain/grain.h"
 #include "grain_test_support.h"
 #include "records/text.h"
+#include "reports/animation.h"
 
 namespace tervol {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::console_lines;
+using testing_support::unread;
 using testing_support::file_records;
 using testing_support::scratch_directory;
 using testing_support::test_constants;
@@ -38,17 +38,18 @@ run_parameters front_params(std::int32_t freq, const std::string& title = "teste
   return p;
 }
 
-// Set-up and `steps` burning steps of 0.5 mm; the radii after each step in `radii`.
-grain_state burn(const run_parameters& params, std::int32_t steps, std::vector<std::vector<double>>* radii = nullptr) {
-  run_parameters p = params;
-  grain_state g;
-  console_lines([&] { g = grain_setup(p, C); });
+// `steps` burning steps of 0.5 mm from the set-up `g` has, each row handed to
+// `animation`; the radii after each step in `radii`.
+void burn(grain_state& g, const run_parameters& p, front_animation& animation, std::int32_t steps,
+          std::vector<std::vector<double>>* radii = nullptr) {
+  step_record row;
   for (std::int32_t i = 1; i <= steps; ++i) {
     g.x += 0.0005;
     EXPECT_TRUE(grain_advance(g, p, C, 0.0005 / p.time_step, 0.0005, i));
     if (radii != nullptr) radii->push_back(g.node_radius);
+    row.i = i;
+    animation.put_step(row);
   }
-  return g;
 }
 
 std::vector<std::string> temp_files() {
@@ -68,11 +69,11 @@ TEST(FrameName, FiveDigitsWithLeadingZerosAndNoneBeyond99999) {
   const row rows[] = {{1, "00001"},    {9, "00009"},    {10, "00010"},     {99, "00099"},
                       {100, "00100"},  {999, "00999"},  {1000, "01000"},   {9999, "09999"},
                       {10000, "10000"}, {99999, "99999"}, {100000, "99999"}, {123456, "99999"}};
-  grain_state g;
+  std::string name = make_text("");
   for (const row& r : rows) {
-    set_frame_name(g, r.k);
-    EXPECT_EQ(g.frame_name.size(), text_length);
-    EXPECT_EQ(trimmed(g.frame_name), r.text) << r.k;
+    set_frame_name(name, r.k);
+    EXPECT_EQ(name.size(), text_length);
+    EXPECT_EQ(trimmed(name), r.text) << r.k;
   }
 }
 
@@ -80,11 +81,13 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
   scratch_directory dir;
   touch("temp/other.txt");
   touch("temp/00004.txt");  // a frame number this run does not reach
-  const run_parameters p = front_params(3);
+  run_parameters p = front_params(3);
+  grain_state g = grain_setup(p, C, unread);
+  front_animation animation(g, p);
   std::vector<std::vector<double>> radii;
-  grain_state g = burn(p, 10, &radii);
+  burn(g, p, animation, 10, &radii);
 
-  EXPECT_EQ(g.frame_count, 3);
+  EXPECT_EQ(animation.frame_count(), 3);
   EXPECT_EQ(temp_files(), (std::vector<std::string>{"00001.txt", "00002.txt", "00003.txt", "00004.txt", "other.txt"}));
   // Frame k shows the radii after step 3k: one line per node and a closing
   // line at L with the last node's radius, each two free-form reals.
@@ -104,7 +107,7 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
   }
   EXPECT_EQ(file_records("temp/00001.txt")[0], "   0.000000000000000E+000   1.150000000000000E-002");
 
-  console_lines([&] { write_animation(g, p); });
+  animation.write_animation();
   EXPECT_EQ(file_records("temp/grao.txt"),
             (std::vector<std::string>{"   0.000000000000000E+000   1.000000000000000E-002",
                                       "   2.000000000000000E-001   1.000000000000000E-002",
@@ -127,7 +130,7 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
   }
   EXPECT_EQ(file_records("output/testeplot_gif.gnu"), expected);
 
-  remove_animation_files(g);
+  animation.remove_files();
   EXPECT_EQ(temp_files(), (std::vector<std::string>{"00004.txt", "other.txt"}));
   EXPECT_TRUE(fs::exists("output/testeplot_gif.gnu"));
 }
@@ -135,10 +138,13 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
 TEST(Animation, FreqZeroWritesAndRemovesNothing) {
   scratch_directory dir;
   touch("temp/other.txt");
-  grain_state g = burn(front_params(0), 10);
-  EXPECT_EQ(g.frame_count, 0);
+  run_parameters p = front_params(0);
+  grain_state g = grain_setup(p, C, unread);
+  front_animation animation(g, p);
+  burn(g, p, animation, 10);
+  EXPECT_EQ(animation.frame_count(), 0);
   EXPECT_EQ(temp_files(), std::vector<std::string>{"other.txt"});
-  remove_animation_files(g);
+  animation.remove_files();
   EXPECT_EQ(temp_files(), std::vector<std::string>{"other.txt"});
 }
 
@@ -153,14 +159,16 @@ TEST(Animation, TitleStaysOneQuotedStringOfTheScript) {
                               title_case{long_title, long_title, long_title}}) {
     SCOPED_TRACE(c.title);
     scratch_directory dir;
-    const run_parameters p = front_params(50, c.title);
-    grain_state g = burn(p, 10);  // fewer steps than freq: no frame
-    ASSERT_EQ(g.frame_count, 0);
-    console_lines([&] { write_animation(g, p); });
+    run_parameters p = front_params(50, c.title);
+    grain_state g = grain_setup(p, C, unread);
+    front_animation animation(g, p);
+    burn(g, p, animation, 10);  // fewer steps than freq: no frame
+    ASSERT_EQ(animation.frame_count(), 0);
+    animation.write_animation();
     const std::vector<std::string> script = file_records("output/" + c.file_title + "plot_gif.gnu");
     ASSERT_EQ(script.size(), 8u);
     EXPECT_EQ(script[1], " set out './output/" + c.quoted + "progresso.gif'");
-    remove_animation_files(g);
+    animation.remove_files();
     EXPECT_TRUE(temp_files().empty());
   }
 }
