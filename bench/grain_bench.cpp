@@ -28,10 +28,8 @@ tervol::run_parameters long_front_grain() {
 
 void BM_activation_front_burn(benchmark::State& state) {
   tervol::run_parameters params = long_front_grain();
-  tervol::run_constants constants;
-  constants.pi = std::acos(-1.0);
   // Shows its two set-up lines once.
-  const tervol::grain_state ready = tervol::grain_setup(params, constants, tervol::console());
+  const tervol::grain_state ready = tervol::grain_setup(params, tervol::console());
   tervol::console().finish();
   const double dx = 1e-5;  // a node burns through the 15 mm web in 1,500 steps
 
@@ -46,7 +44,7 @@ void BM_activation_front_burn(benchmark::State& state) {
       ++i;
       g.free_volume_prev = g.free_volume;
       g.x = g.x + dx;
-      burning = tervol::grain_advance(g, params, constants, dx / params.time_step, dx, i);
+      burning = tervol::grain_advance(g, params, dx / params.time_step, dx, i);
     }
     burning_time += std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(g.free_volume);

@@ -40,7 +40,7 @@ struct discarding_sink : step_sink {
 
 // Hands every row to the time-history table, counting the iterations.
 struct table_file_sink : step_sink {
-  explicit table_file_sink(const run_parameters& params) : table(params, run_constants{}) {}
+  explicit table_file_sink(const run_parameters& params) : table(params) {}
   void put_step(const step_record& s) override {
     iterations += s.iteracoes;
     table.put_step(s);
@@ -73,7 +73,7 @@ void BM_march_rows_discarded(benchmark::State& state) {
   quiet_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
-    grain_state grain = grain_setup(p, constants, quiet);
+    grain_state grain = grain_setup(p, quiet);
     discarding_sink sink;
     const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
@@ -101,7 +101,7 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
   quiet_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
-    grain_state grain = grain_setup(p, constants, quiet);
+    grain_state grain = grain_setup(p, quiet);
     if (with_table) {
       table_file_sink sink(p);
       const run_totals totals = time_march(p, table, grain, constants, sink, quiet);

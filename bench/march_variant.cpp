@@ -3,8 +3,8 @@
 // `tervol` defined as the copy's namespace).
 #include "march_variant.h"
 
-#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string_view>
 
 #include "ballistics/march.h"
@@ -48,12 +48,10 @@ march_variant::totals march(double time_step) {
   run_parameters params = example;
   params.time_step = time_step;
   run_constants constants;
-  constants.pi = std::acos(-1.0);
-  constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
-  constants.g0 = 9.80665;
+  constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
   const burn_rate_table table;
   unread_console console;
-  grain_state grain = grain_setup(params, constants, console);
+  grain_state grain = grain_setup(params, console);
   discarding_sink rows;
   const run_totals totals = time_march(params, table, grain, constants, rows, console);
   return {totals.row_count, rows.iterations, totals.total_impulse};

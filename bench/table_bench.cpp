@@ -27,10 +27,9 @@ void BM_table_rows(benchmark::State& state) {
 
   tervol::run_parameters params;
   params.title = tervol::make_text("bench");
-  tervol::run_constants constants;
   const std::int64_t rows = state.range(0);
   for (auto _ : state) {
-    auto table = tervol::open_table(params, constants);
+    tervol::time_history_table table(params);
     tervol::step_record step;
     for (std::int64_t i = 1; i <= rows; ++i) {
       step.i = static_cast<std::int32_t>(i);
@@ -48,9 +47,9 @@ void BM_table_rows(benchmark::State& state) {
       step.iteracoes = 7;
       step.a = 8.26e-5;
       step.n = 0.319;
-      tervol::write_table_row(*table, step);
+      table.put_step(step);
     }
-    tervol::close_table(*table);
+    table.close();
   }
   state.SetItemsProcessed(state.iterations() * rows);
   state.SetBytesProcessed(state.iterations() * rows * 213);

@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tervol_fuzz::put_file(table_file, data, size);
   try {
     tervol::burn_rate_table t = tervol::load_burn_rate_table(table_file);
-    const auto rows = static_cast<std::size_t>(t.row_count);
-    if (t.row_count < 0 || t.row_count > tervol::table_row_limit) tervol_fuzz::broken("row count out of range");
-    if (t.pressure.size() != rows || t.n.size() != rows || t.a.size() != rows)
-      tervol_fuzz::broken("columns and row count differ");
+    const std::size_t rows = t.pressure.size();
+    if (rows > static_cast<std::size_t>(tervol::table_row_limit)) tervol_fuzz::broken("row count out of range");
+    if (t.n.size() != rows || t.a.size() != rows) tervol_fuzz::broken("columns of different lengths");
   } catch (const tervol::run_error& e) {
     if (std::string_view(e.what()).rfind(table_file, 0) != 0)
       tervol_fuzz::broken("error report does not name the table file");

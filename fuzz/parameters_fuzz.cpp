@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (p.title.size() != 128 || p.parameter_file_name.size() != 128) tervol_fuzz::broken("a text changed its length");
-  for (int f = 2; f <= 25; ++f)
-    if (p.line_of[f] < p.line_of[f - 1]) tervol_fuzz::broken("fields read out of line order");
+  for (int f = 2; f <= tervol::parameter_field_count; ++f)
+    if (p.line_of.line[f] < p.line_of.line[f - 1]) tervol_fuzz::broken("fields read out of line order");
 
   try {
     tervol::check_runnable(p, tervol::burn_rate_table{});

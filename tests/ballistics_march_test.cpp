@@ -38,7 +38,7 @@ struct march_result {
 march_result run_march(run_parameters params, const burn_rate_table& table = {}) {
   const run_constants constants = constants_for(params);
   console_log console;
-  grain_state grain = grain_setup(params, constants, console);
+  grain_state grain = grain_setup(params, console);
   collected_rows sink;
   const run_totals totals = time_march(params, table, grain, constants, sink, console);
   return {sink.rows, totals, params, console.records};
@@ -147,9 +147,9 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   const run_constants constants = constants_for(params);
   run_parameters setup_params = knsu_motor();
   console_log unread;
-  grain_state before_last = grain_setup(setup_params, constants, unread);
+  grain_state before_last = grain_setup(setup_params, unread);
   before_last.x = m.rows[b - 2].x;
-  grain_advance(before_last, params, constants, 0.0, 0.0, m.rows[b - 2].i);
+  grain_advance(before_last, params, 0.0, 0.0, m.rows[b - 2].i);
   const double V = before_last.free_volume;
   double dp = 0;
   const pressure_solution tail = solve_pressure({&params, &constants, m.rows[b - 1].p, 0.0, V, V}, dp);
@@ -288,7 +288,6 @@ TEST(TimeMarch, BurnRateTableLookupEveryStep) {
   table.pressure = {3e5, 1.2e6, 1e12};
   table.n = {0.33, 0.319, 0.31};
   table.a = {7e-5, 8.26e-5, 9e-5};
-  table.row_count = 3;
   const march_result m = run_march(params, table);
   expect_consistent(m);
   ASSERT_GT(burning_rows(m), 10u);

@@ -3,7 +3,7 @@
 // solver settings of a normal run.
 #pragma once
 
-#include <cmath>
+#include <numbers>
 
 #include "model/run_parameters.h"
 
@@ -35,9 +35,7 @@ inline tervol::run_parameters knsu_motor() {
 
 inline tervol::run_constants constants_for(const tervol::run_parameters& p) {
   tervol::run_constants c;
-  c.pi = std::acos(-1.0);
-  c.g0 = 9.80665;
-  c.throat_area = c.pi * p.throat_diameter * p.throat_diameter / 4;
+  c.throat_area = std::numbers::pi * p.throat_diameter * p.throat_diameter / 4;
   return c;
 }
 

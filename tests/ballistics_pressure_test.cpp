@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "ballistics/nozzle.h"
 #include "ballistics_motor.h"
@@ -21,7 +22,7 @@ struct solver_case {
   run_parameters params = knsu_motor();
   run_constants constants = constants_for(params);
   pressure_problem problem(double p_prev) const {
-    const double pi = constants.pi, L = params.grain_length, R = 0.0101, Ri = 0.01;
+    const double pi = std::numbers::pi, L = params.grain_length, R = 0.0101, Ri = 0.01;
     return {&params, &constants, p_prev, 2 * pi * R * L, pi * L * R * R, pi * L * Ri * Ri};
   }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,9 @@ namespace {
 
 using testing_support::record_log;
 using testing_support::unread;
-using testing_support::test_constants;
 using testing_support::tube_params;
 
-const run_constants C = test_constants();
-const double pi = C.pi;
+using std::numbers::pi;
 
 // L = 0.2 m, activation_rate * time_step = 0.03 m, Ri = 10 mm, Re = 25 mm.
 run_parameters front_params() {
@@ -31,13 +30,13 @@ run_parameters front_params() {
 }
 
 grain_state quiet_setup(run_parameters& p) {
-  return grain_setup(p, C, unread);
+  return grain_setup(p, unread);
 }
 
 TEST(ActivationFront, SetUpCountsNodesAndShowsSpacingAndCount) {
   run_parameters p = front_params();
   record_log console;
-  const grain_state g = grain_setup(p, C, console);
+  const grain_state g = grain_setup(p, console);
   EXPECT_EQ(g.ativacao, 7);
   EXPECT_EQ(g.delta_grao, 0.2 / 7);
   ASSERT_EQ(g.node_radius.size(), 7u);
@@ -56,7 +55,7 @@ TEST(ActivationFront, FirstStepBurnsHalfASegmentAtTheFirstNode) {
     p.grain_length = L;
     grain_state g = quiet_setup(p);
     g.x = dx;
-    ASSERT_TRUE(grain_advance(g, p, C, dx / p.time_step, dx, 1));
+    ASSERT_TRUE(grain_advance(g, p, dx / p.time_step, dx, 1));
     const double dg = g.delta_grao, Ri = g.Ri;
     EXPECT_NEAR(g.Ab, pi * dg * (Ri + dx), 1e-18) << L;
     double Q = 0;
@@ -69,7 +68,7 @@ TEST(ActivationFront, FirstStepBurnsHalfASegmentAtTheFirstNode) {
   // Seven nodes: slightly less than V0, since the segments cover L - delta_grao.
   run_parameters p = front_params();
   grain_state g = quiet_setup(p);
-  ASSERT_TRUE(grain_advance(g, p, C, 1e-9 / p.time_step, 1e-9, 1));
+  ASSERT_TRUE(grain_advance(g, p, 1e-9 / p.time_step, 1e-9, 1));
   EXPECT_LT(g.free_volume, g.initial_free_volume);
   EXPECT_NEAR(g.free_volume, g.initial_free_volume * 6 / 7, 1e-11);
 }
@@ -94,7 +93,7 @@ void run_rows(const std::vector<step_row>& rows) {
   for (const step_row& row : rows) {
     ++i;
     g.x += row.dx;
-    const bool goes_on = grain_advance(g, p, C, row.dx / p.time_step, row.dx, i);
+    const bool goes_on = grain_advance(g, p, row.dx / p.time_step, row.dx, i);
     EXPECT_EQ(goes_on, row.S != 0) << "step " << i;
     EXPECT_DOUBLE_EQ(g.Ab, 2 * pi * g.delta_grao * row.S) << "step " << i;
   }
@@ -121,7 +120,7 @@ TEST(ActivationFront, FreeVolumeSumsAllSegmentsBurnedOutOrNot) {
   p.time_step = 1;
   grain_state g = quiet_setup(p);
   // After three steps of 0.5 the radii are 2.5, 2, 1.5, 1, 1.
-  for (std::int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(grain_advance(g, p, C, 0.5 / p.time_step, 0.5, i));
+  for (std::int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(grain_advance(g, p, 0.5 / p.time_step, 0.5, i));
   const double Q = 2.25 * 2.25 + 1.75 * 1.75 + 1.25 * 1.25 + 1.0;
   EXPECT_DOUBLE_EQ(g.free_volume, pi * g.delta_grao * Q);
 }
@@ -148,7 +147,7 @@ TEST(ActivationFront, RejectsAnActivationStepThatGivesNoValidNodeCount) {
     std::string message;
     record_log console;
     try {
-      grain_setup(p, C, console);
+      grain_setup(p, console);
     } catch (const run_error& e) {
       message = e.what();
     }

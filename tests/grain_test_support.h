@@ -23,13 +23,6 @@
 
 namespace tervol::testing_support {
 
-inline run_constants test_constants() {
-  run_constants c;
-  c.pi = std::acos(-1.0);
-  c.throat_area = c.pi * 0.01 * 0.01 / 4;
-  return c;
-}
-
 // A tube of De = 50 mm, Di = 20 mm, L = 100 mm of density 1800 kg/m3.
 inline run_parameters tube_params(std::int32_t grain_type) {
   run_parameters p;
@@ -42,7 +35,7 @@ inline run_parameters tube_params(std::int32_t grain_type) {
   p.propellant_density = 1800;
   p.time_step = 0.001;
   p.tolerance = 1e-6;
-  for (int f = 1; f <= 25; ++f) p.line_of[f] = f + 1;  // as if one heading line came first
+  for (int f = 1; f <= parameter_field_count; ++f) p.line_of.line[f] = f + 1;  // as if one heading line came first
   return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,9 @@ namespace {
 
 using testing_support::record_log;
 using testing_support::unread;
-using testing_support::test_constants;
 using testing_support::tube_params;
 
-const run_constants C = test_constants();
-const double pi = C.pi;
+using std::numbers::pi;
 const double dx = 0.001;
 
 // Re = 25 mm, L = 100 mm, cone diameters as given (file order).
@@ -35,7 +34,7 @@ run_parameters cone_params(std::int32_t type, double D2, double D1, double plug 
 // console records of the end test in `shown`.
 bool step(grain_state& g, const run_parameters& p, std::int32_t i, std::vector<std::string>& shown) {
   g.x = i * dx;
-  EXPECT_TRUE(grain_advance(g, p, C, dx / p.time_step, dx, i));
+  EXPECT_TRUE(grain_advance(g, p, dx / p.time_step, dx, i));
   record_log console;
   const bool ended = burn_end_test(g, p, console);
   shown.insert(shown.end(), console.records.begin(), console.records.end());
@@ -63,7 +62,7 @@ TEST(ConeSetup, SortsTheDiametersAndStartsWithTheFrustumVolume) {
   for (const row& r : {row{0.03, 0.01, 0.03, 0.01}, row{0.01, 0.03, 0.03, 0.01}, row{0.02, 0.02, 0.02, 0.02}}) {
     for (std::int32_t type : {8, 9, 10}) {
       run_parameters p = cone_params(type, r.D2, r.D1, 0.02);
-      grain_state g = grain_setup(p, C, unread);
+      grain_state g = grain_setup(p, unread);
       EXPECT_EQ(p.cone_diameter_2, r.larger);
       EXPECT_EQ(p.cone_diameter_1, r.smaller);
       EXPECT_EQ(g.Rmax, r.larger / 2);
@@ -78,7 +77,7 @@ TEST(ConeSetup, SortsTheDiametersAndStartsWithTheFrustumVolume) {
 
 TEST(Type8, EqualDiametersBurnAsACylindricalPortAndEndWithAbZero) {
   run_parameters p = cone_params(8, 0.02, 0.02);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
   std::int32_t i = 0;
   bool ended = false;
@@ -104,7 +103,7 @@ TEST(Type8, EqualDiametersBurnAsACylindricalPortAndEndWithAbZero) {
 
 TEST(Type8, PortFollowsTheSlicedConeThroughBothBranches) {
   run_parameters p = cone_params(8, 0.01, 0.03);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
   int steps_after_breakthrough = 0;
   for (std::int32_t i = 1; i <= 19; ++i) {
@@ -122,7 +121,7 @@ TEST(Type8, PortFollowsTheSlicedConeThroughBothBranches) {
 
 TEST(Type9, HalfAngleStaysWhileBothEndsRecedeAndConeLengthIsSetOnce) {
   run_parameters p = cone_params(9, 0.03, 0.01);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   const double L = p.grain_length;
   const double s = (0.03 - 0.01) / (2 * L);
   std::vector<std::string> shown;
@@ -163,8 +162,8 @@ TEST(Type10, PlugTermsSwitchFromCavityToThroughHole) {
   const double plug = 5 * dx;
   run_parameters p_short = cone_params(10, 0.03, 0.01, plug);
   run_parameters p_long = cone_params(10, 0.03, 0.01, 1.0);  // the cavity never gets through
-  grain_state g_short = grain_setup(p_short, C, unread);
-  grain_state g_long = grain_setup(p_long, C, unread);
+  grain_state g_short = grain_setup(p_short, unread);
+  grain_state g_long = grain_setup(p_long, unread);
   std::vector<std::string> shown;
   for (std::int32_t i = 1; i <= 8; ++i) {
     ASSERT_FALSE(step(g_short, p_short, i, shown));
@@ -183,7 +182,7 @@ TEST(Type10, PlugTermsSwitchFromCavityToThroughHole) {
 TEST(Type10, PlugBurnsOnFromItsFaceAfterTheConeAndEndsPastPlugLength) {
   const double plug = 40 * dx;
   run_parameters p = cone_params(10, 0.03, 0.01, plug);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
   std::int32_t i = 0;
   bool ended = false;
@@ -207,7 +206,7 @@ TEST(Type10, PlugBurnsOnFromItsFaceAfterTheConeAndEndsPastPlugLength) {
 
 TEST(Type10, WithoutAConeItIsASolidCylinderBurningFromOneEnd) {
   run_parameters p = cone_params(10, 0.02, 0.0, 0.01);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
   for (std::int32_t i = 1; i <= 50; ++i) {
     ASSERT_FALSE(step(g, p, i, shown));
@@ -243,7 +242,7 @@ TEST(ConeEndSlabs, TakePiTimesTheBurnRateTimesTheTimeStep) {
     p.grain_outer_diameter = c.De;
     p.grain_length = c.L;
     p.time_step = dt;
-    grain_state g = grain_setup(p, C, unread);
+    grain_state g = grain_setup(p, unread);
     const double Re = c.De / 2, L = c.L, x = rdt, s = (c.D2 - c.D1) / (2 * L);
     auto first_step = [&](double pr) {
       double Rmin = c.D1 / 2, Rmax = c.D2 / 2, V = 0;
@@ -279,7 +278,7 @@ TEST(ConeEndSlabs, TakePiTimesTheBurnRateTimesTheTimeStep) {
     const double written = first_step(pi * r * dt);
     ASSERT_NE(written, first_step(pi * rdt)) << c.type << c.branch;  // the case tells the two apart
     g.x = rdt;
-    ASSERT_TRUE(grain_advance(g, p, C, r, rdt, 1));
+    ASSERT_TRUE(grain_advance(g, p, r, rdt, 1));
     EXPECT_EQ(g.free_volume, written) << c.type << c.branch;
     EXPECT_EQ(c.branch == 'B', g.cone_length_set) << c.type << c.branch;
   }

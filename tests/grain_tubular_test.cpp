@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,23 +16,21 @@ namespace {
 
 using testing_support::record_log;
 using testing_support::unread;
-using testing_support::test_constants;
 using testing_support::tube_params;
 
-const run_constants C = test_constants();
-const double pi = C.pi;
+using std::numbers::pi;
 
 // Advances the grain to burned distance x (one step of increment x - grain.x).
 void burn_to(grain_state& g, const run_parameters& p, double x, std::int32_t i = 1) {
   const double dx = x - g.x;
   g.free_volume_prev = g.free_volume;
   g.x = x;
-  EXPECT_TRUE(grain_advance(g, p, C, dx / p.time_step, dx, i));
+  EXPECT_TRUE(grain_advance(g, p, dx / p.time_step, dx, i));
 }
 
 TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
   run_parameters p = tube_params(1);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   const double end_face = pi * 0.05 * 0.05 / 4;
   const double V0 = pi * 0.1 * 0.02 * 0.02 / 4;  // the port is counted even for a solid grain
   EXPECT_NEAR(g.Ab, end_face, 1e-18);
@@ -41,7 +40,7 @@ TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
   std::vector<double> volumes;
   for (int i = 1; i <= 4; ++i) {
     burn_to(g, p, 0.01 * i, i);
-    EXPECT_EQ(g.Ab, grain_setup(p, C, unread).Ab);
+    EXPECT_EQ(g.Ab, grain_setup(p, unread).Ab);
     volumes.push_back(g.free_volume);
   }
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(volumes[i], V0 + end_face * 0.01 * (i + 1), 1e-15);
@@ -55,7 +54,7 @@ TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
 
 TEST(TubularGrain, Type2PortAreaAndStrictWebEnd) {
   run_parameters p = tube_params(2);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   EXPECT_NEAR(g.Ab, 2 * pi * 0.01 * 0.1, 1e-16);
   EXPECT_NEAR(g.free_volume, pi * 0.1 * 0.01 * 0.01, 1e-18);
 
@@ -72,9 +71,9 @@ TEST(TubularGrain, Type2PortAreaAndStrictWebEnd) {
 
 TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb) {
   run_parameters p = tube_params(3);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   g.x = 0;
-  EXPECT_TRUE(grain_advance(g, p, C, 0, 0, 1));
+  EXPECT_TRUE(grain_advance(g, p, 0, 0, 1));
   EXPECT_NEAR(g.free_volume, g.initial_free_volume, 1e-19);
 
   const double Re = 0.025, Ri = 0.01, L = 0.1;
@@ -95,7 +94,7 @@ TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb)
 TEST(TubularGrain, Type5EndsSilentlyAtTheFirstAreaBelowTolerance) {
   run_parameters p = tube_params(5);
   p.grain_length = 0.2;  // longer than the diameter: the radius burns away first
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   const double dx = 0.0001;
   std::int32_t i = 0;
   bool ended = false;
@@ -105,7 +104,7 @@ TEST(TubularGrain, Type5EndsSilentlyAtTheFirstAreaBelowTolerance) {
     area_before = g.Ab;
     ++i;
     g.x = i * dx;
-    grain_advance(g, p, C, dx / p.time_step, dx, i);
+    grain_advance(g, p, dx / p.time_step, dx, i);
     ended = burn_end_test(g, p, console);
   }
   const std::vector<std::string>& shown = console.records;
@@ -140,7 +139,7 @@ TEST(TubularGrain, Types6And7EndAtWebOrLengthWithTheirLines) {
   for (const end_case& c : cases) {
     run_parameters p = tube_params(c.grain_type);
     p.grain_length = c.L;
-    grain_state g = grain_setup(p, C, unread);
+    grain_state g = grain_setup(p, unread);
     g.x = c.x == at_web ? g.Re - g.Ri : c.x;
     bool ended = false;
     record_log console;
@@ -158,7 +157,7 @@ TEST(TubularGrain, Types6And7EndAtWebOrLengthWithTheirLines) {
 TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
   for (std::int32_t type : {6, 7}) {
     run_parameters p = tube_params(type);
-    grain_state g = grain_setup(p, C, unread);
+    grain_state g = grain_setup(p, unread);
     for (double x : {0.0005, 0.004, 0.012}) {
       burn_to(g, p, x);
       const double Rin = g.Ri + x;
@@ -170,11 +169,11 @@ TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
   // remaining length.
   const double x = 0.004, Re = 0.025, Rin = 0.014;
   run_parameters p6 = tube_params(6);
-  grain_state g6 = grain_setup(p6, C, unread);
+  grain_state g6 = grain_setup(p6, unread);
   burn_to(g6, p6, x);
   EXPECT_NEAR(g6.Ab, 2 * pi * (Re * Re - Rin * Rin) + 2 * pi * Rin * (0.1 - 2 * x), 1e-15);
   run_parameters p7 = tube_params(7);
-  grain_state g7 = grain_setup(p7, C, unread);
+  grain_state g7 = grain_setup(p7, unread);
   burn_to(g7, p7, x);
   EXPECT_NEAR(g7.Ab, pi * (Re * Re - Rin * Rin) + 2 * pi * Rin * (0.1 - x), 1e-15);
 }
@@ -182,7 +181,7 @@ TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
 TEST(TubularGrain, TypesOutsideOneToTenNeverChangeAndHaveNoMass) {
   for (std::int32_t type : {0, -3, 11}) {
     run_parameters p = tube_params(type);
-    grain_state g = grain_setup(p, C, unread);
+    grain_state g = grain_setup(p, unread);
     const double Ab0 = g.Ab, V0 = g.free_volume;
     EXPECT_NEAR(Ab0, pi * 0.05 * 0.05 / 4, 1e-18);
     for (int i = 1; i <= 3; ++i) burn_to(g, p, 0.02 * i, i);
@@ -192,7 +191,7 @@ TEST(TubularGrain, TypesOutsideOneToTenNeverChangeAndHaveNoMass) {
     EXPECT_FALSE(burn_end_test(g, p, unread));
     g.x = 0.11;
     EXPECT_TRUE(burn_end_test(g, p, unread));
-    EXPECT_FALSE(loaded_propellant_mass(p, C).has_value());
+    EXPECT_FALSE(loaded_propellant_mass(p).has_value());
   }
 }
 
@@ -208,8 +207,8 @@ TEST(GrainMass, EachFamilyLoadsItsEnvelopeLessItsPort) {
     p.cone_diameter_2 = 0.012;
     p.cone_diameter_1 = 0.028;  // in the wrong order: the set-up sorts them
     p.plug_length = plug;
-    const std::optional<grain_state> g = grain_setup(p, C, unread);
-    const std::optional<double> mass = loaded_propellant_mass(p, C);
+    const std::optional<grain_state> g = grain_setup(p, unread);
+    const std::optional<double> mass = loaded_propellant_mass(p);
     ASSERT_TRUE(mass.has_value()) << type;
     double expected = 0;
     if (type == 1 || type == 5) {

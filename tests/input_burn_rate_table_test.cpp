@@ -45,7 +45,6 @@ TEST(load_burn_rate_table, rows_in_file_order) {
     in_dir dir;
     write_file("tabela_pq.txt", c.bytes);
     burn_rate_table t = tervol::load_burn_rate_table();
-    ASSERT_EQ(t.row_count, 3);
     ASSERT_EQ(t.pressure.size(), 3u);
     ASSERT_EQ(t.n.size(), 3u);
     ASSERT_EQ(t.a.size(), 3u);
@@ -65,7 +64,7 @@ TEST(load_burn_rate_table, exponent_before_coefficient) {
   in_dir dir;
   write_file("tabela_pq.txt", "cabeçalho\n2.0E+06 0.45 1.5E-05\n");
   burn_rate_table t = tervol::load_burn_rate_table();
-  ASSERT_EQ(t.row_count, 1);
+  ASSERT_EQ(t.pressure.size(), 1u);
   EXPECT_EQ(t.pressure[0], 2.0e6);
   EXPECT_EQ(t.n[0], 0.45);
   EXPECT_EQ(t.a[0], 1.5e-5);
@@ -77,7 +76,6 @@ TEST(load_burn_rate_table, at_most_10000_rows) {
   for (int k = 1; k <= 10500; ++k) bytes += std::to_string(k) + ".0E3 0.3 1.0E-4\n";
   write_file("tabela_pq.txt", bytes);
   burn_rate_table t = tervol::load_burn_rate_table();
-  ASSERT_EQ(t.row_count, 10000);
   ASSERT_EQ(t.pressure.size(), 10000u);
   EXPECT_EQ(t.pressure[0], 1.0e3);
   EXPECT_EQ(t.pressure[9999], 10000.0e3);
@@ -87,7 +85,6 @@ TEST(load_burn_rate_table, header_only_gives_no_rows) {
   in_dir dir;
   write_file("tabela_pq.txt", header);
   burn_rate_table t = tervol::load_burn_rate_table();
-  EXPECT_EQ(t.row_count, 0);
   EXPECT_TRUE(t.pressure.empty());
 }
 

@@ -90,11 +90,12 @@ TEST(read_parameters, reads_the_25_values_and_their_lines) {
   EXPECT_EQ(p.tab_pq, 0);
   EXPECT_EQ(p.prop, 2);
   // The blank third line moves every later value one line down.
-  EXPECT_EQ(p.line_of[1], 1);
-  EXPECT_EQ(p.line_of[2], 2);
-  EXPECT_EQ(p.line_of[3], 4);
-  EXPECT_EQ(p.line_of[6], 7);
-  EXPECT_EQ(p.line_of[25], 26);
+  using tervol::parameter_field;
+  EXPECT_EQ(p.line_of[parameter_field::title], 1);
+  EXPECT_EQ(p.line_of[parameter_field::throat_diameter], 2);
+  EXPECT_EQ(p.line_of[parameter_field::grain_outer_diameter], 4);
+  EXPECT_EQ(p.line_of[parameter_field::grain_type], 7);
+  EXPECT_EQ(p.line_of[parameter_field::prop], 26);
 }
 
 // The pointer file: what it names, and the runs that stop before the

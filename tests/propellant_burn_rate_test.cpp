@@ -18,7 +18,6 @@ burn_rate_table make_table(std::initializer_list<double> pressures) {
     t.a.push_back(1e-5 * k);   // row k: a = 1e-5 k
     k += 1;
   }
-  t.row_count = static_cast<std::int32_t>(t.pressure.size());
   return t;
 }
 

@@ -1,4 +1,4 @@
-// Fixed-length texts: adjusting, trimming and padding.
+// Fixed-length texts: trimming and padding.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,18 +10,12 @@ namespace {
 TEST(TextHelpers, AdjustTrimAndPad) {
   const struct {
     const char* text;
-    const char* adjusted;
     std::size_t length;
     const char* trimmed;
   } cases[] = {
-      {"  Motor 1  ", "Motor 1    ", 9, "Motor 1"},
-      {"Motor", "Motor", 5, "Motor"},
-      {"    ", "    ", 0, ""},
-      {"", "", 0, ""},
-      {"\tx ", "\tx ", 2, "\tx"},
+      {"  Motor 1  ", 9, "Motor 1"}, {"Motor", 5, "Motor"}, {"    ", 0, ""}, {"", 0, ""}, {"\tx ", 2, "\tx"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tervol::left_adjust(c.text), c.adjusted);
     EXPECT_EQ(tervol::trimmed_length(c.text), c.length);
     EXPECT_EQ(tervol::trimmed(c.text), c.trimmed);
   }

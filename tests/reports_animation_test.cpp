@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 using testing_support::unread;
 using testing_support::file_records;
 using testing_support::scratch_directory;
-using testing_support::test_constants;
 using testing_support::tube_params;
-
-const run_constants C = test_constants();
 
 // Seven nodes over L = 0.2 m, Ri = 10 mm, Re = 25 mm.
 run_parameters front_params(std::int32_t freq, const std::string& title = "teste") {
@@ -45,7 +42,7 @@ void burn(grain_state& g, const run_parameters& p, front_animation& animation, s
   step_record row;
   for (std::int32_t i = 1; i <= steps; ++i) {
     g.x += 0.0005;
-    EXPECT_TRUE(grain_advance(g, p, C, 0.0005 / p.time_step, 0.0005, i));
+    EXPECT_TRUE(grain_advance(g, p, 0.0005 / p.time_step, 0.0005, i));
     if (radii != nullptr) radii->push_back(g.node_radius);
     row.i = i;
     animation.put_step(row);
@@ -82,7 +79,7 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
   touch("temp/other.txt");
   touch("temp/00004.txt");  // a frame number this run does not reach
   run_parameters p = front_params(3);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   front_animation animation(g, p);
   std::vector<std::vector<double>> radii;
   burn(g, p, animation, 10, &radii);
@@ -139,7 +136,7 @@ TEST(Animation, FreqZeroWritesAndRemovesNothing) {
   scratch_directory dir;
   touch("temp/other.txt");
   run_parameters p = front_params(0);
-  grain_state g = grain_setup(p, C, unread);
+  grain_state g = grain_setup(p, unread);
   front_animation animation(g, p);
   burn(g, p, animation, 10);
   EXPECT_EQ(animation.frame_count(), 0);
@@ -160,7 +157,7 @@ TEST(Animation, TitleStaysOneQuotedStringOfTheScript) {
     SCOPED_TRACE(c.title);
     scratch_directory dir;
     run_parameters p = front_params(50, c.title);
-    grain_state g = grain_setup(p, C, unread);
+    grain_state g = grain_setup(p, unread);
     front_animation animation(g, p);
     burn(g, p, animation, 10);  // fewer steps than freq: no frame
     ASSERT_EQ(animation.frame_count(), 0);

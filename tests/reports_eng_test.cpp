@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -210,9 +211,8 @@ tervol::run_parameters motor(const std::string& title, double time_step) {
 
 std::optional<double> mass_of(const tervol::run_parameters& params) {
   tervol::run_constants c;
-  c.pi = std::acos(-1.0);
-  c.throat_area = c.pi * params.throat_diameter * params.throat_diameter / 4;
-  return tervol::loaded_propellant_mass(params, c);
+  c.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
+  return tervol::loaded_propellant_mass(params);
 }
 
 struct fed_run {
@@ -252,7 +252,7 @@ motor_file write_and_read(const tervol::run_parameters& params, const fed_run& r
 // plateau with its peak of 250 N at 0.775 s, and from 1.5 s an exponential
 // tail-off.
 double burn_thrust(double t) {
-  const double pi = std::acos(-1.0);
+  const double pi = std::numbers::pi;
   if (t < 0.05) return 200 * t / 0.05;
   if (t < 1.5) return 200 + 50 * std::sin(pi * (t - 0.05) / 1.45);
   return 200 * std::exp(-(t - 1.5) / 0.05);
@@ -325,7 +325,7 @@ TEST_F(eng_file_test, hard_curves_keep_their_shape_and_impulse) {
     std::function<double(std::int32_t, double)> thrust;
     std::vector<double> jumps;
   };
-  const double pi = std::acos(-1.0);
+  const double pi = std::numbers::pi;
   const hard_curve cases[] = {
       // An end burner whose whole tail-off takes 9 ms after a 3 s plateau.
       {"cauda curta", 1e-4, 40000, 3.0,

@@ -48,7 +48,7 @@ class plot_script_files : public ::testing::Test {
 tervol::run_parameters titled(const std::string& title) {
   tervol::run_parameters params;
   params.title = tervol::make_text(title);
-  params.line_of[1] = 1;
+  params.line_of[tervol::parameter_field::title] = 1;
   params.parameter_file_name = tervol::make_text("motor.par");
   return params;
 }
@@ -152,8 +152,7 @@ bool plotter_on_path() {
 TEST_F(plot_script_files, the_plotter_draws_every_picture) {
   if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
   tervol::run_parameters params = titled("Motor d'Ouro 1");
-  tervol::run_constants constants;
-  auto table = tervol::open_table(params, constants);
+  tervol::time_history_table table(params);
   tervol::step_record step;
   for (int i = 1; i <= 20; ++i) {
     step.i = i;
@@ -163,9 +162,9 @@ TEST_F(plot_script_files, the_plotter_draws_every_picture) {
     step.K = 100 + i;
     step.fmt = 0.001 * i;
     step.Ve = 10.0 * i;
-    tervol::write_table_row(*table, step);
+    table.put_step(step);
   }
-  tervol::close_table(*table);
+  table.close();
   tervol::write_plot_scripts(params);
   for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png"}) {
     const std::string png = read_file(std::string("output/Motor d'Ouro 1") + picture);
@@ -178,7 +177,7 @@ TEST(check_title, a_title_with_a_directory_separator_is_refused_naming_its_line)
   for (const char* title : {"../x", "a/b", "a\\b", "x/"}) {
     tervol::run_parameters params = titled(title);
     params.parameter_file_name = tervol::make_text("  motor.par");
-    params.line_of[1] = 3;
+    params.line_of[tervol::parameter_field::title] = 3;
     try {
       tervol::check_title(params);
       ADD_FAILURE() << title << " accepted";

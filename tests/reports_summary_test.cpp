@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,11 +24,10 @@ namespace {
 
 using namespace tervol_test;
 
-const double pi = std::acos(-1.0);
+using std::numbers::pi;
 
 run_constants constants_with_throat(double throat_diameter) {
   run_constants c;
-  c.pi = pi;
   c.g0 = 9.80665;
   c.throat_area = pi * throat_diameter * throat_diameter / 4;
   return c;
@@ -54,13 +54,13 @@ run_parameters motor(std::int32_t grain_type) {
 }
 
 // The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
-grain_state burned(run_parameters& p, const run_constants& c, int steps = 1) {
-  grain_state g = grain_setup(p, c, testing_support::unread);
+grain_state burned(run_parameters& p, int steps = 1) {
+  grain_state g = grain_setup(p, testing_support::unread);
   for (int i = 1; i <= steps; ++i) {
     const double dx = 0.002 / steps;
     g.free_volume_prev = g.free_volume;
     g.x += dx;
-    grain_advance(g, p, c, dx / p.time_step, dx, i);
+    grain_advance(g, p, dx / p.time_step, dx, i);
   }
   return g;
 }
@@ -72,7 +72,6 @@ double annulus(double outer, double inner) { return pi * (outer * outer - inner 
 // the aft face nor type 3's outer surface; for cones everything but the wide
 // end face, which faces the nozzle.
 TEST(port_exit, upstream_faces_of_each_grain_type) {
-  const run_constants c = constants_with_throat(0.01);
   const double Re = 0.025, R = 0.012, x = 0.002, L = 0.1;
   struct row {
     std::int32_t type;
@@ -88,8 +87,8 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.type);
     run_parameters p = motor(r.type);
-    const grain_state g = burned(p, c);
-    const auto exit = port_exit_of(g, p, c);
+    const grain_state g = burned(p);
+    const auto exit = port_exit_of(g, p);
     ASSERT_TRUE(exit.has_value());
     EXPECT_NEAR(exit->upstream_area, g.Ab - r.upstream_less_than_Ab, 1e-15);
     EXPECT_NEAR(exit->exit_area, pi * r.exit_radius * r.exit_radius, 1e-15);
@@ -102,8 +101,8 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
     p.cone_diameter_1 = 0.03;  // the set-up sorts them
     p.cone_diameter_2 = 0.01;
     p.plug_length = 0.02;
-    const grain_state g = burned(p, c);
-    const auto exit = port_exit_of(g, p, c);
+    const grain_state g = burned(p);
+    const auto exit = port_exit_of(g, p);
     ASSERT_TRUE(exit.has_value());
     const double wide_face = type == 8 ? 0.0 : annulus(Re, g.Rmax);
     EXPECT_NEAR(exit->upstream_area, g.Ab - wide_face, 1e-15);
@@ -114,8 +113,8 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
   // section at the node lit last.
   {
     run_parameters p = motor(4);
-    const grain_state g = burned(p, c, 3);
-    const auto exit = port_exit_of(g, p, c);
+    const grain_state g = burned(p, 3);
+    const auto exit = port_exit_of(g, p);
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->upstream_area, g.Ab);
     EXPECT_DOUBLE_EQ(exit->exit_area, pi * 0.01 * 0.01);
@@ -123,19 +122,18 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
 }
 
 TEST(port_exit, none_without_a_port) {
-  const run_constants c = constants_with_throat(0.01);
   for (std::int32_t type : {1, 5, 11, 0}) {
     run_parameters p = motor(type);
-    EXPECT_FALSE(port_exit_of(burned(p, c), p, c).has_value()) << type;
+    EXPECT_FALSE(port_exit_of(burned(p), p).has_value()) << type;
   }
   run_parameters no_cone = motor(10);
   no_cone.cone_diameter_2 = 0.03;  // the smaller diameter 0: a solid cylinder
-  EXPECT_FALSE(port_exit_of(burned(no_cone, c), no_cone, c).has_value());
+  EXPECT_FALSE(port_exit_of(burned(no_cone), no_cone).has_value());
 
   run_parameters through = motor(2);  // the port has reached the casing
-  grain_state g = burned(through, c);
+  grain_state g = burned(through);
   g.x = 0.016;
-  EXPECT_FALSE(port_exit_of(g, through, c).has_value());
+  EXPECT_FALSE(port_exit_of(g, through).has_value());
 }
 
 TEST(port_to_throat_ratio, at_ignition) {
@@ -166,10 +164,9 @@ TEST(port_to_throat_ratio, at_ignition) {
 // The monitor takes each burning row's own burn rate and the grain as the
 // march left it, and ignores the rows of the depressurisation phase.
 TEST(port_flux_monitor, peak_of_the_burning_rows) {
-  const run_constants c = constants_with_throat(0.01);
   run_parameters p = motor(2);
-  grain_state g = burned(p, c);
-  port_flux_monitor monitor(g, p, c);
+  grain_state g = burned(p);
+  port_flux_monitor monitor(g, p);
   EXPECT_FALSE(monitor.peak().has_value());
 
   step_record step;
@@ -189,8 +186,8 @@ TEST(port_flux_monitor, peak_of_the_burning_rows) {
   EXPECT_EQ(monitor.peak()->time, 0.002);
 
   run_parameters solid = motor(1);
-  grain_state s = burned(solid, c);
-  port_flux_monitor none(s, solid, c);
+  grain_state s = burned(solid);
+  port_flux_monitor none(s, solid);
   none.put_step(step);
   step.r = 0.01;
   none.put_step(step);
@@ -412,16 +409,16 @@ TEST_F(summary_files, the_plotter_draws_it_without_a_message) {
   run_parameters p = motor(6);
   p.title = make_text("Motor_d'Ouro ^{2}");
   run_constants c = constants_with_throat(0.01);
-  auto table = open_table(p, c);
+  time_history_table table(p);
   step_record step;
   for (int i = 1; i <= 20; ++i) {
     step.i = i;
     step.tempo = i * 0.01;
     step.Fd = i * (21 - i);
     step.p = 1e5 * i;
-    write_table_row(*table, step);
+    table.put_step(step);
   }
-  close_table(*table);
+  table.close();
   run_totals t = sound_totals();
   t.max_pressure = 11e6;
   t.unconverged_steps = 3;

@@ -30,9 +30,8 @@ tervol::run_parameters titled(const std::string& title) {
 const std::string zero = "     0.0000E+00";
 
 TEST_F(table_file, header_titles_stand_at_their_byte_columns) {
-  tervol::run_constants constants;
-  auto table = tervol::open_table(titled("  Motor 1"), constants);
-  tervol::close_table(*table);
+  tervol::time_history_table table(titled("  Motor 1"));
+  table.close();
 
   auto records = crlf_records(read_file("output/Motor 1.txt"));
   ASSERT_EQ(records.size(), 1u);
@@ -53,15 +52,14 @@ TEST_F(table_file, header_titles_stand_at_their_byte_columns) {
 }
 
 TEST_F(table_file, rows_scale_their_values_and_keep_211_bytes) {
-  tervol::run_constants constants;
-  auto table = tervol::open_table(titled("Motor 1"), constants);
+  tervol::time_history_table table(titled("Motor 1"));
 
   tervol::step_record example;
   example.i = 1;
   example.tempo = 0.001;
   example.Fd = 123.456;
   example.iteracoes = 7;
-  tervol::write_table_row(*table, example);
+  table.put_step(example);
 
   // SI values in, mm/s, bar, g/s and mm out; K as it is.
   tervol::step_record scaled;
@@ -72,14 +70,14 @@ TEST_F(table_file, rows_scale_their_values_and_keep_211_bytes) {
   scaled.fmt = 0.05;
   scaled.x = 0.002;
   scaled.a = -0.0012345;
-  tervol::write_table_row(*table, scaled);
+  table.put_step(scaled);
 
   // A step index that does not fit its field.
   tervol::step_record wide;
   wide.i = 123456789;
   wide.iteracoes = -7;
-  tervol::write_table_row(*table, wide);
-  tervol::close_table(*table);
+  table.put_step(wide);
+  table.close();
 
   const std::string bytes = read_file("output/Motor 1.txt");
   auto records = crlf_records(bytes);
@@ -103,18 +101,17 @@ TEST_F(table_file, rows_scale_their_values_and_keep_211_bytes) {
 }
 
 TEST_F(table_file, many_rows_stream_in_order_and_only_a_closed_table_replaces_the_last) {
-  tervol::run_constants constants;
   const int rows = 2000;  // several blocks of the buffer
   write_file("output/longo.txt", "earlier run\r\n");
   auto write_rows = [&](bool close) {
-    auto table = tervol::open_table(titled("longo"), constants);
+    tervol::time_history_table table(titled("longo"));
     tervol::step_record step;
     for (int i = 1; i <= rows; ++i) {
       step.i = i;
       step.tempo = i * 0.001;
-      tervol::write_table_row(*table, step);
+      table.put_step(step);
     }
-    if (close) tervol::close_table(*table);
+    if (close) table.close();
   };
   // Not closed: a run that ends with an error keeps the earlier table and
   // leaves no part of its own.
@@ -133,8 +130,7 @@ TEST_F(table_file, many_rows_stream_in_order_and_only_a_closed_table_replaces_th
 
 TEST_F(table_file, missing_output_directory_stops_the_run) {
   fs::remove_all("output");
-  tervol::run_constants constants;
-  EXPECT_THROW(tervol::open_table(titled("Motor 1"), constants), tervol::run_error);
+  EXPECT_THROW(tervol::time_history_table{titled("Motor 1")}, tervol::run_error);
 }
 
 // The row renderer writes each field itself instead of interpreting the row's

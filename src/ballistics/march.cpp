@@ -85,7 +85,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
     step.tempo = static_cast<double>(i) * dt;
-    if (!grain_advance(grain, params, constants, step.r, dx, step.i)) {  // the activation front has burned out
+    if (!grain_advance(grain, params, step.r, dx, step.i)) {  // the activation front has burned out
       burned_out = true;
       break;
     }
@@ -112,7 +112,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   write_free_form(console, {" ::: DESPRESSURIZOU :::"});
   if (!burned_out) totals.end = march_end::burn_cut;
 
-  if (params.grain_type == 4) {
+  if (kind_of_grain(params) == grain_kind::activation_front) {
     totals.end_time = step.tempo;
     totals.burnout_time = totals.end_time;
   } else {

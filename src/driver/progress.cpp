@@ -16,13 +16,15 @@ constexpr std::chrono::milliseconds rewrite_interval{100};
 double web_of(const grain_state& grain, const run_parameters& params) {
   const double L = params.grain_length;
   const double Re = grain.Re, Ri = grain.Ri;
-  switch (params.grain_type) {
-    case 1: return L;                             // one end face
-    case 5: return std::min(Re, L / 2);           // outer surface and both ends
-    case 6: return std::min(Re - Ri, L / 2);      // port and both ends
-    case 7: return std::min(Re - Ri, L);          // port and one end
-    case 8: case 9: case 10: return Re - grain.Rmin;  // the narrow end of the cone reaches Re
-    default: return grain.burn_limit;             // 2, 3: the port's own limit
+  switch (kind_of_grain(params)) {
+    case grain_kind::cigarette: return L;                                  // one end face
+    case grain_kind::solid_cylinder: return std::min(Re, L / 2);           // outer surface and both ends
+    case grain_kind::tube_port_ends: return std::min(Re - Ri, L / 2);      // port and both ends
+    case grain_kind::tube_port_one_end: return std::min(Re - Ri, L);       // port and one end
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
+    case grain_kind::cone_plug: return Re - grain.Rmin;  // the narrow end of the cone reaches Re
+    default: return grain.burn_limit;                    // 2, 3: the port's own limit
   }
 }
 
@@ -41,12 +43,12 @@ std::string progress_text(const step_record& step, double burned_share) {
 }
 
 progress_meter::progress_meter(const grain_state& grain, const run_parameters& params, bool shown)
-    : grain_(grain), grain_type_(params.grain_type), web_(web_of(grain, params)), shown_(shown) {}
+    : grain_(grain), grain_kind_(kind_of_grain(params)), web_(web_of(grain, params)), shown_(shown) {}
 
 double progress_meter::burned_share(const step_record& step) const {
   // The depressurisation phase burns nothing and has no burning area.
   if (step.r == 0 && grain_.Ab == 0) return -1;
-  if (grain_type_ == 4) return grain_.ativacao > 0 ? static_cast<double>(grain_.burnout_node) / grain_.ativacao : 0;
+  if (grain_kind_ == grain_kind::activation_front) return grain_.ativacao > 0 ? static_cast<double>(grain_.burnout_node) / grain_.ativacao : 0;
   return web_ > 0 ? step.x / web_ : 0;
 }
 

@@ -29,7 +29,7 @@ class progress_meter : public step_sink {
   double burned_share(const step_record& step) const;
 
   const grain_state& grain_;
-  std::int32_t grain_type_;
+  grain_kind grain_kind_;
   double web_ = 0;  // burned distance at which the grain has burned through, m
   bool shown_;
   bool started_ = false;

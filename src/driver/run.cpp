@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -46,9 +46,6 @@ class row_fan_out : public step_sink {
 };
 
 void run_sequence() {
-  run_constants constants;
-  constants.pi = std::acos(-1.0);
-
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table("tabela_pq.txt");
@@ -57,29 +54,30 @@ void run_sequence() {
   check_directories(params);
   const output_directory_lock lock;
 
-  constants.throat_area = constants.pi * params.throat_diameter * params.throat_diameter / 4;
-  constants.g0 = 9.80665;
+  run_constants constants;
+  constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
 
-  grain_state grain = grain_setup(params, constants, console());
+  grain_state grain = grain_setup(params, console());
 
-  auto history = open_table(params, constants);
+  time_history_table history(params);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
-  port_flux_monitor flux(grain, params, constants);
+  port_flux_monitor flux(grain, params);
   progress_meter progress(grain, params, stderr_is_terminal());
   front_animation animation(grain, params);
   row_fan_out rows;
-  rows.add(*history);
+  rows.add(history);
   rows.add(curve);
   rows.add(flux);
   rows.add(progress);
-  if (params.grain_type == 4) rows.add(animation);
+  const bool animated = kind_of_grain(params) == grain_kind::activation_front;
+  if (animated) rows.add(animation);
   run_totals totals = time_march(params, table, grain, constants, rows, console());
   progress.finish();
-  close_table(*history);
+  history.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
-  const std::optional<double> loaded_mass = loaded_propellant_mass(params, constants);
+  const std::optional<double> loaded_mass = loaded_propellant_mass(params);
   write_results(params, totals, constants, loaded_mass);
   if (totals.end == march_end::burn_cut) {
     warn("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
@@ -94,7 +92,7 @@ void run_sequence() {
   const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
                motor_designation(totals, curve, params.time_step), warnings);
-  if (params.grain_type == 4) {
+  if (animated) {
     if (params.freq > 0) animation.write_animation();
     animation.remove_files();
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "grain/families.h"
@@ -25,7 +26,7 @@ void activation_front_setup(grain_state& grain, const run_parameters& params, re
   const double L = params.grain_length;
   const double step_length = params.activation_rate * params.time_step;  // front travel per step, m
   const std::string file = trimmed(params.parameter_file_name);
-  const long line = params.line_of[8];
+  const long line = params.line_of[parameter_field::activation_rate];
 
   if (!(step_length > 0)) {
     throw input_error(file, line,
@@ -52,7 +53,7 @@ void activation_front_setup(grain_state& grain, const run_parameters& params, re
   grain.burnout_node = 0;
 }
 
-bool activation_front_advance(grain_state& grain, const run_constants& constants, double dx, std::int32_t i) {
+bool activation_front_advance(grain_state& grain, double dx, std::int32_t i) {
   const std::int32_t n = grain.ativacao;
   const double Re = grain.Re;
   // node_radius[j - 1] is node j.
@@ -102,8 +103,8 @@ bool activation_front_advance(grain_state& grain, const run_constants& constants
   // Each node that burned out in this step counts once with the outer radius.
   if (k > k_prev) S = S + (k - k_prev) * Re;
 
-  grain.Ab = 2 * constants.pi * grain.delta_grao * S;
-  grain.free_volume = constants.pi * grain.delta_grao * Q;
+  grain.Ab = 2 * std::numbers::pi * grain.delta_grao * S;
+  grain.free_volume = std::numbers::pi * grain.delta_grao * Q;
 
   return grain.Ab > burnout_area;
 }

@@ -15,7 +15,7 @@ inline double square(double v) { return v * v; }
 
 // Types 1, 2, 3, 5, 6, 7 and any type outside 1..10: Ab and free_volume at the
 // current x (types outside 1..10 keep their set-up values).
-void tubular_advance(grain_state& grain, const run_parameters& params, const run_constants& constants);
+void tubular_advance(grain_state& grain, const run_parameters& params);
 
 // Type 4: node count, spacing and node radii; writes "delta_grao = " and
 // "ativacao = " to `console`. Throws run_error for an activation step that is
@@ -25,14 +25,13 @@ void activation_front_setup(grain_state& grain, const run_parameters& params, re
 // Type 4, step i with increment dx (m): advances and clamps the nodes, sums
 // the area and the volume. False when the area has vanished (the burn is over
 // before this step is solved).
-bool activation_front_advance(grain_state& grain, const run_constants& constants, double dx, std::int32_t i);
+bool activation_front_advance(grain_state& grain, double dx, std::int32_t i);
 
 // Types 8 to 10: sorts the cone diameters of `params`, sets Rmax and Rmin, and
 // returns V0, the volume of the cone port (m3).
-double truncated_cone_setup(grain_state& grain, run_parameters& params, const run_constants& constants);
+double truncated_cone_setup(grain_state& grain, run_parameters& params);
 
 // Types 8 to 10, one step with burn rate r (m/s) and increment dx = r * dt (m).
-void truncated_cone_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                            double r, double dx);
+void truncated_cone_advance(grain_state& grain, const run_parameters& params, double r, double dx);
 
 }  // namespace tervol

@@ -4,19 +4,22 @@
 // loaded masses are short enough to stand here.
 #include "grain/grain.h"
 
+#include <numbers>
+
 #include "grain/families.h"
 
 namespace tervol {
 
 namespace {
 
+using std::numbers::pi;
+
 // Below this area a cone grain has burned out: the single-precision 1.0e-14.
 constexpr double cone_burnout_area = static_cast<double>(1.0e-14f);
 
 }  // namespace
 
-grain_state grain_setup(run_parameters& params, const run_constants& constants, record_sink& console) {
-  const double pi = constants.pi;
+grain_state grain_setup(run_parameters& params, record_sink& console) {
   const double De = params.grain_outer_diameter;
   const double Di = params.grain_core_diameter;
   const double L = params.grain_length;
@@ -28,25 +31,25 @@ grain_state grain_setup(run_parameters& params, const run_constants& constants, 
   grain.x = 0;
 
   double V0 = 0;
-  switch (params.grain_type) {
-    case 2:
+  switch (kind_of_grain(params)) {
+    case grain_kind::tube_port:
       V0 = pi * L * square(Di) / 4;
       grain.burn_limit = grain.Re - grain.Ri;
       grain.Ab = 2 * pi * grain.Ri * L;
       break;
-    case 3:
+    case grain_kind::tube_all_faces:
       V0 = pi * L * square(Di) / 4;
       grain.burn_limit = (De - Di) / 4;  // half the web: both sides burn
       break;
-    case 4:
+    case grain_kind::activation_front:
       activation_front_setup(grain, params, console);
       V0 = pi * L * square(Di) / 4;
       grain.burn_limit = L;
       break;
-    case 8:
-    case 9:
-    case 10:
-      V0 = truncated_cone_setup(grain, params, constants);
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
+    case grain_kind::cone_plug:
+      V0 = truncated_cone_setup(grain, params);
       break;
     default:  // 1, 5, 6, 7 and any type outside 1..10
       V0 = pi * L * square(Di) / 4;
@@ -58,31 +61,31 @@ grain_state grain_setup(run_parameters& params, const run_constants& constants, 
   return grain;
 }
 
-bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants, double r,
-                   double dx, std::int32_t i) {
-  switch (params.grain_type) {
-    case 4:
-      return activation_front_advance(grain, constants, dx, i);
-    case 8:
-    case 9:
-    case 10:
-      truncated_cone_advance(grain, params, constants, r, dx);
+bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i) {
+  switch (kind_of_grain(params)) {
+    case grain_kind::activation_front:
+      return activation_front_advance(grain, dx, i);
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
+    case grain_kind::cone_plug:
+      truncated_cone_advance(grain, params, r, dx);
       return true;
     default:
-      tubular_advance(grain, params, constants);
+      tubular_advance(grain, params);
       return true;
   }
 }
 
 bool burn_end_test(const grain_state& grain, const run_parameters& params, record_sink& console) {
-  switch (params.grain_type) {
-    case 5:
+  switch (kind_of_grain(params)) {
+    case grain_kind::solid_cylinder:
       return grain.Ab < params.tolerance;  // the tolerance read as an area, m2
-    case 6:
-    case 7: {
+    case grain_kind::tube_port_ends:
+    case grain_kind::tube_port_one_end: {
       // Type 7 burns from one end only, so its length limit is L, yet its
       // message is the same as type 6's.
-      const double length_limit = params.grain_type == 6 ? params.grain_length / 2 : params.grain_length;
+      const double length_limit = kind_of_grain(params) == grain_kind::tube_port_ends ? params.grain_length / 2
+                                                                                       : params.grain_length;
       if (grain.x >= grain.Re - grain.Ri) {
         write_free_form(console, {"x > (Re-Ri)"});
         return true;
@@ -93,9 +96,9 @@ bool burn_end_test(const grain_state& grain, const run_parameters& params, recor
       }
       return false;
     }
-    case 8:
-    case 9:
-    case 10:
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
+    case grain_kind::cone_plug:
       if (grain.Ab < cone_burnout_area) {
         write_free_form(console, {"Ab = 0"});
         return true;
@@ -106,8 +109,7 @@ bool burn_end_test(const grain_state& grain, const run_parameters& params, recor
   }
 }
 
-std::optional<double> loaded_propellant_mass(const run_parameters& params, const run_constants& constants) {
-  const double pi = constants.pi;
+std::optional<double> loaded_propellant_mass(const run_parameters& params) {
   const double rho = params.propellant_density;
   const double De = params.grain_outer_diameter;
   const double Di = params.grain_core_diameter;
@@ -115,20 +117,20 @@ std::optional<double> loaded_propellant_mass(const run_parameters& params, const
   const double R1 = params.cone_diameter_1 / 2;
   const double R2 = params.cone_diameter_2 / 2;
 
-  switch (params.grain_type) {
-    case 1:
-    case 5:
+  switch (kind_of_grain(params)) {
+    case grain_kind::cigarette:
+    case grain_kind::solid_cylinder:
       return rho * pi * square(De) * L / 4;
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
+    case grain_kind::tube_port:
+    case grain_kind::tube_all_faces:
+    case grain_kind::activation_front:
+    case grain_kind::tube_port_ends:
+    case grain_kind::tube_port_one_end:
       return rho * pi * (square(De) - square(Di)) * L / 4;
-    case 8:
-    case 9:
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
       return rho * (pi * square(De) * L / 4 - pi * L * (square(R1) + R1 * R2 + square(R2)) / 3);
-    case 10:
+    case grain_kind::cone_plug:
       return rho * (pi * square(De) * params.plug_length / 4 + pi * square(De) * L / 4 -
                     pi * L * (square(R1) + R1 * R2 + square(R2)) / 3);
     default:

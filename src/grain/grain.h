@@ -42,7 +42,7 @@ struct grain_state {
 // larger); type 4 writes its two set-up lines to `console` and throws
 // run_error when activation_rate * time_step is not positive or gives a node
 // count that is not finite or does not fit a 32-bit integer.
-grain_state grain_setup(run_parameters& params, const run_constants& constants, record_sink& console);
+grain_state grain_setup(run_parameters& params, record_sink& console);
 
 // Updates Ab (m2) and free_volume (m3) after x has been increased by dx (m) in
 // burning step i; dx = r * time_step, r the step's burn rate (m/s). The end
@@ -50,14 +50,13 @@ grain_state grain_setup(run_parameters& params, const run_constants& constants, 
 // order, so they need r itself and not only dx.
 // False only for type 4 when the burning area has vanished: the burn is over
 // before this step is solved.
-bool grain_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                   double r, double dx, std::int32_t i);
+bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i);
 
 // Whether the burning phase ends after this step's row; may write the end line
 // ("x > (Re-Ri)", "x > L/2", "Ab = 0") to `console` first.
 bool burn_end_test(const grain_state& grain, const run_parameters& params, record_sink& console);
 
 // Loaded propellant mass, kg; no value for a grain type outside 1..10.
-std::optional<double> loaded_propellant_mass(const run_parameters& params, const run_constants& constants);
+std::optional<double> loaded_propellant_mass(const run_parameters& params);
 
 }  // namespace tervol

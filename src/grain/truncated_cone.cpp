@@ -3,6 +3,7 @@
 // burns on the cone only, type 9 also on both end faces, type 10 on the cone and
 // the wide end, with a solid plug of length plug_length closing the narrow end.
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "grain/families.h"
@@ -11,38 +12,40 @@ namespace tervol {
 
 namespace {
 
+using std::numbers::pi;
+
 // Frustum volume with end radii a, b and height h.
-double F(double pi, double a, double b, double h) { return pi * h * (square(a) + a * b + square(b)) / 3; }
+double F(double a, double b, double h) { return pi * h * (square(a) + a * b + square(b)) / 3; }
 
 // Frustum lateral area with end radii a, b and height h.
-double S(double pi, double a, double b, double h) { return pi * (a + b) * std::sqrt(square(h) + square(a - b)); }
+double S(double a, double b, double h) { return pi * (a + b) * std::sqrt(square(h) + square(a - b)); }
 
 // End slab of this step, for an end whose port radius moved from R_old to R_new
 // while its face receded by r * dt; the factors are taken as pi * r * dt.
-double E(double pi, double r, double dt, double Re, double R_old, double R_new) {
+double E(double r, double dt, double Re, double R_old, double R_new) {
   return pi * r * dt * (square(Re) - square(R_old) - (square(R_new) + R_new * R_old + square(R_old)) / 3);
 }
 
-void cone_port_only(grain_state& g, const run_parameters& params, double pi, double dx) {
+void cone_port_only(grain_state& g, const run_parameters& params, double dx) {
   const double L = params.grain_length;
   const double Re = g.Re;
   g.Rmin = g.Rmin + dx;
   g.Rmax = g.Rmax + dx;
   if (g.Rmax <= Re) {
-    g.Ab = S(pi, g.Rmin, g.Rmax, L);
-    g.free_volume = F(pi, g.Rmin, g.Rmax, L);
+    g.Ab = S(g.Rmin, g.Rmax, L);
+    g.free_volume = F(g.Rmin, g.Rmax, L);
   } else if (g.Rmin <= Re) {
     // The wide end has reached Re: only cone_length of the cone is left.
     g.cone_length = 2 * L * (Re - g.Rmin) / (params.cone_diameter_2 - params.cone_diameter_1);
-    g.Ab = S(pi, g.Rmin, Re, g.cone_length);
-    g.free_volume = F(pi, g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
+    g.Ab = S(g.Rmin, Re, g.cone_length);
+    g.free_volume = F(g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
   } else {
     g.Ab = 0;
     g.free_volume = pi * L * square(Re);
   }
 }
 
-void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi, double r, double dx) {
+void cone_and_both_ends(grain_state& g, const run_parameters& params, double r, double dx) {
   const double L = params.grain_length;
   const double Re = g.Re;
   const double x = g.x;
@@ -57,12 +60,12 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi,
     g.Rmin = g.Rmin + s * dx;
     g.Rmax = g.Rmax - s * dx;
     g.Ab = pi * (square(Re) - square(g.Rmax)) + pi * (square(Re) - square(g.Rmin));
-    g.free_volume = E(pi, r, dt, Re, Rmin_old, g.Rmin) + E(pi, r, dt, Re, Rmax_old, g.Rmax);
+    g.free_volume = E(r, dt, Re, Rmin_old, g.Rmin) + E(r, dt, Re, Rmax_old, g.Rmax);
     g.Rmin = g.Rmin + dx;
     g.Rmax = g.Rmax + dx;
     const double Lx = L - 2 * x;
-    g.Ab = g.Ab + S(pi, g.Rmin, g.Rmax, Lx);
-    g.free_volume = g.free_volume + F(pi, g.Rmin, g.Rmax, Lx) + 2 * x * pi * square(Re);
+    g.Ab = g.Ab + S(g.Rmin, g.Rmax, Lx);
+    g.free_volume = g.free_volume + F(g.Rmin, g.Rmax, Lx) + 2 * x * pi * square(Re);
   } else if (Re < g.Rmax && g.Rmin <= Re) {
     // The wide end has broken through; Rmax is left as it is from here on.
     if (!g.cone_length_set) {
@@ -72,11 +75,11 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi,
     const double Rmin_old = g.Rmin;
     g.Rmin = g.Rmin + s * dx;
     g.Ab = pi * (square(Re) - square(g.Rmin));
-    g.free_volume = E(pi, r, dt, Re, Rmin_old, g.Rmin);
+    g.free_volume = E(r, dt, Re, Rmin_old, g.Rmin);
     g.Rmin = g.Rmin + dx;
     g.cone_length = g.cone_length - dx;
-    g.Ab = g.Ab + S(pi, g.Rmin, Re, g.cone_length);
-    g.free_volume = g.free_volume + F(pi, g.Rmin, Re, g.cone_length);
+    g.Ab = g.Ab + S(g.Rmin, Re, g.cone_length);
+    g.free_volume = g.free_volume + F(g.Rmin, Re, g.cone_length);
     g.cone_length = g.cone_length * (1 - dx / g.Rmin);
     g.free_volume = g.free_volume + pi * square(Re) * (L - g.cone_length);
   } else if (Re < g.Rmax && g.Rmin > Re) {
@@ -87,7 +90,7 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double pi,
 
 // The cavity of radius Rmin that burns into the plug, or once it has gone
 // through, the wall of the hole through the whole plug.
-void add_plug_terms(grain_state& g, const run_parameters& params, double pi) {
+void add_plug_terms(grain_state& g, const run_parameters& params) {
   const double x = g.x;
   const double plug = params.plug_length;
   if (x <= plug) {
@@ -99,7 +102,7 @@ void add_plug_terms(grain_state& g, const run_parameters& params, double pi) {
   }
 }
 
-void cone_with_plug(grain_state& g, const run_parameters& params, double pi, double r, double dx) {
+void cone_with_plug(grain_state& g, const run_parameters& params, double r, double dx) {
   const double L = params.grain_length;
   const double Re = g.Re;
   const double x = g.x;
@@ -115,19 +118,19 @@ void cone_with_plug(grain_state& g, const run_parameters& params, double pi, dou
     const double Rmax_old = g.Rmax;
     g.Rmax = g.Rmax - s * dx;  // the wide end face recedes
     g.Ab = pi * (square(Re) - square(g.Rmax));
-    g.free_volume = E(pi, r, dt, Re, Rmax_old, g.Rmax);
+    g.free_volume = E(r, dt, Re, Rmax_old, g.Rmax);
     g.Rmin = g.Rmin + dx;
     g.Rmax = g.Rmax + dx;
     const double Lx = L - x;
-    g.Ab = g.Ab + S(pi, g.Rmin, g.Rmax, Lx);
-    g.free_volume = g.free_volume + F(pi, g.Rmin, g.Rmax, Lx) + pi * x * square(Re);
-    add_plug_terms(g, params, pi);
+    g.Ab = g.Ab + S(g.Rmin, g.Rmax, Lx);
+    g.free_volume = g.free_volume + F(g.Rmin, g.Rmax, Lx) + pi * x * square(Re);
+    add_plug_terms(g, params);
   } else if (Re < g.Rmax && g.Rmin <= Re) {
     g.Rmin = g.Rmin + dx;
     g.cone_length = 2 * L * (Re - g.Rmin) / D2_D1;
-    g.Ab = S(pi, g.Rmin, Re, g.cone_length);
-    g.free_volume = F(pi, g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
-    add_plug_terms(g, params, pi);
+    g.Ab = S(g.Rmin, Re, g.cone_length);
+    g.free_volume = F(g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
+    add_plug_terms(g, params);
   } else if (Re < g.Rmax && g.Rmin > Re) {
     // The cone has burned out; the plug burns on from its face.
     if (x <= params.plug_length) {
@@ -142,7 +145,7 @@ void cone_with_plug(grain_state& g, const run_parameters& params, double pi, dou
 
 }  // namespace
 
-double truncated_cone_setup(grain_state& grain, run_parameters& params, const run_constants& constants) {
+double truncated_cone_setup(grain_state& grain, run_parameters& params) {
   double D1 = params.cone_diameter_1;
   double D2 = params.cone_diameter_2;
   if (D1 > D2) std::swap(D1, D2);
@@ -153,20 +156,19 @@ double truncated_cone_setup(grain_state& grain, run_parameters& params, const ru
   params.cone_diameter_1 = 2 * grain.Rmin;
   grain.cone_length = 0;
   grain.cone_length_set = false;
-  return F(constants.pi, grain.Rmin, grain.Rmax, params.grain_length);
+  return F(grain.Rmin, grain.Rmax, params.grain_length);
 }
 
-void truncated_cone_advance(grain_state& grain, const run_parameters& params, const run_constants& constants,
-                            double r, double dx) {
-  switch (params.grain_type) {
-    case 8:
-      cone_port_only(grain, params, constants.pi, dx);
+void truncated_cone_advance(grain_state& grain, const run_parameters& params, double r, double dx) {
+  switch (kind_of_grain(params)) {
+    case grain_kind::cone:
+      cone_port_only(grain, params, dx);
       break;
-    case 9:
-      cone_and_both_ends(grain, params, constants.pi, r, dx);
+    case grain_kind::cone_ends:
+      cone_and_both_ends(grain, params, r, dx);
       break;
-    default:
-      cone_with_plug(grain, params, constants.pi, r, dx);
+    default:  // grain_kind::cone_plug
+      cone_with_plug(grain, params, r, dx);
       break;
   }
 }

@@ -3,27 +3,29 @@
 // has receded by x: radially for port and outer surface, axially per burning end.
 #include "grain/families.h"
 
+#include <numbers>
+
 namespace tervol {
 
-void tubular_advance(grain_state& grain, const run_parameters& params, const run_constants& constants) {
-  const double pi = constants.pi;
+void tubular_advance(grain_state& grain, const run_parameters& params) {
+  using std::numbers::pi;
   const double L = params.grain_length;
   const double x = grain.x;
   const double Re = grain.Re;
   const double Ri = grain.Ri;
   const double V0 = grain.initial_free_volume;
 
-  switch (params.grain_type) {
-    case 1:  // cigarette burning: the end face keeps its area
+  switch (kind_of_grain(params)) {
+    case grain_kind::cigarette:  // cigarette burning: the end face keeps its area
       grain.free_volume = V0 + grain.Ab * x;
       break;
-    case 2: {  // port only
+    case grain_kind::tube_port: {
       const double R = Ri + x;
       grain.Ab = 2 * pi * R * L;
       grain.free_volume = V0 + pi * L * (square(R) - square(Ri));
       break;
     }
-    case 3: {  // port, outer surface and both ends
+    case grain_kind::tube_all_faces: {
       const double Lx = L - 2 * x;
       const double Rin = Ri + x;
       const double Rout = Re - x;
@@ -36,20 +38,20 @@ void tubular_advance(grain_state& grain, const run_parameters& params, const run
                           2 * x * pi * (square(Rout) - square(Rin));
       break;
     }
-    case 5: {  // solid cylinder: outer surface and both ends
+    case grain_kind::solid_cylinder: {
       const double R = Re - x;
       grain.Ab = 2 * pi * R * (L - 2 * x) + 2 * pi * square(R);
       grain.free_volume = V0 + pi * L * (square(Re) - square(R)) + 2 * pi * x * square(R);
       break;
     }
-    case 6: {  // port and both ends
+    case grain_kind::tube_port_ends: {
       const double Lx = L - 2 * x;
       const double Rin = Ri + x;
       grain.Ab = 2 * pi * (square(Re) - square(Rin)) + 2 * pi * Rin * Lx;
       grain.free_volume = V0 + pi * (square(Rin) - square(Ri)) * Lx + 2 * pi * x * (square(Rin) - square(Ri));
       break;
     }
-    case 7: {  // port and one end
+    case grain_kind::tube_port_one_end: {
       const double Lx = L - x;
       const double Rin = Ri + x;
       grain.Ab = pi * (square(Re) - square(Rin)) + 2 * pi * Rin * Lx;

@@ -15,7 +15,6 @@ burn_rate_table load_burn_rate_table(const std::string& path) {
   }
 
   burn_rate_table table;
-  table.row_count = count;
   table.pressure.assign(count, 0.0);
   table.n.assign(count, 0.0);
   table.a.assign(count, 0.0);

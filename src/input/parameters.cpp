@@ -20,35 +20,35 @@ run_parameters read_parameters(const std::string& pointer_file) {
   // One statement per field, in the order of the file: each value on a record
   // of its own, whatever follows it on that record being a label or a comment.
   free_form_reader in(name);
-  auto field = [&](auto& value, int number) {
+  auto field = [&](auto& value, parameter_field f) {
     in.read({read_item(value)});
-    p.line_of[number] = in.value_line();
+    p.line_of[f] = in.value_line();
   };
-  field(p.title, 1);
-  field(p.throat_diameter, 2);
-  field(p.grain_outer_diameter, 3);
-  field(p.grain_core_diameter, 4);
-  field(p.grain_length, 5);
-  field(p.grain_type, 6);
-  field(p.freq, 7);
-  field(p.activation_rate, 8);
-  field(p.cone_diameter_2, 9);
-  field(p.cone_diameter_1, 10);
-  field(p.plug_length, 11);
-  field(p.propellant_density, 12);
-  field(p.a, 13);
-  field(p.n, 14);
-  field(p.atmospheric_pressure, 15);
-  field(p.time_step, 16);
-  field(p.max_steps, 17);
-  field(p.max_iterations, 18);
-  field(p.tolerance, 19);
-  field(p.relax, 20);
-  field(p.ho, 21);
-  field(p.Cd, 22);
-  field(p.Et, 23);
-  field(p.tab_pq, 24);
-  field(p.prop, 25);
+  field(p.title, parameter_field::title);
+  field(p.throat_diameter, parameter_field::throat_diameter);
+  field(p.grain_outer_diameter, parameter_field::grain_outer_diameter);
+  field(p.grain_core_diameter, parameter_field::grain_core_diameter);
+  field(p.grain_length, parameter_field::grain_length);
+  field(p.grain_type, parameter_field::grain_type);
+  field(p.freq, parameter_field::freq);
+  field(p.activation_rate, parameter_field::activation_rate);
+  field(p.cone_diameter_2, parameter_field::cone_diameter_2);
+  field(p.cone_diameter_1, parameter_field::cone_diameter_1);
+  field(p.plug_length, parameter_field::plug_length);
+  field(p.propellant_density, parameter_field::propellant_density);
+  field(p.a, parameter_field::a);
+  field(p.n, parameter_field::n);
+  field(p.atmospheric_pressure, parameter_field::atmospheric_pressure);
+  field(p.time_step, parameter_field::time_step);
+  field(p.max_steps, parameter_field::max_steps);
+  field(p.max_iterations, parameter_field::max_iterations);
+  field(p.tolerance, parameter_field::tolerance);
+  field(p.relax, parameter_field::relax);
+  field(p.ho, parameter_field::ho);
+  field(p.Cd, parameter_field::Cd);
+  field(p.Et, parameter_field::Et);
+  field(p.tab_pq, parameter_field::tab_pq);
+  field(p.prop, parameter_field::prop);
   return p;
 }
 

@@ -1,8 +1,8 @@
 // The burn-rate table of "tabela_pq.txt" as read: one row per record of
-// pressure (Pa), exponent n and coefficient a, in file order.
+// pressure (Pa), exponent n and coefficient a, in file order; the three
+// columns have the same length, the number of rows.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 namespace tervol {
@@ -11,7 +11,6 @@ struct burn_rate_table {
   std::vector<double> pressure;  // Pa
   std::vector<double> n;
   std::vector<double> a;  // m/s/Pa^n
-  std::int32_t row_count = 0;
 };
 
 }  // namespace tervol

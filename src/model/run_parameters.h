@@ -12,6 +12,64 @@ namespace tervol {
 // Bytes of each text of the parameter files, padded with blanks.
 inline constexpr std::size_t parameter_text_length = 128;
 
+// The built-in propellants, `prop` 0 to 3: KNSu 65/35, Pólvora Bandeirante,
+// KNSu 60/40 and KNSu 70/30.
+inline constexpr int propellant_count = 4;
+
+// The ten grain types, as field 6 numbers them. The parameter file holds the
+// number; a number outside 1..10 names none of them and runs as the default
+// branch of each computation has it.
+enum class grain_kind : std::int32_t {
+  cigarette = 1,          // solid cylinder burning on one end face
+  tube_port = 2,          // tube burning in its port
+  tube_all_faces = 3,     // tube burning in its port, outside and on both ends
+  activation_front = 4,   // tube whose port ignites node by node, at a constant rate
+  solid_cylinder = 5,     // solid cylinder burning outside and on both ends
+  tube_port_ends = 6,     // tube burning in its port and on both ends (BATES)
+  tube_port_one_end = 7,  // tube burning in its port and on one end
+  cone = 8,               // truncated-cone port, ends inhibited
+  cone_ends = 9,          // truncated-cone port and both ends
+  cone_plug = 10,         // truncated-cone port and its wide end, a plug closing the narrow end
+};
+
+// The fields of the parameter file, numbered in reading order.
+enum class parameter_field : int {
+  title = 1,
+  throat_diameter,
+  grain_outer_diameter,
+  grain_core_diameter,
+  grain_length,
+  grain_type,
+  freq,
+  activation_rate,
+  cone_diameter_2,
+  cone_diameter_1,
+  plug_length,
+  propellant_density,
+  a,
+  n,
+  atmospheric_pressure,
+  time_step,
+  max_steps,
+  max_iterations,
+  tolerance,
+  relax,
+  ho,
+  Cd,
+  Et,
+  tab_pq,
+  prop,
+};
+inline constexpr int parameter_field_count = 25;
+
+// Line of the parameter file on which each field was read (0: not read), for
+// reports that name a value's line.
+struct field_lines {
+  long line[parameter_field_count + 1] = {};  // index = field number; 0 unused
+  long& operator[](parameter_field f) { return line[static_cast<int>(f)]; }
+  long operator[](parameter_field f) const { return line[static_cast<int>(f)]; }
+};
+
 // The values of the parameter file in reading order (SI units). Texts are 128
 // bytes padded with blanks. Changed after reading only by the burn-rate lookup
 // of the march (`a`, `n`) and by the cone set-up (sorts the two cone diameters).
@@ -22,7 +80,7 @@ struct run_parameters {
   double grain_outer_diameter = 0;                  // 3, m (De)
   double grain_core_diameter = 0;                   // 4, m (Di)
   double grain_length = 0;                          // 5, m (L)
-  std::int32_t grain_type = 0;                      // 6, 1..10
+  std::int32_t grain_type = 0;                      // 6, 1..10 (grain_kind)
   std::int32_t freq = 0;                            // 7, steps between frames (type 4)
   double activation_rate = 0;                       // 8, m/s (type 4)
   double cone_diameter_2 = 0;                       // 9, m (types 8..10)
@@ -41,16 +99,16 @@ struct run_parameters {
   double Cd = 0;                                    // 22
   double Et = 0;                                    // 23
   std::int32_t tab_pq = 0;                          // 24, 1: a and n from "tabela_pq.txt"
-  std::int32_t prop = 0;                            // 25, propellant 0..3
-  // Line of the parameter file on which each of fields 1..25 was read (index =
-  // field number; 0 unused), for reports that name a value's line.
-  long line_of[26] = {};
+  std::int32_t prop = 0;                            // 25, propellant 0..propellant_count - 1
+  field_lines line_of;
 };
+
+// The grain type of the run; a number outside 1..10 is kept as it is.
+inline grain_kind kind_of_grain(const run_parameters& params) { return static_cast<grain_kind>(params.grain_type); }
 
 // Constants of the run, set by the driver before the grain is prepared.
 struct run_constants {
-  double pi = 0;           // arc cosine of -1
-  double g0 = 9.80665;     // m/s2
+  double g0 = 9.80665;     // standard gravity, m/s2
   double throat_area = 0;  // pi * throat_diameter * throat_diameter / 4, m2
 };
 

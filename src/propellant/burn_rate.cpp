@@ -11,8 +11,7 @@ namespace tervol {
 double burn_rate(double a, double n, double p) { return a * cr_pow(p, n); }
 
 std::optional<burn_rate_row> burn_rate_lookup(const burn_rate_table& table, double p) {
-  const std::size_t rows = std::min({static_cast<std::size_t>(std::max(table.row_count, 0)), table.pressure.size(),
-                                     table.n.size(), table.a.size()});
+  const std::size_t rows = std::min({table.pressure.size(), table.n.size(), table.a.size()});
   if (rows == 0) return std::nullopt;
   std::size_t chosen = rows - 1;
   for (std::size_t i = 0; i < rows; ++i) {

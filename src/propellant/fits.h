@@ -3,13 +3,12 @@
 // they are at every pressure (no clamping of the pressure or of the result).
 #pragma once
 
+#include "model/run_parameters.h"
 #include "numeric/elementary.h"
 
 namespace tervol {
 
 enum fit_index { heat_capacity_ratio = 0, gas_constant = 1, flame_temperature = 2, condensed_fraction = 3 };
-
-inline constexpr int propellant_count = 4;
 
 // propellant_fits[fit][prop][j] is coefficient cj. Every coefficient is a
 // single-precision value held exactly as a double.

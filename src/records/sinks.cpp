@@ -22,8 +22,6 @@ constexpr std::size_t block_size = 1 << 18;
 // (standard output is written unconverted).
 constexpr std::string_view console_line_break = "\r\n";
 
-std::string system_message(int err) { return system_reason_text(err); }
-
 // The directory part of a path, separator included ("./output/"), or "".
 std::string directory_of(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
@@ -37,10 +35,10 @@ text_file::text_file(std::string path) : path_(std::move(path)) {
   temporary_path_ = path_.substr(0, name_start) + "." + path_.substr(name_start) + ".tmp";
   std::error_code ec;
   if (std::filesystem::is_directory(path_, ec))
-    throw file_error(path_, "não foi possível criar o arquivo (" + system_message(EISDIR) + ")");
+    throw file_error(path_, "não foi possível criar o arquivo (" + system_reason_text(EISDIR) + ")");
   temporary_slot_ = enter_temporary(temporary_path_);
   if (temporary_slot_ < 0)
-    throw file_error(path_, "não foi possível criar o arquivo (" + system_message(ENAMETOOLONG) + ")");
+    throw file_error(path_, "não foi possível criar o arquivo (" + system_reason_text(ENAMETOOLONG) + ")");
   remove_file(temporary_path_);  // left by a run that was killed
   int err = 0;
   file_ = create_new_file(temporary_path_, err);  // bytes unchanged, records carry their own CR LF
@@ -50,7 +48,7 @@ text_file::text_file(std::string path) : path_(std::move(path)) {
     std::string dir = directory_of(path_);
     if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
       throw file_error(path_, "o diretório '" + dir + "' não existe");
-    throw file_error(path_, "não foi possível criar o arquivo (" + system_message(err) + ")");
+    throw file_error(path_, "não foi possível criar o arquivo (" + system_reason_text(err) + ")");
   }
   // Records are gathered in buffer_ and handed over in large blocks.
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -94,7 +92,7 @@ void text_file::flush_buffer() {
   bool ok = n == buffer_.size() && std::fflush(file_) == 0;
   int err = errno;
   buffer_.clear();
-  if (!ok) throw file_error(path_, "erro ao gravar o arquivo (" + system_message(err != 0 ? err : EIO) + ")");
+  if (!ok) throw file_error(path_, "erro ao gravar o arquivo (" + system_reason_text(err != 0 ? err : EIO) + ")");
 }
 
 void text_file::close() {
@@ -111,12 +109,12 @@ void text_file::close() {
   if (std::fclose(f) != 0) {
     int err = errno;
     discard();
-    throw file_error(path_, "erro ao gravar o arquivo (" + system_message(err != 0 ? err : EIO) + ")");
+    throw file_error(path_, "erro ao gravar o arquivo (" + system_reason_text(err != 0 ? err : EIO) + ")");
   }
   int err = 0;
   if (!replace_file(temporary_path_, path_, err)) {
     discard();
-    throw file_error(path_, "não foi possível pôr o arquivo no lugar (" + system_message(err) + ")");
+    throw file_error(path_, "não foi possível pôr o arquivo no lugar (" + system_reason_text(err) + ")");
   }
   leave_temporary(temporary_slot_);
   temporary_slot_ = -1;

@@ -8,14 +8,6 @@ std::string make_text(std::string_view s, std::size_t length) {
   return t;
 }
 
-std::string left_adjust(std::string_view t) {
-  std::size_t lead = 0;
-  while (lead < t.size() && t[lead] == ' ') ++lead;
-  std::string out(t.substr(lead));
-  out.append(lead, ' ');
-  return out;
-}
-
 std::size_t trimmed_length(std::string_view t) {
   std::size_t n = t.size();
   while (n > 0 && t[n - 1] == ' ') --n;

@@ -13,14 +13,11 @@ inline constexpr std::size_t text_length = 128;
 // `s` cut to `length` bytes, or padded with blanks up to it.
 std::string make_text(std::string_view s, std::size_t length = text_length);
 
-// The same text with its leading blanks (byte 32 only) moved to its end.
-std::string left_adjust(std::string_view t);
-
 // Bytes up to and including the last one that is not a blank; 0 when all blank.
 std::size_t trimmed_length(std::string_view t);
 
-// The first trimmed_length bytes of left_adjust(t): how a text enters a file
-// name or a command line.
+// The text without its leading and trailing blanks (byte 32 only): how a text
+// enters a file name or a command line.
 std::string trimmed(std::string_view t);
 
 // The text as it stands inside a single-quoted string of a plot script: each

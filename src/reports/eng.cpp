@@ -319,7 +319,6 @@ double thrust_curve::tolerance() const { return std::max(store_tolerance * peak_
 double thrust_curve::error_bound() const { return std::max(bound_, tolerance()); }
 
 void thrust_curve::put_step(const step_record& step) {
-  ++rows_;
   const double t = step.tempo;
   if (!(std::isfinite(t) && t > last_row_)) return;  // only rows later than the last count
   last_row_ = t;
@@ -562,7 +561,7 @@ std::string write_eng_file(const run_parameters& params, const run_totals& total
 
   const double mass = *loaded_mass;
   double length = params.grain_length;
-  if (params.grain_type == 10) length = params.grain_length + params.plug_length;
+  if (kind_of_grain(params) == grain_kind::cone_plug) length = params.grain_length + params.plug_length;
 
   text_file file(name);
   file.put_record("; tervol: curva de empuxo do motor no formato RASP");

@@ -57,8 +57,6 @@ class thrust_curve : public step_sink {
 
   void put_step(const step_record& step) override;
 
-  // Rows received.
-  std::int64_t row_count() const { return rows_; }
   // Whether any row had a thrust.
   bool has_thrust() const { return peak_ > 0; }
   // The highest thrust of the rows, N.
@@ -93,7 +91,6 @@ class thrust_curve : public step_sink {
   bool in_zeros_ = false;
   double first_zero_ = 0, last_zero_ = 0;  // times of the current run of rows without thrust
   double last_row_ = 0;                    // time of the latest row
-  std::int64_t rows_ = 0;
 };
 
 // Total impulse of a curve as simulators take it, N s: the trapezoidal rule

@@ -41,13 +41,13 @@ void check_title(const run_parameters& params) {
     std::replace_if(shown.begin(), shown.end(), is_control, '?');
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*control)));
-    throw input_error(file, params.line_of[1],
+    throw input_error(file, params.line_of[parameter_field::title],
                       "o título '" + shown + "' contém um caractere de controle (byte " + code + " na posição " +
                           std::to_string(control - title.begin() + 1) +
                           "); ele dá nome aos arquivos de ./output/ e só pode conter caracteres visíveis");
   }
   if (title.find_first_of("/\\") == std::string::npos) return;
-  throw input_error(file, params.line_of[1],
+  throw input_error(file, params.line_of[parameter_field::title],
                     "o título '" + title +
                         "' contém '/' ou '\\'; ele dá nome aos arquivos de ./output/ e não pode conter "
                         "separadores de diretório");

@@ -49,8 +49,7 @@ struct port_exit {
 // that section. Cone ports (8, 9, 10) are taken to widen towards the nozzle (so
 // type 10's plug closes the head): the exit is the wide end, and every burning
 // area but the wide end face is upstream.
-std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params,
-                                      const run_constants& constants);
+std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params);
 
 // The ratio of the port's exit section to the throat area before the first
 // step, or no value for a grain without a port.
@@ -68,8 +67,7 @@ struct flux_peak {
 // It reads the grain as the march left it for that row.
 class port_flux_monitor : public step_sink {
  public:
-  port_flux_monitor(const grain_state& grain, const run_parameters& params, const run_constants& constants)
-      : grain_(grain), params_(params), constants_(constants) {}
+  port_flux_monitor(const grain_state& grain, const run_parameters& params) : grain_(grain), params_(params) {}
   void put_step(const step_record& step) override;
   // No value when no burning row had a port.
   std::optional<flux_peak> peak() const { return peak_; }
@@ -77,7 +75,6 @@ class port_flux_monitor : public step_sink {
  private:
   const grain_state& grain_;
   const run_parameters& params_;
-  const run_constants& constants_;
   std::optional<flux_peak> peak_;
 };
 

@@ -43,8 +43,7 @@ void render_table_row(char (&row)[table_row_width], const step_record& step) {
   render_coefficients(row + coefficients_at, step.a, step.n);
 }
 
-time_history_table::time_history_table(const run_parameters& params, const run_constants& /*constants*/)
-    : file_(output_name(params, ".txt")) {
+time_history_table::time_history_table(const run_parameters& params) : file_(output_name(params, ".txt")) {
   write_formatted(file_, header_format, {});
 }
 
@@ -65,13 +64,5 @@ void time_history_table::put_step(const step_record& step) {
 }
 
 void time_history_table::close() { file_.close(); }
-
-std::unique_ptr<time_history_table> open_table(const run_parameters& params, const run_constants& constants) {
-  return std::make_unique<time_history_table>(params, constants);
-}
-
-void write_table_row(time_history_table& table, const step_record& step) { table.put_step(step); }
-
-void close_table(time_history_table& table) { table.close(); }
 
 }  // namespace tervol

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,7 +32,7 @@ class time_history_table : public step_sink {
  public:
   // Opens the file (replacing one of the same name) and writes the header.
   // Throws run_error when "./output/" is missing or the file cannot be opened.
-  time_history_table(const run_parameters& params, const run_constants& constants);
+  explicit time_history_table(const run_parameters& params);
   // A table never closed (a run stopped by an error) is removed by the file's
   // own destructor; an earlier table of the same name stays as it was.
   time_history_table(const time_history_table&) = delete;
@@ -42,9 +41,9 @@ class time_history_table : public step_sink {
   // One row from SI values: r, fmt and x times 1000, p times 1e-5; K (already
   // Ab / throat_area) and the others as they are. Values that do not fit show
   // as asterisks.
-  void put_step(const step_record& step) override;  // write_table_row
+  void put_step(const step_record& step) override;
   // Writes the remaining rows and closes; throws run_error when a write failed.
-  void close();  // close_table
+  void close();
 
   const std::string& path() const { return file_.path(); }
 
@@ -56,10 +55,5 @@ class time_history_table : public step_sink {
   std::uint64_t n_bits_ = 0;
   bool coefficients_known_ = false;
 };
-
-// open_table: builds the name, opens the file and writes the header.
-std::unique_ptr<time_history_table> open_table(const run_parameters& params, const run_constants& constants);
-void write_table_row(time_history_table& table, const step_record& step);
-void close_table(time_history_table& table);
 
 }  // namespace tervol
