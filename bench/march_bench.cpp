@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/ballistics_motor.h"
+#include "../tests/support.h"
 #include "ballistics/march.h"
 #include "records/sinks.h"
 #include "records/text.h"

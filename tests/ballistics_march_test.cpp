@@ -2,26 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ballistics/pressure.h"
-#include "ballistics_motor.h"
+#include "input/burn_rate_table.h"
+#include "input/parameters.h"
 #include "numeric/elementary.h"
 #include "records/format.h"
+#include "records/text.h"
+#include "support.h"
 
 namespace tervol {
 namespace {
 
-using tervol_test::constants_for;
-using tervol_test::knsu_motor;
-
-// The console of the set-up and the march: its records, one line each.
-struct console_log : record_sink {
-  std::string records;
-  void put_record(std::string_view bytes) override { records.append(bytes).append("\n"); }
-};
+using namespace tervol_test;
 
 struct collected_rows : step_sink {
   std::vector<step_record> rows;
@@ -32,12 +31,17 @@ struct march_result {
   std::vector<step_record> rows;
   run_totals totals;
   run_parameters params;  // as the march left them
-  std::string console;    // what the set-up and the march showed
+  std::vector<std::string> console_records;  // what the set-up and the march wrote
 };
+
+// Whether the console shows the line `text` (a record of a blank and the text).
+bool shows(const march_result& m, const std::string& text) {
+  return std::find(m.console_records.begin(), m.console_records.end(), " " + text) != m.console_records.end();
+}
 
 march_result run_march(run_parameters params, const burn_rate_table& table = {}) {
   const run_constants constants = constants_for(params);
-  console_log console;
+  record_log console;
   grain_state grain = grain_setup(params, console);
   collected_rows sink;
   const run_totals totals = time_march(params, table, grain, constants, sink, console);
@@ -47,37 +51,18 @@ march_result run_march(run_parameters params, const burn_rate_table& table = {})
 bool burning(const step_record& s) { return s.r != 0; }
 
 // The rows follow each other without a gap from i = 1, tempo is i * time_step,
-// and every total is what the collected rows add up to.
-void expect_consistent(const march_result& m) {
+// and the run counts them; but for the activation front, whose burn may end in
+// a step without a row, the run ends with its last row.
+void expect_rows_in_order(const march_result& m) {
   const double dt = m.params.time_step;
-  const double pa = m.params.atmospheric_pressure;
-  double impulse = 0, flow = 0, max_thrust = 0, max_pressure = 0, integral = 0, burnout_time = 0;
   for (std::size_t k = 0; k < m.rows.size(); ++k) {
     const step_record& s = m.rows[k];
     ASSERT_EQ(s.i, static_cast<std::int32_t>(k + 1));
     ASSERT_EQ(s.tempo, s.i * dt);
-    impulse += s.Fd * dt;
-    flow += s.fmt;
-    if (burning(s)) {
-      if (s.Fd >= max_thrust) max_thrust = s.Fd;
-      if (s.p >= max_pressure) max_pressure = s.p;
-      if (s.p > pa) integral += s.p * dt;
-      burnout_time = s.tempo;
-    }
   }
   EXPECT_EQ(m.totals.row_count, static_cast<std::int64_t>(m.rows.size()));
-  EXPECT_EQ(m.totals.total_impulse, impulse);
-  EXPECT_EQ(m.totals.mass_flow_sum, flow);
-  EXPECT_EQ(m.totals.max_thrust, max_thrust);
-  EXPECT_EQ(m.totals.max_pressure, max_pressure);
-  EXPECT_EQ(m.totals.pressure_time_integral, integral);
-  if (m.params.grain_type != 4) {  // the activation front may end in a step without a row
-    EXPECT_EQ(m.totals.burnout_time, burnout_time);
+  if (kind_of_grain(m.params) != grain_kind::activation_front) {
     EXPECT_EQ(m.totals.end_time, m.rows.empty() ? 0.0 : m.rows.back().tempo);
-  }
-  if (m.totals.end_time != 0) {
-    EXPECT_EQ(m.totals.mean_pressure, integral / m.totals.end_time);
-    EXPECT_EQ(m.totals.mean_thrust, impulse / m.totals.end_time);
   }
 }
 
@@ -110,7 +95,7 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   const march_result m = run_march(knsu_motor());
   const run_parameters& params = m.params;
   ASSERT_GT(m.rows.size(), 100u);
-  expect_consistent(m);
+  expect_rows_in_order(m);
 
   const step_record& first = m.rows.front();
   const double r0 = params.a * tervol::cr_pow(params.atmospheric_pressure, params.n);
@@ -146,7 +131,6 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   // step, with nothing burning: its first pressure is the solution of that.
   const run_constants constants = constants_for(params);
   run_parameters setup_params = knsu_motor();
-  console_log unread;
   grain_state before_last = grain_setup(setup_params, unread);
   before_last.x = m.rows[b - 2].x;
   grain_advance(before_last, params, 0.0, 0.0, m.rows[b - 2].i);
@@ -164,7 +148,7 @@ TEST(TimeMarch, PortBurnerWholeRun) {
   EXPECT_LT(m.totals.burnout_time, 3.0);
   EXPECT_GT(m.totals.total_impulse, 50);
   EXPECT_LT(m.totals.total_impulse, 500);
-  EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+  EXPECT_TRUE(shows(m, " ::: DESPRESSURIZOU :::"));
 }
 
 // Where the step budget runs out: before the burn ends, at its last step (no
@@ -196,12 +180,24 @@ TEST(TimeMarch, StepBudget) {
       EXPECT_EQ(m.rows[k].p, full.rows[k].p);
       EXPECT_EQ(m.rows[k].Fd, full.rows[k].Fd);
     }
-    expect_consistent(m);
-    EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+    expect_rows_in_order(m);
+    EXPECT_TRUE(shows(m, " ::: DESPRESSURIZOU :::"));
     if (r.rows == 0) {
       EXPECT_EQ(m.totals.end_time, 0.0);
+      EXPECT_EQ(m.totals.total_impulse, 0.0);
       EXPECT_EQ(m.totals.mean_pressure, 0.0);
       EXPECT_EQ(m.totals.mean_thrust, 0.0);
+    } else if (r.burning == static_cast<std::size_t>(b)) {
+      // Every burning row is there: the peaks and the burnout are those of the
+      // whole run, the impulse is short of its tail-off.
+      EXPECT_EQ(m.totals.max_thrust, full.totals.max_thrust);
+      EXPECT_EQ(m.totals.max_pressure, full.totals.max_pressure);
+      EXPECT_EQ(m.totals.pressure_time_integral, full.totals.pressure_time_integral);
+      EXPECT_EQ(m.totals.burnout_time, full.totals.burnout_time);
+      EXPECT_LT(m.totals.total_impulse, full.totals.total_impulse);
+    } else {
+      EXPECT_LT(m.totals.max_thrust, full.totals.max_thrust);  // the peak comes later in the burn
+      EXPECT_EQ(m.totals.burnout_time, m.rows.back().tempo);
     }
   }
 }
@@ -212,7 +208,7 @@ TEST(TimeMarch, AmbientStepsEndTheTailOffAtOnce) {
   run_parameters params = knsu_motor();
   params.max_iterations = 0;
   const march_result m = run_march(params);
-  expect_consistent(m);
+  expect_rows_in_order(m);
   const std::size_t b = burning_rows(m);
   EXPECT_EQ(m.rows.size(), b + 1);
   for (const step_record& s : m.rows) {
@@ -289,7 +285,7 @@ TEST(TimeMarch, BurnRateTableLookupEveryStep) {
   table.n = {0.33, 0.319, 0.31};
   table.a = {7e-5, 8.26e-5, 9e-5};
   const march_result m = run_march(params, table);
-  expect_consistent(m);
+  expect_rows_in_order(m);
   ASSERT_GT(burning_rows(m), 10u);
   ASSERT_LT(burning_rows(m), m.rows.size());
   const auto expected_row = [](double p) { return p <= 3e5 ? 0 : p <= 1.2e6 ? 1 : 2; };
@@ -326,16 +322,106 @@ TEST(TimeMarch, ActivationFrontEndsWithoutTailOff) {
   params.freq = 0;
   const march_result m = run_march(params);
   ASSERT_GT(m.rows.size(), 100u);
-  expect_consistent(m);
+  expect_rows_in_order(m);
   EXPECT_EQ(burning_rows(m), m.rows.size());
   EXPECT_EQ(m.totals.end_time, (m.rows.back().i + 1) * params.time_step);
   EXPECT_EQ(m.totals.burnout_time, m.totals.end_time);
   EXPECT_EQ(m.totals.end, march_end::complete);
-  EXPECT_NE(m.console.find(" ::: DESPRESSURIZOU :::"), std::string::npos);
+  EXPECT_TRUE(shows(m, " ::: DESPRESSURIZOU :::"));
 
   // Cut one step before its end, the same burn is reported as cut.
   params.max_steps = static_cast<std::int32_t>(m.rows.size());
   EXPECT_EQ(run_march(params).totals.end, march_end::burn_cut);
+}
+
+// A results figure of a fixture's expected results file: the number after the
+// label, or NaN when no record has it.
+double results_figure(const std::vector<std::string>& records, const std::string& label) {
+  for (const std::string& r : records) {
+    const std::size_t at = r.find(label);
+    if (at != std::string::npos) return std::stod(r.substr(r.find('=', at) + 1));
+  }
+  return std::nan("");
+}
+
+double leading_number(const std::string& record) { return std::stod(record); }
+
+// Half a unit of the last digit of a number the table shows in 1PE15.4
+// ("1.2345E+02": 0.0005).
+double half_unit_of(const std::string& shown) {
+  const int exponent = std::stoi(shown.substr(shown.find('E') + 1));
+  return 0.5 * std::pow(10.0, exponent - 4) * (1 + 1e-9);
+}
+
+// One row of the march against the row of the table that shows it: the step
+// and the iterations exactly, every other value within half a unit of its last
+// digit, in the table's units (mm/s, bar, g/s, mm).
+void expect_row_shown(const step_record& s, const std::string& record) {
+  std::istringstream in(record);
+  std::vector<std::string> shown;
+  for (std::string w; in >> w;) shown.push_back(w);
+  ASSERT_EQ(shown.size(), 15u) << record;
+  EXPECT_EQ(std::stol(shown[0]), s.i) << record;
+  EXPECT_EQ(std::stol(shown[12]), s.iteracoes) << record;
+  const double values[] = {s.tempo, s.Fd, s.r * 1000, s.p * 1e-5, s.K, s.fmt * 1000, s.Ve, s.x * 1000,
+                           s.Cf,    s.Is, s.dp};
+  for (std::size_t c = 0; c < std::size(values); ++c) {
+    EXPECT_NEAR(values[c], std::stod(shown[c + 1]), half_unit_of(shown[c + 1])) << "column " << c + 2 << ": " << record;
+  }
+  EXPECT_NEAR(s.a, std::stod(shown[13]), half_unit_of(shown[13])) << record;
+  EXPECT_NEAR(s.n, std::stod(shown[14]), half_unit_of(shown[14])) << record;
+}
+
+// The march of each fixture, run here on its own inputs, against the fixture's
+// expected outputs: the rows of its table (1PE15.4), the figures of its results
+// file (F15.4; the ejected gas mass in E22.15), each within half a unit of its
+// last digit, and the lines that the set-up and the march show on its console.
+TEST(TimeMarch, RowsAndTotalsAreThoseOfTheFixturesExpectedOutputs) {
+  for (const char* fixture : {"type2_port", "type6_bates", "table_burn_rate", "type4_activation", "type9_cone_ends",
+                              "type5_solid"}) {
+    SCOPED_TRACE(fixture);
+    scratch_dir dir(fixture, scratch_dir::working);
+    lay_fixture(fixture, dir.path());
+    run_parameters params = read_parameters();
+    const burn_rate_table table = params.tab_pq == 1 ? load_burn_rate_table() : burn_rate_table{};
+    const march_result m = run_march(params, table);
+    expect_rows_in_order(m);
+
+    const std::string title = trimmed(params.title);
+    const fs::path expected = fixture_path(fixture) / "expected";
+    const std::vector<std::string> rows = file_records(expected / "output" / (title + ".txt"));
+    ASSERT_EQ(m.rows.size() + 1, rows.size());
+    for (std::size_t k = 0; k < m.rows.size(); ++k) {
+      expect_row_shown(m.rows[k], rows[k + 1]);
+      if (::testing::Test::HasFailure()) break;  // one row is enough to show a fault
+    }
+    const std::vector<std::string> results = file_records(expected / "output" / (title + "_resultados.txt"));
+    const run_totals& t = m.totals;
+    const double half_unit = 0.5e-4 * (1 + 1e-9);
+    EXPECT_NEAR(t.end_time, results_figure(results, "Tempo de queima total (s)"), half_unit);
+    EXPECT_NEAR(t.end_time - t.burnout_time, results_figure(results, "Tempo de despressurização (s)"), half_unit);
+    EXPECT_NEAR(t.mean_thrust, results_figure(results, "Tervol médio (N)"), half_unit);
+    EXPECT_NEAR(t.max_thrust, results_figure(results, "Tervol máximo (N)"), half_unit);
+    EXPECT_NEAR(t.total_impulse, results_figure(results, "Impulso total (N.s)"), half_unit);
+    EXPECT_NEAR(t.mean_pressure * 1e-5, results_figure(results, "Pressão média (bar)"), half_unit);
+    EXPECT_NEAR(t.max_pressure * 1e-5, results_figure(results, "Pressão máxima (bar)"), half_unit);
+    const auto gas = std::find_if(results.begin(), results.end(),
+                                  [](const std::string& r) { return r.find("= Massa de gás ejetada") != r.npos; });
+    ASSERT_NE(gas, results.end());
+    const double ejected = leading_number(*gas);
+    EXPECT_NEAR(params.time_step * t.mass_flow_sum, ejected, ejected * 1e-15);
+
+    // The console shows every record but its carriage-control byte; the
+    // driver's own lines (the start, the blank lines and the end) are not the
+    // march's.
+    std::vector<std::string> shown;
+    for (const std::string& record : m.console_records) shown.push_back(record.substr(1));
+    std::vector<std::string> expected_lines = crlf_records(read_file(expected / "stdout"));
+    std::erase_if(expected_lines, [](const std::string& line) {
+      return line == " ::: INCIANDO CALCULOS :::" || line.empty() || line == "::: FIM DOS CALCULOS :::";
+    });
+    EXPECT_EQ(shown, expected_lines);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ballistics_motor.h"
+#include "support.h"
 
 namespace tervol {
 namespace {

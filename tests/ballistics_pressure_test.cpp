@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "ballistics/nozzle.h"
-#include "ballistics_motor.h"
+#include "support.h"
 
 namespace tervol {
 namespace {

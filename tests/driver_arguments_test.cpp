@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 

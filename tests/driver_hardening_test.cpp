@@ -13,21 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
 using namespace tervol_test;
-
-// A plotter that draws nothing and runs `action` (shell commands) in the run's
-// directory, so that the run's stderr holds only what tervol itself reports.
-fs::path fake_plotter(const fs::path& dir, const std::string& action) {
-  fs::path bin = dir / "bin";
-  fs::create_directory(bin);
-  write_file(bin / "gnuplot", "#!/bin/sh\n" + action + "\nexit 0\n");
-  fs::permissions(bin / "gnuplot", fs::perms::owner_all);
-  return bin;
-}
 
 // A table whose every record ends in CR LF, a header of 205 bytes and whole
 // rows of 211 bytes: a table closed after its last row, not cut off.
@@ -109,7 +99,7 @@ TEST(write_failure, stops_the_run_naming_the_file) {
     SCOPED_TRACE(c.name);
     scratch_dir dir(c.name);
     lay_fixture(c.fixture, dir.path());
-    fs::path bin = fake_plotter(dir.path(), c.plotter);
+    fs::path bin = stand_in_plotter(dir.path(), c.plotter);
     c.change(dir.path());
     run_options options;
     options.path_env = bin.string() + ":/usr/bin:/bin";
@@ -144,7 +134,7 @@ TEST(write_failure, keeps_the_files_of_the_earlier_run) {
   scratch_dir dir("earlier");
   lay_fixture("type6_bates", dir.path());
   run_options options;
-  options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
   ASSERT_EQ(run_in(dir.path(), options).status, 0);
   const auto before = snapshot(dir.path() / "output");
   ASSERT_GE(before.size(), 8u);
@@ -177,7 +167,7 @@ TEST(planted_link, is_replaced_by_the_file_of_the_run) {
     for (std::size_t k = 0; k < c.names.size(); ++k)
       fs::create_symlink(k % 2 == 0 ? victim : fs::path("/dev/full"), dir.path() / c.names[k]);
     run_options options;
-    options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
     run_result r = run_in(dir.path(), options);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(victim), "not the run's\n");
@@ -220,7 +210,7 @@ TEST(missing_directory, stops_the_run_before_anything_is_written) {
     SCOPED_TRACE(c.name);
     scratch_dir dir(c.name);
     lay_fixture(c.fixture, dir.path());
-    fs::path bin = fake_plotter(dir.path(), "");
+    fs::path bin = stand_in_plotter(dir.path(), "");
     const std::string path = bin.string() + ":/usr/bin:/bin";
     ASSERT_EQ(run_in(dir.path(), path).status, 0);
     const auto before = snapshot(dir.path() / "output");
@@ -283,22 +273,22 @@ TEST(interruption, removes_the_incomplete_files_and_keeps_the_earlier_ones) {
     scratch_dir dir(c.name);
     lay_fixture("type6_bates", dir.path());
     run_options options;
-    options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
     ASSERT_EQ(run_in(dir.path(), options).status, 0);  // the earlier run, complete
     const auto before = snapshot(dir.path() / "output");
 
     std::function<bool()> ready;
     if (c.in_plotter) {
-      options.path_env = fake_plotter(dir.path(), "touch plotting; sleep 3").string() + ":/usr/bin:/bin";
+      options.path_env = stand_in_plotter(dir.path(), "touch plotting; sleep 3").string() + ":/usr/bin:/bin";
       ready = [&] { return fs::exists(dir.path() / "plotting"); };
     } else {
       make_long(dir.path());
       ready = table_under_way(dir.path());
     }
-    const pid_t pid = start_in(dir.path(), options);
+    const started_run run = start_in(dir.path(), options);
     const bool under_way = wait_until(ready);
-    kill(pid, under_way ? c.signal_number : SIGKILL);
-    run_result r = finish_run(pid, dir.path(), options);
+    kill(run.pid, under_way ? c.signal_number : SIGKILL);
+    run_result r = finish_run(run, dir.path(), options);
     ASSERT_TRUE(under_way);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err,
@@ -316,10 +306,10 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
   lay_fixture("type6_bates", dir.path());
   make_long(dir.path());
   run_options options;
-  options.path_env = fake_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
-  const pid_t first = start_in(dir.path(), options);
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  const started_run first = start_in(dir.path(), options);
   const bool under_way = wait_until(table_under_way(dir.path()));
-  if (!under_way) kill(first, SIGKILL);
+  if (!under_way) kill(first.pid, SIGKILL);
   ASSERT_TRUE(under_way);
 
   // The second run is started from a copy of the directory's inputs in a
@@ -343,7 +333,7 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(differences(files_but_the_table(), before), "");
 
-  kill(first, SIGTERM);
+  kill(first.pid, SIGTERM);
   EXPECT_EQ(finish_run(first, dir.path(), options).status, 143);
   EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol.lock"));
 

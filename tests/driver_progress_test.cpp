@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/progress.h"
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(progress_line, only_on_a_terminal_and_erased_at_the_end) {
   options.path_env = "/nonexistent";
   options.stderr_fd = slave;
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = start_in(shown.path(), options);
+  const started_run run = start_in(shown.path(), options);
   close(slave);
   std::string tty;
   for (;;) {
@@ -72,7 +72,7 @@ TEST(progress_line, only_on_a_terminal_and_erased_at_the_end) {
     }
   }
   close(master);
-  run_result r = finish_run(pid, shown.path(), options);
+  run_result r = finish_run(run, shown.path(), options);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.status, 0) << tty;
 

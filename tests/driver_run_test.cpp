@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
@@ -142,15 +142,18 @@ TEST_P(every_fixture, completes_with_all_files) {
 INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(fixture_names()),
                          [](const auto& info) { return info.param; });
 
-// The console of a tubular run, byte for byte apart from the plotter's own lines.
+// The console of a tubular run, byte for byte. The grain of type6_bates
+// (De = 50 mm, Di = 20 mm, L = 100 mm, both ends burning) burns through its web
+// of (50 - 20) / 2 = 15 mm long before half its length, 50 mm, has burned
+// away: the burn ends on the web, with its line.
 TEST(whole_run, console_of_a_tubular_motor) {
   scratch_dir dir("console");
   lay_fixture("type6_bates", dir.path());
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string tail = "\r\n ::: DESPRESSURIZOU :::\r\n\r\n\r\n::: FIM DOS CALCULOS :::\r\n";
-  const std::string head = " ::: INCIANDO CALCULOS :::\r\n";
-  EXPECT_TRUE(r.out == head + "x > (Re-Ri)" + tail || r.out == head + "x > L/2" + tail) << r.out;
+  EXPECT_EQ(r.out,
+            " ::: INCIANDO CALCULOS :::\r\nx > (Re-Ri)\r\n ::: DESPRESSURIZOU :::\r\n\r\n\r\n"
+            "::: FIM DOS CALCULOS :::\r\n");
 }
 
 // The activation-front grain: its set-up lines, no depressurisation rows, and

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "grain/grain.h"
-#include "grain_test_support.h"
 #include "records/error.h"
+#include "support.h"
 
 namespace tervol {
 namespace {
 
-using testing_support::record_log;
-using testing_support::unread;
-using testing_support::tube_params;
+using tervol_test::record_log;
+using tervol_test::unread;
+using tervol_test::tube_params;
 
 using std::numbers::pi;
 

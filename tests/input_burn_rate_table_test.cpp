@@ -6,23 +6,13 @@
 
 #include "input/burn_rate_table.h"
 #include "records/error.h"
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
 using namespace tervol_test;
 using tervol::burn_rate_table;
 using tervol::run_error;
-
-class in_dir {
- public:
-  in_dir() : dir_("table"), previous_(fs::current_path()) { fs::current_path(dir_.path()); }
-  ~in_dir() { fs::current_path(previous_); }
-
- private:
-  scratch_dir dir_;
-  fs::path previous_;
-};
 
 const std::string header = "p(Pa)      n        a\n";
 const std::string three_rows =
@@ -42,7 +32,7 @@ TEST(load_burn_rate_table, rows_in_file_order) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    in_dir dir;
+    scratch_dir dir("table", scratch_dir::working);
     write_file("tabela_pq.txt", c.bytes);
     burn_rate_table t = tervol::load_burn_rate_table();
     ASSERT_EQ(t.pressure.size(), 3u);
@@ -61,7 +51,7 @@ TEST(load_burn_rate_table, rows_in_file_order) {
 }
 
 TEST(load_burn_rate_table, exponent_before_coefficient) {
-  in_dir dir;
+  scratch_dir dir("table", scratch_dir::working);
   write_file("tabela_pq.txt", "cabeçalho\n2.0E+06 0.45 1.5E-05\n");
   burn_rate_table t = tervol::load_burn_rate_table();
   ASSERT_EQ(t.pressure.size(), 1u);
@@ -71,7 +61,7 @@ TEST(load_burn_rate_table, exponent_before_coefficient) {
 }
 
 TEST(load_burn_rate_table, at_most_10000_rows) {
-  in_dir dir;
+  scratch_dir dir("table", scratch_dir::working);
   std::string bytes = header;
   for (int k = 1; k <= 10500; ++k) bytes += std::to_string(k) + ".0E3 0.3 1.0E-4\n";
   write_file("tabela_pq.txt", bytes);
@@ -82,7 +72,7 @@ TEST(load_burn_rate_table, at_most_10000_rows) {
 }
 
 TEST(load_burn_rate_table, header_only_gives_no_rows) {
-  in_dir dir;
+  scratch_dir dir("table", scratch_dir::working);
   write_file("tabela_pq.txt", header);
   burn_rate_table t = tervol::load_burn_rate_table();
   EXPECT_TRUE(t.pressure.empty());
@@ -108,7 +98,7 @@ TEST(load_burn_rate_table, tables_that_stop_the_run) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    in_dir dir;
+    scratch_dir dir("table", scratch_dir::working);
     if (c.exists) write_file("tabela_pq.txt", c.bytes);
     try {
       tervol::load_burn_rate_table();

@@ -7,25 +7,13 @@
 #include "input/parameters.h"
 #include "records/error.h"
 #include "records/text.h"
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
 using namespace tervol_test;
 using tervol::run_error;
 using tervol::run_parameters;
-
-// Runs a test inside a fresh working directory, as the program runs in its own.
-class in_dir {
- public:
-  explicit in_dir(const std::string& tag) : dir_(tag), previous_(fs::current_path()) { fs::current_path(dir_.path()); }
-  ~in_dir() { fs::current_path(previous_); }
-  const fs::path& path() const { return dir_.path(); }
-
- private:
-  scratch_dir dir_;
-  fs::path previous_;
-};
 
 // A parameter file as a user writes it: labels after the values, blank lines
 // between them, a title with a blank in apostrophes, leading blanks.
@@ -59,7 +47,7 @@ const char* const sample_file =
     "linhas depois do último valor não são lidas\n";
 
 TEST(read_parameters, reads_the_25_values_and_their_lines) {
-  in_dir dir("params");
+  scratch_dir dir("params", scratch_dir::working);
   write_file("tervol.in", "'motor.par'\n");
   write_file("motor.par", sample_file);
   run_parameters p = tervol::read_parameters();
@@ -120,7 +108,7 @@ TEST(read_parameters, pointer_file_cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    in_dir dir("pointer");
+    scratch_dir dir("pointer", scratch_dir::working);
     write_file("tervol.in", c.pointer);
     write_file("motor.par", sample_file);
     fs::create_directory("sub");
@@ -133,7 +121,7 @@ TEST(read_parameters, pointer_file_cases) {
     }
     EXPECT_EQ(outcome, c.outcome);
   }
-  in_dir dir("no-pointer");
+  scratch_dir dir("no-pointer", scratch_dir::working);
   try {
     tervol::read_parameters();
     ADD_FAILURE() << "read without tervol.in";
@@ -177,7 +165,7 @@ TEST(read_parameters, stops_at_the_value_that_cannot_be_read) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    in_dir dir("fails");
+    scratch_dir dir("fails", scratch_dir::working);
     write_file("tervol.in", " motor.par\n");
     write_file("motor.par", c.file);
     try {
@@ -188,7 +176,7 @@ TEST(read_parameters, stops_at_the_value_that_cannot_be_read) {
     }
   }
 
-  in_dir dir("title");
+  scratch_dir dir("title", scratch_dir::working);
   write_file("tervol.in", "motor.par\n");
   write_file("motor.par", join(title_words, 99));
   EXPECT_EQ(tervol::read_parameters().title, tervol::make_text("Meu"));

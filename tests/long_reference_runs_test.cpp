@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
@@ -29,7 +29,10 @@ TEST_P(reference_runs, write_the_expected_outputs) {
   scratch_dir dir(GetParam());
   scratch_dir no_plotter("noplot");
   lay_fixture(GetParam(), dir.path());
-  const run_result r = run_in(dir.path(), no_plotter.path().string(), TERVOL_MPFR_REFERENCE_EXE);
+  run_options options;
+  options.path_env = no_plotter.path().string();
+  options.exe = TERVOL_MPFR_REFERENCE_EXE;
+  const run_result r = run_in(dir.path(), options);
   std::map<std::string, std::string> got;
   for (const char* sub : {"output", "temp"})
     for (auto& [name, bytes] : files_under(dir.path() / sub))

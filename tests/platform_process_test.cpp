@@ -2,68 +2,37 @@
 // a plotter that cannot be started told apart, and the signals it starts with.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/process.h"
-
-namespace fs = std::filesystem;
+#include "support.h"
 
 namespace {
 
-// A fresh directory with a stand-in plotter, PATH pointing at it first.
-class stand_in_plotter : public ::testing::Test {
+using namespace tervol_test;
+
+// A fresh directory for a stand-in plotter that records its argument count and
+// its arguments, one per line.
+class plotter_run : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tervol_platform_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    const char* old = std::getenv("PATH");
-    old_path_ = old ? old : "";
-    had_path_ = old != nullptr;
+  // The stand-in, first on PATH from here to the end of the test, ending with `status`.
+  void install(int status) {
+    path_.reset();
+    path_.emplace(stand_in_plotter(dir_.path(), "printf '%s\\n' \"$#\" \"$@\" > '" + args_file() + "'", status));
   }
-  void TearDown() override {
-    if (had_path_) setenv("PATH", old_path_.c_str(), 1);
-    else unsetenv("PATH");
-    fs::remove_all(dir_);
-  }
+  std::string args_file() const { return (dir_.path() / "args.txt").string(); }
+  std::string recorded_args() const { return read_file(args_file()); }
 
-  // Writes an executable "gnuplot" into bin/ that records its argument count and
-  // its arguments, one per line, and exits with `status`.
-  fs::path install(int status) {
-    fs::path bin = dir_ / "bin";
-    fs::create_directories(bin);
-    fs::path script = bin / "gnuplot";
-    std::ofstream out(script);
-    out << "#!/bin/sh\n"
-        << "printf '%s\\n' \"$#\" \"$@\" > '" << (dir_ / "args.txt").string() << "'\n"
-        << "exit " << status << "\n";
-    out.close();
-    chmod(script.c_str(), 0755);
-    setenv("PATH", (bin.string() + ":" + old_path_).c_str(), 1);
-    return bin;
-  }
-
-  std::string recorded_args() const {
-    std::ifstream in(dir_ / "args.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  fs::path dir_;
-  std::string old_path_;
-  bool had_path_ = false;
+  scratch_dir dir_{"platform"};
+  std::optional<path_first> path_;
 };
 
-TEST_F(stand_in_plotter, receives_a_path_with_blanks_as_one_argument_and_returns_its_status) {
+TEST_F(plotter_run, receives_a_path_with_blanks_as_one_argument_and_returns_its_status) {
   install(0);
   EXPECT_EQ(tervol::run_plotter("./output/Motor 1_forca.gnu"), 0);
   EXPECT_EQ(recorded_args(), "1\n./output/Motor 1_forca.gnu\n");
@@ -75,10 +44,10 @@ TEST_F(stand_in_plotter, receives_a_path_with_blanks_as_one_argument_and_returns
 
 // A plotter that cannot be started is told apart from one that fails; the
 // warning is the caller's, so nothing is printed here.
-TEST_F(stand_in_plotter, missing_plotter_is_reported_to_the_caller_only) {
-  fs::path empty = dir_ / "empty";
+TEST_F(plotter_run, missing_plotter_is_reported_to_the_caller_only) {
+  const fs::path empty = dir_.path() / "empty";
   fs::create_directories(empty);
-  setenv("PATH", empty.c_str(), 1);
+  const path_first nothing_there(empty, true);
   testing::internal::CaptureStderr();
   EXPECT_EQ(tervol::run_plotter("./output/x_forca.gnu"), tervol::plotter_not_started);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -87,10 +56,8 @@ TEST_F(stand_in_plotter, missing_plotter_is_reported_to_the_caller_only) {
 }
 
 // The run ignores SIGPIPE; the plotter must not inherit that.
-TEST_F(stand_in_plotter, plotter_starts_with_the_default_sigpipe) {
-  fs::path bin = install(0);
-  std::ofstream(bin / "gnuplot") << "#!/bin/sh\ngrep '^SigIgn' /proc/self/status > '"
-                                 << (dir_ / "args.txt").string() << "'\n";
+TEST_F(plotter_run, plotter_starts_with_the_default_sigpipe) {
+  const path_first plotter(stand_in_plotter(dir_.path(), "grep '^SigIgn' /proc/self/status > '" + args_file() + "'"));
   signal(SIGPIPE, SIG_IGN);
   EXPECT_EQ(tervol::run_plotter("x.gnu"), 0);
   signal(SIGPIPE, SIG_DFL);
@@ -100,8 +67,8 @@ TEST_F(stand_in_plotter, plotter_starts_with_the_default_sigpipe) {
   EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << line;
 }
 
-TEST_F(stand_in_plotter, remove_file_removes_one_file_and_reports_a_missing_one) {
-  fs::path f = dir_ / "00001.txt";
+TEST_F(plotter_run, remove_file_removes_one_file_and_reports_a_missing_one) {
+  const fs::path f = dir_.path() / "00001.txt";
   std::ofstream(f) << "x\n";
   EXPECT_TRUE(tervol::remove_file(f.string()));
   EXPECT_FALSE(fs::exists(f));

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "numeric/elementary.h"
 
 namespace tervol {
 namespace {
@@ -21,9 +20,14 @@ burn_rate_table make_table(std::initializer_list<double> pressures) {
   return t;
 }
 
+// KNSu 65/35 (a = 8.26e-5, n = 0.319): 11.32 mm/s at 5 MPa and 3.26 mm/s at
+// ambient pressure. The expected doubles are (5e6)^0.319 = 137.0792... and
+// 101325^0.319 = 39.5206..., each rounded to the nearest double, times a.
 TEST(BurnRate, PowerLaw) {
-  EXPECT_EQ(burn_rate(8.26e-5, 0.319, 5e6), 8.26e-5 * tervol::cr_pow(5e6, 0.319));
+  EXPECT_EQ(burn_rate(8.26e-5, 0.319, 5e6), 0x1.730603daf29e7p-7);
+  EXPECT_EQ(burn_rate(8.26e-5, 0.319, 101325.0), 0x1.abdf286630577p-9);
   EXPECT_EQ(burn_rate(8.26e-5, 0, 123.0), 8.26e-5);
+  EXPECT_TRUE(std::isnan(burn_rate(8.26e-5, 0.319, -1e5)));
 }
 
 // The first row in file order whose pressure is not below p; else the last.

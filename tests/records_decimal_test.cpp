@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "records/format.h"
-#include "records_test_support.h"
+#include "support.h"
 
 namespace {
 
 using tervol::compile_format;
 using tervol::item;
-using namespace tervol::testing_support;
+using namespace tervol_test;
 
 // The exact decimal expansion of |v| (glibc prints the binary value exactly),
 // rounded half up to 17 significant digits: digits and the exponent e10 with
@@ -203,7 +203,7 @@ TEST(RealRounding, AgreesWithTheFullDecimalExpansion) {
     const item it[] = {v};
     const ref_digits r = v == 0 ? ref_digits{std::string(17, '0'), 0} : reference17(v);
     auto one = [&](const tervol::compiled_format& f) {
-      record_capture sink;
+      record_log sink;
       tervol::write_formatted(sink, f, it);
       return sink.records.at(0);
     };

@@ -10,12 +10,12 @@
 
 #include "records/fields.h"
 #include "records/format.h"
-#include "records_test_support.h"
+#include "support.h"
 
 namespace {
 
 using tervol::item;
-using namespace tervol::testing_support;
+using namespace tervol_test;
 
 std::string field(std::string_view format, item value) {
   auto records = formatted(format, {value});

@@ -11,14 +11,14 @@
 #include "records/error.h"
 #include "records/format.h"
 #include "records/text.h"
-#include "records_test_support.h"
+#include "support.h"
 
 namespace {
 
 using tervol::compile_format;
 using tervol::item;
 using tervol::run_error;
-using namespace tervol::testing_support;
+using namespace tervol_test;
 
 TEST(FormatControl, TableRowEndsAfterItsFifteenthField) {
   auto row = formatted("(I8,11(1P,E15.4),I8,10(1P,E15.4))",
@@ -204,7 +204,7 @@ TEST(Statements, RecordsOfAnyLengthAndCount) {
 TEST(Statements, SinkMayWriteWhileItReceives) {
   struct echoing_sink : tervol::record_sink {
     std::vector<std::string> records;
-    record_capture echoes;
+    record_log echoes;
     void put_record(std::string_view bytes) override {
       records.emplace_back(bytes);
       tervol::write_formatted(echoes, "(A,I3)", {"len", static_cast<std::int32_t>(bytes.size())});

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "records/format.h"
-#include "records_test_support.h"
+#include "support.h"
 
 namespace {
 
 using tervol::item;
-using namespace tervol::testing_support;
+using namespace tervol_test;
 
 TEST(FreeForm, FieldsAndRecords) {
   const std::string sixty = std::string(57, 'x') + "\\  ";
@@ -63,7 +63,7 @@ TEST(FreeForm, FieldsAndRecords) {
       {{}, {" "}},
   };
   for (const auto& c : cases) {
-    record_capture sink;
+    record_log sink;
     tervol::write_free_form(sink, std::span<const item>(c.items));
     EXPECT_EQ(sink.records, c.expected);
   }

@@ -12,37 +12,14 @@
 
 #include "records/error.h"
 #include "records/reader.h"
+#include "support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace tervol_test;
 using tervol::free_form_reader;
 using tervol::read_item;
 using tervol::run_error;
-
-// A fresh directory for the files of one test, removed afterwards.
-class temp_dir {
- public:
-  temp_dir() {
-    std::random_device rd;
-    for (;;) {
-      path_ = fs::temp_directory_path() / ("tervol-reader-" + std::to_string(rd()));
-      if (fs::create_directory(path_)) break;
-    }
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return path_ / name;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string shortest(double v) {
   char buf[64];
@@ -58,8 +35,8 @@ std::string trimmed_text(const std::string& t) { return t.substr(0, t.find_last_
 // skip. Items start as -1, -1.5 and "old", so a null value shows as that.
 // The result shows the statements' items the same way: "1 2.5 [abc]|7".
 std::string run_program(const std::string& bytes, const std::string& program) {
-  temp_dir dir;
-  free_form_reader in(dir.write("f.txt", bytes).string(), "f.txt");
+  scratch_dir dir("reader");
+  free_form_reader in(write_file(dir.path() / "f.txt", bytes).string(), "f.txt");
   std::string shown;
   std::size_t start = 0;
   for (;;) {
@@ -212,13 +189,13 @@ TEST(free_form_reader, reports_the_file_the_line_and_what_was_found) {
 }
 
 TEST(free_form_reader, record_skips_report_the_end_when_asked) {
-  temp_dir dir;
+  scratch_dir dir("reader");
   const struct {
     std::string bytes;
     int records;
   } cases[] = {{"", 0}, {"a\nb\nc\n", 3}, {"a\nb\nc", 3}, {"a\nb\nc\n\n", 4}, {"a\r\n\r\nc\r\n", 3}, {"\n", 1}};
   for (const auto& c : cases) {
-    free_form_reader in(dir.write("s.txt", c.bytes).string());
+    free_form_reader in(write_file(dir.path() / "s.txt", c.bytes).string());
     int n = 0;
     while (in.skip_record(true)) ++n;
     EXPECT_EQ(n, c.records) << c.bytes;
@@ -228,8 +205,8 @@ TEST(free_form_reader, record_skips_report_the_end_when_asked) {
 }
 
 TEST(free_form_reader, value_line_is_where_the_value_was_found) {
-  temp_dir dir;
-  free_form_reader in(dir.write("v.txt", "\n\n  5\n'a\nb'\n").string());
+  scratch_dir dir("reader");
+  free_form_reader in(write_file(dir.path() / "v.txt", "\n\n  5\n'a\nb'\n").string());
   std::int32_t i = 0;
   std::string t(128, ' ');
   in.read({i});
@@ -240,7 +217,7 @@ TEST(free_form_reader, value_line_is_where_the_value_was_found) {
 }
 
 TEST(free_form_reader, files_that_cannot_be_opened) {
-  temp_dir dir;
+  scratch_dir dir("reader");
   auto message = [](const std::string& path, const std::string& shown_name) -> std::string {
     try {
       free_form_reader in(path, shown_name);
@@ -258,10 +235,10 @@ TEST(free_form_reader, files_that_cannot_be_opened) {
 // Very long lines are read in bounded pieces: a value after megabytes of
 // blanks, a record of megabytes skipped, a value of megabytes refused briefly.
 TEST(free_form_reader, lines_of_megabytes) {
-  temp_dir dir;
+  scratch_dir dir("reader");
   const std::string mega(5 << 20, ' ');
   const std::string bytes = mega + "7\n" + std::string(5 << 20, 'z') + "\n8\n" + std::string(3 << 20, '1') + "\n";
-  free_form_reader in(dir.write("l.txt", bytes).string(), "l.txt");
+  free_form_reader in(write_file(dir.path() / "l.txt", bytes).string(), "l.txt");
   std::int32_t i = 0;
   in.read({i});
   EXPECT_EQ(i, 7);
@@ -280,13 +257,13 @@ TEST(free_form_reader, lines_of_megabytes) {
 // Random bytes, NUL bytes included, read as every kind of item: nothing
 // crashes, and every failure is one short readable line.
 TEST(free_form_reader, binary_garbage_gives_one_line_reports) {
-  temp_dir dir;
+  scratch_dir dir("reader");
   std::mt19937 gen(12345);
   for (int round = 0; round < 40; ++round) {
     std::string bytes(1 + gen() % 20000, '\0');
     for (char& b : bytes) b = static_cast<char>(gen() & 0xff);
     if (round % 2) bytes += '\n';
-    free_form_reader in(dir.write("g.bin", bytes).string(), "g.bin");
+    free_form_reader in(write_file(dir.path() / "g.bin", bytes).string(), "g.bin");
     std::int32_t i = 0;
     double r = 0;
     std::string t(128, ' ');

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,39 +19,14 @@
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
+#include "support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace tervol_test;
 using tervol::item;
 using tervol::run_error;
 using tervol::text_file;
-
-class temp_dir {
- public:
-  temp_dir() {
-    std::random_device rd;
-    for (;;) {
-      path_ = fs::temp_directory_path() / ("tervol-sinks-" + std::to_string(rd()));
-      if (fs::create_directory(path_)) break;
-    }
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string message_of(const std::function<void()>& f) {
   try {
@@ -64,8 +38,8 @@ std::string message_of(const std::function<void()>& f) {
 }
 
 TEST(TextFile, RecordsEndInCrLfAndReplaceTheOldFile) {
-  temp_dir dir;
-  std::string path = dir.file("Motor 1.txt");
+  scratch_dir dir("sinks");
+  std::string path = (dir.path() / "Motor 1.txt").string();
   {
     std::ofstream(path, std::ios::binary) << "old contents that must disappear\n";
   }
@@ -80,8 +54,8 @@ TEST(TextFile, RecordsEndInCrLfAndReplaceTheOldFile) {
 }
 
 TEST(TextFile, LargeOutputGoesOutInBlocksInOrder) {
-  temp_dir dir;
-  std::string path = dir.file("big.txt");
+  scratch_dir dir("sinks");
+  std::string path = (dir.path() / "big.txt").string();
   auto row = tervol::compile_format("(I8,1P,E15.4)");
   std::string expected;
   {
@@ -97,9 +71,9 @@ TEST(TextFile, LargeOutputGoesOutInBlocksInOrder) {
 }
 
 // Names in `dir`, hidden ones (the temporary files) included.
-std::vector<std::string> names_in(const temp_dir& dir) {
+std::vector<std::string> names_in(const scratch_dir& dir) {
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(fs::path(dir.file("")))) names.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(fs::path((dir.path() / "").string()))) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -107,8 +81,8 @@ std::vector<std::string> names_in(const temp_dir& dir) {
 // Until it is closed the file is written under a temporary name: an earlier
 // file of its name stays as it was, and a file never closed leaves nothing.
 TEST(TextFile, OnlyACompleteFileTakesItsName) {
-  temp_dir dir;
-  const std::string path = dir.file("Motor 1.txt");
+  scratch_dir dir("sinks");
+  const std::string path = (dir.path() / "Motor 1.txt").string();
   { std::ofstream(path, std::ios::binary) << "earlier run\r\n"; }
   {
     text_file f(path);
@@ -129,33 +103,33 @@ TEST(TextFile, OnlyACompleteFileTakesItsName) {
 // A link planted at the name is replaced, never written through; so is one
 // planted at the temporary name.
 TEST(TextFile, APlantedLinkIsReplacedNotFollowed) {
-  temp_dir dir;
-  const std::string target = dir.file("elsewhere.txt");
+  scratch_dir dir("sinks");
+  const std::string target = (dir.path() / "elsewhere.txt").string();
   { std::ofstream(target, std::ios::binary) << "not the run's\n"; }
-  fs::create_symlink(target, dir.file("Motor.txt"));
-  fs::create_symlink(target, dir.file(".Motor.txt.tmp"));
-  text_file f(dir.file("Motor.txt"));
+  fs::create_symlink(target, (dir.path() / "Motor.txt").string());
+  fs::create_symlink(target, (dir.path() / ".Motor.txt.tmp").string());
+  text_file f((dir.path() / "Motor.txt").string());
   f.put_record("run");
   f.close();
   EXPECT_EQ(read_file(target), "not the run's\n");
-  EXPECT_FALSE(fs::is_symlink(dir.file("Motor.txt")));
-  EXPECT_EQ(read_file(dir.file("Motor.txt")), "run\r\n");
+  EXPECT_FALSE(fs::is_symlink((dir.path() / "Motor.txt").string()));
+  EXPECT_EQ(read_file((dir.path() / "Motor.txt").string()), "run\r\n");
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"Motor.txt", "elsewhere.txt"}));
 }
 
 TEST(TextFile, FailuresNameTheFileAndWhatWentWrong) {
-  temp_dir dir;
-  std::string missing = dir.file("output") + "/Motor.txt";
+  scratch_dir dir("sinks");
+  std::string missing = (dir.path() / "output").string() + "/Motor.txt";
   EXPECT_EQ(message_of([&] { text_file f(missing); }),
-            missing + ": o diretório '" + dir.file("output") + "/' não existe");
+            missing + ": o diretório '" + (dir.path() / "output").string() + "/' não existe");
 
   EXPECT_EQ(message_of([] { text_file f("./no-such-dir-tervol/Motor.txt"); }),
             "./no-such-dir-tervol/Motor.txt: o diretório './no-such-dir-tervol/' não existe");
 
   // The name of an existing directory cannot become a file.
-  fs::create_directory(dir.file("sub"));
-  EXPECT_EQ(message_of([&] { text_file f(dir.file("sub")); }),
-            dir.file("sub") + ": não foi possível criar o arquivo (é um diretório)");
+  fs::create_directory((dir.path() / "sub").string());
+  EXPECT_EQ(message_of([&] { text_file f((dir.path() / "sub").string()); }),
+            (dir.path() / "sub").string() + ": não foi possível criar o arquivo (é um diretório)");
 }
 
 // A disk that takes no more bytes (here a file-size limit, which fails a write
@@ -176,8 +150,8 @@ TEST(TextFile, AWriteFailureIsReportedAndKeepsTheEarlierFile) {
       std::signal(SIGXFSZ, SIG_DFL);
     }
   };
-  temp_dir dir;
-  const std::string path = dir.file("Motor.txt");
+  scratch_dir dir("sinks");
+  const std::string path = (dir.path() / "Motor.txt").string();
   { std::ofstream(path, std::ios::binary) << "earlier run\r\n"; }
   const std::string too_big = path + ": erro ao gravar o arquivo (arquivo grande demais)";
   {

@@ -11,18 +11,17 @@
 #include <vector>
 
 #include "grain/grain.h"
-#include "grain_test_support.h"
 #include "records/text.h"
 #include "reports/animation.h"
+#include "support.h"
 
 namespace tervol {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::unread;
-using testing_support::file_records;
-using testing_support::scratch_directory;
-using testing_support::tube_params;
+using tervol_test::unread;
+using tervol_test::file_records;
+using tervol_test::tube_params;
 
 // Seven nodes over L = 0.2 m, Ri = 10 mm, Re = 25 mm.
 run_parameters front_params(std::int32_t freq, const std::string& title = "teste") {
@@ -75,7 +74,7 @@ TEST(FrameName, FiveDigitsWithLeadingZerosAndNoneBeyond99999) {
 }
 
 TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
-  scratch_directory dir;
+  tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
   touch("temp/other.txt");
   touch("temp/00004.txt");  // a frame number this run does not reach
   run_parameters p = front_params(3);
@@ -133,7 +132,7 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
 }
 
 TEST(Animation, FreqZeroWritesAndRemovesNothing) {
-  scratch_directory dir;
+  tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
   touch("temp/other.txt");
   run_parameters p = front_params(0);
   grain_state g = grain_setup(p, unread);
@@ -155,7 +154,7 @@ TEST(Animation, TitleStaysOneQuotedStringOfTheScript) {
   for (const title_case& c : {title_case{"  Mc'Fly's motor  ", "Mc'Fly's motor", "Mc''Fly''s motor"},
                               title_case{long_title, long_title, long_title}}) {
     SCOPED_TRACE(c.title);
-    scratch_directory dir;
+    tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
     run_parameters p = front_params(50, c.title);
     grain_state g = grain_setup(p, unread);
     front_animation animation(g, p);

@@ -16,157 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "eng_reading.h"
 #include "grain/grain.h"
 #include "records/text.h"
 #include "reports/eng.h"
 #include "reports/results.h"
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
 using namespace tervol_test;
 using tervol::curve_point;
-
-// ---------------------------------------------------------------------------
-// Reading a motor file as the simulators do, and measuring it.
-
-std::vector<std::string> fields(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string f; in >> f;) out.push_back(f);
-  return out;
-}
-
-// A plain decimal: digits, optionally a point and more digits; no sign, no
-// exponent, nothing else.
-bool plain_decimal(const std::string& text) {
-  static const std::regex pattern("[0-9]+(\\.[0-9]+)?");
-  return std::regex_match(text, pattern);
-}
-
-double number(const std::string& text) {
-  double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
-
-struct motor_file {
-  std::vector<std::string> comments;
-  std::vector<std::string> header;
-  std::vector<curve_point> points;
-  std::vector<std::string> problems;  // every rule the file breaks
-};
-
-// The strict reading: printable ASCII with CR LF line ends; comment lines,
-// each with ';' in column 0, then one header of seven fields (designation,
-// diameter, length, delays, propellant and total mass, maker); then "time
-// thrust" lines of plain decimals, times above zero and strictly increasing,
-// consecutive ones at least 1e-5 s apart, a single zero thrust, the last, and
-// at most 100 points.
-motor_file read_motor_file(const std::string& bytes) {
-  motor_file f;
-  for (unsigned char c : bytes) {
-    if (!(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F))) {
-      f.problems.push_back("byte outside printable ASCII");
-      break;
-    }
-  }
-  const std::vector<std::string> records = crlf_records(bytes);
-  std::size_t k = 0;
-  for (; k < records.size(); ++k) {
-    const std::string& r = records[k];
-    if (!r.empty() && r[0] == ';') {
-      f.comments.push_back(r);
-    } else if (r.find_first_not_of(' ') != std::string::npos && r[r.find_first_not_of(' ')] == ';') {
-      f.problems.push_back("comment not in column 0: '" + r + "'");
-    } else {
-      break;
-    }
-  }
-  if (k == records.size()) {
-    f.problems.push_back("no header");
-    return f;
-  }
-  f.header = fields(records[k++]);
-  if (f.header.size() != 7) {
-    f.problems.push_back("header of " + std::to_string(f.header.size()) + " fields");
-  } else {
-    static const std::regex designation("(1/8A|1/4A|1/2A|[A-Z])[0-9]+");
-    if (!std::regex_match(f.header[0], designation)) f.problems.push_back("designation " + f.header[0]);
-    for (int field : {1, 2, 4, 5}) {
-      if (!plain_decimal(f.header[field]) || !(number(f.header[field]) > 0)) {
-        f.problems.push_back("header field " + std::to_string(field + 1) + " '" + f.header[field] + "'");
-      }
-    }
-    if (f.header[3] != "P") f.problems.push_back("delays '" + f.header[3] + "'");
-    if (number(f.header[4]) > number(f.header[5])) f.problems.push_back("propellant heavier than the motor");
-  }
-  for (; k < records.size(); ++k) {
-    const std::vector<std::string> pair = fields(records[k]);
-    if (pair.size() != 2 || !plain_decimal(pair[0]) || !plain_decimal(pair[1])) {
-      f.problems.push_back("data line '" + records[k] + "'");
-      continue;
-    }
-    const curve_point p{number(pair[0]), number(pair[1])};
-    if (f.points.empty() ? !(p.t > 0) : !(p.t - f.points.back().t >= tervol::eng_min_spacing * (1 - 1e-9))) {
-      f.problems.push_back("time not increasing by 1e-5 s at '" + records[k] + "'");
-    }
-    if (!f.points.empty() && f.points.back().F == 0) f.problems.push_back("a zero thrust before the last point");
-    f.points.push_back(p);
-  }
-  if (f.points.size() < 2) f.problems.push_back("no thrust point");
-  if (f.points.empty() || f.points.back().F != 0) f.problems.push_back("no closing zero");
-  if (f.points.size() > tervol::eng_point_limit) f.problems.push_back(std::to_string(f.points.size()) + " points");
-  return f;
-}
-
-// The file's curve at time t, as simulators draw it: linear from (0, 0)
-// through the points, zero after the last.
-double curve_at(const std::vector<curve_point>& points, double t) {
-  curve_point prev{0, 0};
-  for (const curve_point& p : points) {
-    if (t <= p.t) return prev.F + (p.F - prev.F) * (t - prev.t) / (p.t - prev.t);
-    prev = p;
-  }
-  return 0;
-}
-
-// Largest distance, as a share of the peak thrust, between the file's curve and
-// the rows with thrust, leaving out the rows within `excused` seconds of the
-// times in `jumps` (a jump the 1e-5 s spacing cannot follow).
-double shape_error(const std::vector<curve_point>& points, const std::vector<curve_point>& rows,
-                   const std::vector<double>& jumps = {}, double excused = 0) {
-  double peak = 0;
-  for (const curve_point& r : rows) peak = std::max(peak, r.F);
-  double worst = 0;
-  for (const curve_point& r : rows) {
-    if (!(r.F > 0)) continue;
-    bool near_jump = false;
-    for (double j : jumps) near_jump = near_jump || std::fabs(r.t - j) <= excused;
-    if (!near_jump) worst = std::max(worst, std::fabs(curve_at(points, r.t) - r.F));
-  }
-  return worst / peak;
-}
-
-// The rows of a time-history table: time and thrust.
-std::vector<curve_point> table_rows(const std::string& bytes) {
-  std::vector<curve_point> rows;
-  const std::vector<std::string> records = crlf_records(bytes);
-  for (std::size_t k = 1; k < records.size(); ++k) {
-    const std::vector<std::string> f = fields(records[k]);
-    if (f.size() >= 3) rows.push_back({std::stod(f[1]), std::stod(f[2])});
-  }
-  return rows;
-}
-
-// The total impulse stated in a results file, N s.
-double results_impulse(const std::string& bytes) {
-  for (const std::string& r : crlf_records(bytes)) {
-    const std::string label = "     Impulso total (N.s)           = ";
-    if (r.compare(0, label.size(), label) == 0) return std::stod(r.substr(label.size()));
-  }
-  return std::nan("");
-}
 
 // The class name of the results file without its blanks ("1/4 A" -> "1/4A").
 std::string results_class(double J) {
@@ -180,18 +40,12 @@ std::string results_class(double J) {
   return name;
 }
 
-// The class part of a designation: "1/8A" of "1/8A0", "G" of "G75".
-std::string class_of(const std::string& designation) {
-  if (designation.compare(0, 2, "1/") == 0) return designation.substr(0, 4);
-  return designation.substr(0, designation.find_first_of("0123456789"));
-}
-
 // ---------------------------------------------------------------------------
 // Synthetic runs fed to the curve as the march feeds it.
 
 class eng_file_test : public ::testing::Test {
  protected:
-  working_dir dir_{"eng"};
+  scratch_dir dir_{"eng", scratch_dir::working};
 };
 
 // A motor of grain type 1 (its loaded mass comes from the grain model).
@@ -209,11 +63,7 @@ tervol::run_parameters motor(const std::string& title, double time_step) {
   return params;
 }
 
-std::optional<double> mass_of(const tervol::run_parameters& params) {
-  tervol::run_constants c;
-  c.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
-  return tervol::loaded_propellant_mass(params);
-}
+std::optional<double> mass_of(const tervol::run_parameters& params) { return tervol::loaded_propellant_mass(params); }
 
 struct fed_run {
   tervol::thrust_curve curve;
@@ -273,12 +123,15 @@ TEST(eng_designation, class_letter_then_rounded_average_thrust) {
   for (const designation_case& c : cases) {
     EXPECT_EQ(tervol::eng_designation(c.J, c.F), c.expected) << c.J << " N s";
   }
-  // Above the first class the letters are those of the results file, at and
-  // just above every bound.
-  for (const tervol::impulse_class_bound& row : tervol::impulse_class_bounds) {
-    for (double J : {row.bound * 0.75, row.bound, row.bound * 1.000001}) {
-      if (J <= tervol::impulse_class_bounds[0].bound || J > 10240) continue;
-      EXPECT_EQ(tervol::eng_class_letter(J), results_class(J)) << J << " N s";
+  // Inside, at and just above every bound of the NFPA classes, from 1/4A to
+  // M, the letter of the motor file and the class of the results file are the
+  // class of the definition.
+  for (double bound = 0.625; bound <= 10240; bound *= 2) {
+    for (double J : {bound * 0.75, bound, bound * 1.000001}) {
+      EXPECT_EQ(tervol::eng_class_letter(J), nfpa_class(J)) << J << " N s";
+      if (J <= 10240) {
+        EXPECT_EQ(results_class(J), nfpa_class(J)) << J << " N s";
+      }
     }
   }
 }
@@ -519,94 +372,6 @@ TEST_F(eng_file_test, cut_curve_says_so) {
       EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), c.comment), f.comments.end());
     }
   }
-}
-
-// ---------------------------------------------------------------------------
-// Whole runs.
-
-// How far the file's curve may stray from a fixture's rows, as a share of the
-// peak: 2 %, but for the cigarette burner, whose pressure solution jumps by 21 %
-// of the peak every 7 ms a thousand times over: no hundred points follow that,
-// and the line through its band that keeps the impulse stays within a quarter
-// of the peak.
-double shape_goal(const std::string& fixture) { return fixture == "type1_cigarette" ? 0.25 : 0.02; }
-
-// One motor file against its table and results file: the strict reading, the
-// shape and impulse goals, and the class letter of the results file.
-void check_motor_file(const std::string& fixture, const fs::path& output, const std::string& title) {
-  const motor_file f = read_motor_file(read_file(output / (title + ".eng")));
-  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
-  const std::vector<curve_point> rows = table_rows(read_file(output / (title + ".txt")));
-  ASSERT_FALSE(rows.empty());
-  EXPECT_LE(shape_error(f.points, rows), shape_goal(fixture));
-  const double J = results_impulse(read_file(output / (title + "_resultados.txt")));
-  EXPECT_NEAR(tervol::curve_impulse(f.points), J, 0.01 * J);
-  ASSERT_EQ(f.header.size(), 7u);
-  if (J > tervol::impulse_class_bounds[0].bound) {
-    EXPECT_EQ(class_of(f.header[0]), results_class(J));
-  }
-}
-
-std::string title_of(const std::string& fixture) {
-  std::istringstream in(read_file(fixture_path(fixture) / "motor.par"));
-  std::string first;
-  std::getline(in, first);
-  return first.substr(1, first.find('\'', 1) - 1);
-}
-
-class motor_file_of_fixture : public testing::TestWithParam<std::string> {};
-
-// Each fixture's motor file, freshly written and as stored among its expected
-// outputs; a fixture without a loaded mass gets no file and one line saying so.
-TEST_P(motor_file_of_fixture, loads_in_simulators_and_follows_the_table) {
-  const std::string title = title_of(GetParam());
-  scratch_dir dir(GetParam());
-  scratch_dir no_plotter("noplot");
-  lay_fixture(GetParam(), dir.path());
-  const run_result r = run_in(dir.path(), no_plotter.path().string());
-  ASSERT_EQ(r.status, 0) << r.err;
-  const fs::path expected = fixture_path(GetParam()) / "expected" / "output";
-  if (!fs::exists(dir.path() / "output" / (title + ".eng"))) {
-    EXPECT_NE(r.err.find("tervol: aviso: o arquivo de motor ./output/" + title + ".eng não foi gravado: "),
-              std::string::npos)
-        << r.err;
-    EXPECT_FALSE(fs::exists(expected / (title + ".eng")));
-    return;
-  }
-  EXPECT_EQ(r.err.find("arquivo de motor"), std::string::npos) << r.err;
-  {
-    SCOPED_TRACE("fresh run");
-    check_motor_file(GetParam(), dir.path() / "output", title);
-  }
-  if (fs::exists(expected)) {
-    SCOPED_TRACE("expected outputs");
-    check_motor_file(GetParam(), expected, title);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(runs, motor_file_of_fixture, testing::ValuesIn(fixture_names()),
-                         [](const auto& info) { return info.param; });
-
-// A burn cut short by max_steps: the files are written, one line on stderr says
-// the burn did not end, and the motor file says its curve is cut.
-TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
-  scratch_dir dir("cut");
-  scratch_dir no_plotter("noplot");
-  lay_fixture("type6_bates", dir.path());
-  set_line(dir.path() / "motor.par", 16, "       500 :: Numero máximo de passos");
-  const run_result r = run_in(dir.path(), no_plotter.path().string());
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("tervol: aviso: a queima não terminou em max_steps = 500 passos: "
-                       "o motor está cortado, e os resultados e as curvas também\n"),
-            std::string::npos)
-      << r.err;
-  const std::string title = title_of("type6_bates");
-  const motor_file f = read_motor_file(read_file(dir.path() / "output" / (title + ".eng")));
-  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
-  EXPECT_NE(std::find(f.comments.begin(), f.comments.end(),
-                      "; Curva cortada: a queima nao terminou em max_steps = 500 passos"),
-            f.comments.end());
-  EXPECT_TRUE(fs::exists(dir.path() / "output" / (title + "_resultados.txt")));
 }
 
 }  // namespace

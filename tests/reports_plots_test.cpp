@@ -1,9 +1,9 @@
 // The plot scripts record by record, the order of script and plotter run, the
 // title inside the scripts' quoted strings, and the title check.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,37 +12,23 @@
 #include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/table.h"
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
 using namespace tervol_test;
 
-// A fresh working directory with output/ and temp/; PATH and the cwd restored
-// afterwards.
+// A fresh working directory with output/ and temp/.
 class plot_script_files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "";
-  }
-  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
-
-  // A stand-in plotter first on PATH: for every run it logs a line with its
-  // argument count and first argument, then the script as it stood at that
-  // moment.
+  // A stand-in plotter first on PATH to the end of the test, logging every run.
   void stand_in_plotter() {
-    fs::path bin = dir_.path() / "bin";
-    fs::create_directory(bin);
-    write_file(bin / "gnuplot", "#!/bin/sh\n{ printf 'run %s [%s]\\n' \"$#\" \"$1\"; cat \"$1\"; } >> '" +
-                                    log_path().string() + "'\n");
-    chmod((bin / "gnuplot").c_str(), 0755);
-    setenv("PATH", (bin.string() + ":" + old_path_).c_str(), 1);
+    plotter_.emplace(tervol_test::stand_in_plotter(dir_.path(), logging_plotter(log_path())));
   }
   fs::path log_path() const { return dir_.path() / "plotter.log"; }
 
-  working_dir dir_{"plots"};
-  std::string old_path_;
+  scratch_dir dir_{"plots", scratch_dir::working};
+  std::optional<path_first> plotter_;
 };
 
 tervol::run_parameters titled(const std::string& title) {
@@ -132,19 +118,6 @@ TEST_F(plot_script_files, apostrophes_of_the_title_are_doubled_inside_the_string
   EXPECT_EQ(records[1], " set out './output/Motor d''Ourofm.png'");
   EXPECT_EQ(records[7], "plot './output/Motor d''Ouro.txt' using 2:7 notitle with lines linetype -1 linewidth 2");
   EXPECT_NE(read_file(log_path()).find("run 1 [./output/Motor d'Ouro_fm.gnu]\n"), std::string::npos);
-}
-
-bool plotter_on_path() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    fs::path candidate = fs::path(dirs.substr(start, end - start)) / "gnuplot";
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 // With the real plotter: a title with a blank and an apostrophe gets all five

@@ -3,7 +3,6 @@
 #include "reports/summary.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,11 +12,10 @@
 #include <vector>
 
 #include "grain/grain.h"
-#include "grain_test_support.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/table.h"
-#include "run_support.h"
+#include "support.h"
 
 namespace tervol {
 namespace {
@@ -25,13 +23,6 @@ namespace {
 using namespace tervol_test;
 
 using std::numbers::pi;
-
-run_constants constants_with_throat(double throat_diameter) {
-  run_constants c;
-  c.g0 = 9.80665;
-  c.throat_area = pi * throat_diameter * throat_diameter / 4;
-  return c;
-}
 
 // A grain of De = 50 mm, Di = 20 mm, L = 100 mm, density 1750 kg/m3, on a
 // 10 mm throat.
@@ -55,7 +46,7 @@ run_parameters motor(std::int32_t grain_type) {
 
 // The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
 grain_state burned(run_parameters& p, int steps = 1) {
-  grain_state g = grain_setup(p, testing_support::unread);
+  grain_state g = grain_setup(p, tervol_test::unread);
   for (int i = 1; i <= steps; ++i) {
     const double dx = 0.002 / steps;
     g.free_volume_prev = g.free_volume;
@@ -147,13 +138,12 @@ TEST(port_to_throat_ratio, at_ignition) {
       {8, 0.01, 0.03, 9.0}, {9, 0.03, 0.01, 9.0}, {10, 0.01, 0.03, 9.0},              // the wide end
       {10, 0, 0.03, std::nullopt}, {1, 0, 0, std::nullopt}, {5, 0, 0, std::nullopt}, {11, 0, 0, std::nullopt},
   };
-  const run_constants c = constants_with_throat(0.01);
   for (const row& r : rows) {
     SCOPED_TRACE(r.type);
     run_parameters p = motor(r.type);
     p.cone_diameter_1 = r.D1;
     p.cone_diameter_2 = r.D2;
-    const std::optional<double> ratio = initial_port_to_throat_ratio(p, c);
+    const std::optional<double> ratio = initial_port_to_throat_ratio(p, constants_for(p));
     ASSERT_EQ(ratio.has_value(), r.ratio.has_value());
     if (ratio) {
       EXPECT_NEAR(*ratio, *r.ratio, 1e-12);
@@ -263,7 +253,7 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
     t.max_pressure = r.max_pressure;
     t.unconverged_steps = r.unconverged;
     t.first_unconverged_time = r.first_unconverged;
-    const auto warnings = design_warnings(p, constants_with_throat(r.throat_diameter), t, r.flux);
+    const auto warnings = design_warnings(p, constants_for(p), t, r.flux);
     EXPECT_EQ(lines_of(warnings), r.lines);
     for (const design_warning& w : warnings) EXPECT_FALSE(w.brief.empty());
   }
@@ -277,7 +267,7 @@ TEST(design_warnings, printed_one_line_each_on_stderr) {
 
 TEST(summary_figures, values_with_units) {
   const run_parameters p = motor(6);
-  const run_constants c = constants_with_throat(0.01);
+  const run_constants c = constants_for(p);
   const std::vector<summary_figure> expected = {
       {"Impulso total", "235.17 N·s"},      {"Classe", "H"},
       {"Empuxo médio", "165.27 N"},         {"Empuxo máximo", "181.68 N"},
@@ -324,17 +314,10 @@ TEST(wrapped, breaks_at_blanks_counting_characters) {
   for (const row& r : rows) EXPECT_EQ(wrapped(r.text, r.width), r.lines) << r.text;
 }
 
-// A fresh working directory with output/ and temp/; PATH restored afterwards.
+// A fresh working directory with output/ and temp/.
 class summary_files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "";
-  }
-  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
-
-  working_dir dir_{"summary"};
-  std::string old_path_;
+  scratch_dir dir_{"summary", scratch_dir::working};
 };
 
 std::vector<summary_figure> some_figures() { return {{"Impulso total", "235.17 N·s"}, {"Classe", "H"}}; }
@@ -377,29 +360,12 @@ TEST_F(summary_files, a_sound_motor_says_so) {
 // The script is complete and closed before the plotter runs on it, with its
 // path (blank and all) as the one argument.
 TEST_F(summary_files, plotter_runs_on_the_closed_script) {
-  const fs::path bin = dir_.path() / "bin";
   const fs::path log = dir_.path() / "plotter.log";
-  fs::create_directory(bin);
-  write_file(bin / "gnuplot",
-             "#!/bin/sh\n{ printf 'run %s [%s]\\n' \"$#\" \"$1\"; cat \"$1\"; } >> '" + log.string() + "'\n");
-  chmod((bin / "gnuplot").c_str(), 0755);
-  setenv("PATH", (bin.string() + ":" + old_path_).c_str(), 1);
+  const path_first plotter(stand_in_plotter(dir_.path(), logging_plotter(log)));
 
   draw_summary(motor(6), some_figures(), "H165", {});
   const std::string script = read_file("output/Motor 1_resumo.gnu");
   EXPECT_EQ(read_file(log), "run 1 [./output/Motor 1_resumo.gnu]\n" + script);
-}
-
-bool plotter_on_path() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    if (access((fs::path(dirs.substr(start, end - start)) / "gnuplot").c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 // With the real plotter: a title that its text markup would take apart, and
@@ -408,7 +374,7 @@ TEST_F(summary_files, the_plotter_draws_it_without_a_message) {
   if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
   run_parameters p = motor(6);
   p.title = make_text("Motor_d'Ouro ^{2}");
-  run_constants c = constants_with_throat(0.01);
+  const run_constants c = constants_for(p);
   time_history_table table(p);
   step_record step;
   for (int i = 1; i <= 20; ++i) {
@@ -424,7 +390,7 @@ TEST_F(summary_files, the_plotter_draws_it_without_a_message) {
   t.unconverged_steps = 3;
   t.first_unconverged_time = 0.01;
   p.throat_diameter = 0.02;
-  const auto warnings = design_warnings(p, constants_with_throat(0.02), t, flux_peak{2000, 0.01});
+  const auto warnings = design_warnings(p, constants_for(p), t, flux_peak{2000, 0.01});
   ASSERT_EQ(warnings.size(), 4u);
   testing::internal::CaptureStderr();
   draw_summary(p, summary_figures(p, t, c, 0.2886), "H165", warnings);

@@ -8,7 +8,7 @@
 #include "records/error.h"
 #include "records/text.h"
 #include "reports/table.h"
-#include "run_support.h"
+#include "support.h"
 #include "table_row_sample.h"
 
 namespace {
@@ -18,7 +18,7 @@ using namespace tervol_test;
 // A fresh working directory with output/ and temp/, the cwd restored after.
 class table_file : public ::testing::Test {
  protected:
-  working_dir dir_{"reports"};
+  scratch_dir dir_{"reports", scratch_dir::working};
 };
 
 tervol::run_parameters titled(const std::string& title) {

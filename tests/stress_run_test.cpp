@@ -5,17 +5,12 @@
 // block, never gathered). Runs in the long suite only.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support.h"
 
 namespace {
 
@@ -24,48 +19,6 @@ using namespace tervol_test;
 constexpr long steps = 1000000;
 constexpr const char* time_step = "1.000E-07";  // a million steps burn 0.1 s of a 1.4 s burn
 constexpr long memory_limit_kib = 20 * 1024;
-
-struct measured_run {
-  int status = -1;
-  long max_rss_kib = 0;
-  double seconds = 0;
-  std::string out;
-  std::string err;
-};
-
-// Runs the executable in `dir` like run_in, and measures the child's peak
-// resident set (ru_maxrss of wait4, in KiB) and its wall time.
-measured_run run_measured(const fs::path& dir, const std::string& path_env) {
-  fs::path out_file = dir.parent_path() / (dir.filename().string() + ".stdout");
-  fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0) _exit(126);
-    dup2(o, 1);
-    dup2(e, 2);
-    int nul = open("/dev/null", O_RDONLY);
-    if (nul >= 0) dup2(nul, 0);
-    setenv("PATH", path_env.c_str(), 1);
-    execl(TERVOL_EXE, TERVOL_EXE, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  measured_run r;
-  int st = 0;
-  rusage usage{};
-  wait4(pid, &st, 0, &usage);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.max_rss_kib = usage.ru_maxrss;
-  r.out = read_file(out_file);
-  r.err = read_file(err_file);
-  fs::remove(out_file);
-  fs::remove(err_file);
-  return r;
-}
 
 // The records of a large table, read a block at a time: their count, whether
 // every one ends in CR LF with a header of 205 and rows of 211 bytes, and the
@@ -119,7 +72,7 @@ TEST(long_run, million_rows_in_bounded_memory) {
   // No plotter: a million-row table would keep gnuplot busy for minutes.
   fs::create_directory(dir.path() / "no-plotter");
 
-  measured_run r = run_measured(dir.path(), (dir.path() / "no-plotter").string());
+  const run_result r = run_in(dir.path(), (dir.path() / "no-plotter").string());
   std::cout << "million-row run: " << r.seconds << " s, peak resident set " << r.max_rss_kib << " KiB\n";
   RecordProperty("seconds", std::to_string(r.seconds));
   RecordProperty("max_rss_kib", std::to_string(r.max_rss_kib));
