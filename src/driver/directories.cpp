@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/lock.h"
+#include "platform/os.h"
 #include "records/error.h"
 
 namespace tervol {

@@ -7,8 +7,7 @@
 #include <set>
 #include <system_error>
 
-#include "platform/files.h"
-#include "platform/interrupt.h"
+#include "platform/os.h"
 #include "records/error.h"
 
 namespace tervol {

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/files.h"
-#include "platform/process.h"
+#include "platform/os.h"
 #include "records/format.h"
 #include "records/sinks.h"
 #include "records/text.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/files.h"
+#include "platform/os.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/names.h"

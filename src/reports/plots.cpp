@@ -1,6 +1,6 @@
 #include "reports/plots.h"
 
-#include "platform/process.h"
+#include "platform/os.h"
 #include "records/format.h"
 #include "records/sinks.h"
 #include "records/text.h"

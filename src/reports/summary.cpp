@@ -6,7 +6,7 @@
 #include <numbers>
 #include <system_error>
 
-#include "platform/process.h"
+#include "platform/os.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/eng.h"

@@ -1,4 +1,7 @@
-#include "platform/interrupt.h"
+// The parts of the operating-system layer that are the same on every platform:
+// the registry of the temporary files an interruption removes, and the warning
+// for a missing plotter.
+#include "platform/os.h"
 
 #include <cstring>
 
@@ -33,5 +36,10 @@ void leave_temporary(int slot) {
 }
 
 void set_transient_line_width(int width) { interrupt_slots::transient_width.store(width > 0 ? width : 0); }
+
+std::string plotter_missing_warning() {
+  return std::string("o programa de gráficos '") + plotter_program() +
+         "' não pôde ser iniciado; os gráficos não serão gerados";
+}
 
 }  // namespace tervol

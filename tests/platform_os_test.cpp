@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/process.h"
+#include "platform/os.h"
 #include "support.h"
 
 namespace {

@@ -1,0 +1,246 @@
+// The operating-system layer on Windows.
+//  - Console: the C runtime opens standard output and standard error in text
+//    mode, which would turn every LF into CR LF; binary mode keeps the run's
+//    bytes as they are. The Portuguese texts are UTF-8, so a console window is
+//    switched to the UTF-8 code page for the run and given its own back at the
+//    end.
+//  - Files: CreateFileA with CREATE_NEW (fails on any existing name), shared
+//    for deletion so that an interruption can remove the file while it is
+//    open, and MoveFileExA, which replaces the target.
+//  - Interruptions: Ctrl-C, Ctrl-Break and the closing of the console window
+//    reach a console control handler, which runs in a thread of its own while
+//    the run goes on. The temporary files are open with delete sharing, so
+//    DeleteFileA marks them and they vanish when the process ends.
+//  - Lock: LockFileEx on the first byte of a hidden lock file opened for
+//    deletion on close, so that the file goes away with the last handle to it,
+//    when the lock is given up or the process ends in any way.
+//  - Plotter: the program ".\gnuplot\gnuplot.exe" beside the working
+//    directory's files is started directly by CreateProcessA (no command
+//    interpreter, so no character of the title has a meaning to a shell), with
+//    the script path quoted as one argument; the run waits for it to end and
+//    takes its exit code. The child inherits the console and the standard
+//    handles.
+#include "platform/os.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/interrupt_slots.h"
+
+namespace tervol {
+
+namespace {
+
+// The reason of a failed Windows call (GetLastError) as the errno value the
+// error reports are worded from.
+int errno_of_windows_error(unsigned long windows_error) {
+  switch (windows_error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_INVALID_NAME: return EINVAL;
+    default: return EIO;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Console.
+
+namespace {
+
+UINT original_output_code_page = 0;
+
+void restore_output_code_page() {
+  if (original_output_code_page != 0) SetConsoleOutputCP(original_output_code_page);
+}
+
+}  // namespace
+
+void prepare_console() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  const UINT current = GetConsoleOutputCP();  // 0 when there is no console
+  if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+    original_output_code_page = current;
+    std::atexit(restore_output_code_page);
+  }
+}
+
+// _isatty would also say yes for the NUL device; only a console has a mode.
+bool stderr_is_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Files.
+
+bool remove_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+std::FILE* create_new_file(const std::string& path, int& error) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = errno_of_windows_error(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    DeleteFileA(path.c_str());
+    error = EMFILE;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    _close(fd);
+    DeleteFileA(path.c_str());
+    error = EMFILE;
+  }
+  return file;
+}
+
+bool replace_file(const std::string& from, const std::string& to, int& error) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  error = errno_of_windows_error(GetLastError());
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Interruptions.
+
+namespace {
+
+void write_all(HANDLE out, const char* bytes, DWORD size) {
+  while (size > 0) {
+    DWORD n = 0;
+    if (!WriteFile(out, bytes, size, &n, nullptr) || n == 0) return;
+    bytes += n;
+    size -= n;
+  }
+}
+
+BOOL WINAPI end_interrupted_run(DWORD event) {
+  using namespace interrupt_slots;
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  const int width = transient_width.load();
+  if (width > 0) {
+    static const char blanks[] = "                                                                                ";
+    write_all(err, "\r", 1);
+    for (int left = width; left > 0; left -= static_cast<int>(sizeof blanks - 1))
+      write_all(err, blanks, left < static_cast<int>(sizeof blanks - 1) ? left : sizeof blanks - 1);
+    write_all(err, "\r", 1);
+  }
+  for (int k = 0; k < count; ++k)
+    if (used[k].load() != 0) DeleteFileA(paths[k]);
+  write_all(err, message, sizeof message - 1);
+  TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 143);
+  return TRUE;
+}
+
+}  // namespace
+
+void install_interrupt_handling() { SetConsoleCtrlHandler(end_interrupted_run, TRUE); }
+
+// ---------------------------------------------------------------------------
+// Lock.
+
+namespace {
+
+HANDLE lock_handle = INVALID_HANDLE_VALUE;
+
+}  // namespace
+
+lock_status lock_for_this_process(const std::string& path, int& error) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = errno_of_windows_error(GetLastError());
+    return lock_status::failed;
+  }
+  OVERLAPPED start{};
+  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start)) {
+    lock_handle = handle;
+    return lock_status::taken;
+  }
+  const DWORD reason = GetLastError();
+  CloseHandle(handle);
+  if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return lock_status::held_by_another_process;
+  error = errno_of_windows_error(reason);
+  return lock_status::failed;
+}
+
+void give_up_lock() {
+  if (lock_handle == INVALID_HANDLE_VALUE) return;
+  CloseHandle(lock_handle);
+  lock_handle = INVALID_HANDLE_VALUE;
+}
+
+// ---------------------------------------------------------------------------
+// Plotter.
+
+namespace {
+
+// The executable itself: CreateProcessA adds no ".exe" to an application name.
+constexpr const char* plotter_executable = ".\\gnuplot\\gnuplot.exe";
+
+}  // namespace
+
+const char* plotter_program() { return ".\\gnuplot\\gnuplot"; }
+
+int run_plotter(const std::string& script_path) {
+  // The console's records and any pending diagnostics must reach the console
+  // before the plotter writes to it.
+  std::fflush(nullptr);
+
+  // argv[0] is the program path as the child's runtime reads it, argv[1] the
+  // script path, blanks and all.
+  const std::string line = quoted_argument(plotter_program()) + " " + quoted_argument(script_path);
+  std::vector<char> command_line(line.begin(), line.end());
+  command_line.push_back('\0');
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &child)) {
+    return plotter_not_started;
+  }
+  CloseHandle(child.hThread);
+
+  int status = -1;
+  if (WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    if (GetExitCodeProcess(child.hProcess, &code)) status = static_cast<int>(code);
+  }
+  CloseHandle(child.hProcess);
+  return status;
+}
+
+}  // namespace tervol
