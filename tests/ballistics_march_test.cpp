@@ -75,7 +75,7 @@ std::size_t burning_rows(const march_result& m) {
 // The tail-off ends at the first row whose thrust is 0.3 N or less. With a
 // step of 10 microseconds the thrust falls by about 0.03 N a step near the end,
 // so the last two rows bracket 0.3 N closely (here 0.3003 N and 0.2701 N).
-TEST(TimeMarch, TailOffEndsAtThreeTenthsOfANewton) {
+TEST(time_march, tail_off_ends_at_three_tenths_of_a_newton) {
   run_parameters params = knsu_motor();
   params.grain_outer_diameter = 0.022;  // a web of 1 mm: a short burn
   params.time_step = 1e-5;
@@ -91,7 +91,7 @@ TEST(TimeMarch, TailOffEndsAtThreeTenthsOfANewton) {
 // A whole run of the port-burning motor: ignition at the rate of ambient
 // pressure, a burn that ends at the first x beyond the web, then the chamber
 // emptying with the grain frozen until the thrust is down to 0.3 N.
-TEST(TimeMarch, PortBurnerWholeRun) {
+TEST(time_march, port_burner_whole_run) {
   const march_result m = run_march(knsu_motor());
   const run_parameters& params = m.params;
   ASSERT_GT(m.rows.size(), 100u);
@@ -153,7 +153,7 @@ TEST(TimeMarch, PortBurnerWholeRun) {
 
 // Where the step budget runs out: before the burn ends, at its last step (no
 // depressurisation row), one step later (a single one), or before any step.
-TEST(TimeMarch, StepBudget) {
+TEST(time_march, step_budget) {
   const march_result full = run_march(knsu_motor());
   const std::int32_t b = static_cast<std::int32_t>(burning_rows(full));
   struct row {
@@ -204,7 +204,7 @@ TEST(TimeMarch, StepBudget) {
 
 // Every search falls back to ambient: the burn runs at the ambient rate with no
 // thrust, no pressure-time integral, and a depressurisation of a single row.
-TEST(TimeMarch, AmbientStepsEndTheTailOffAtOnce) {
+TEST(time_march, ambient_steps_end_the_tail_off_at_once) {
   run_parameters params = knsu_motor();
   params.max_iterations = 0;
   const march_result m = run_march(params);
@@ -225,7 +225,7 @@ TEST(TimeMarch, AmbientStepsEndTheTailOffAtOnce) {
 // The burning steps left at ambient pressure by a search that found no
 // pressure are counted with the time of the first; a depressurisation step at
 // ambient (which ends the tail-off) is not a burning step and is not counted.
-TEST(TimeMarch, UnconvergedBurningStepsCounted) {
+TEST(time_march, unconverged_burning_steps_counted) {
   // The most iterations a step of the sound run needs: one less leaves some
   // steps short of their budget and not others.
   std::int32_t most = 0;
@@ -277,7 +277,7 @@ TEST(TimeMarch, UnconvergedBurningStepsCounted) {
 
 // With the burn-rate table every step of both phases takes a and n for the
 // previous pressure, and the run leaves the last step's choice in params.
-TEST(TimeMarch, BurnRateTableLookupEveryStep) {
+TEST(time_march, burn_rate_table_lookup_every_step) {
   run_parameters params = knsu_motor();
   params.tab_pq = 1;
   burn_rate_table table;
@@ -315,7 +315,7 @@ TEST(TimeMarch, BurnRateTableLookupEveryStep) {
 
 // The activation-front grain has no depressurisation phase; when its port has
 // burned out the burn ends in a step that has no row, whose tempo is the end.
-TEST(TimeMarch, ActivationFrontEndsWithoutTailOff) {
+TEST(time_march, activation_front_ends_without_tail_off) {
   run_parameters params = knsu_motor();
   params.grain_type = 4;
   params.activation_rate = 1;
@@ -376,7 +376,7 @@ void expect_row_shown(const step_record& s, const std::string& record) {
 // expected outputs: the rows of its table (1PE15.4), the figures of its results
 // file (F15.4; the ejected gas mass in E22.15), each within half a unit of its
 // last digit, and the lines that the set-up and the march show on its console.
-TEST(TimeMarch, RowsAndTotalsAreThoseOfTheFixturesExpectedOutputs) {
+TEST(time_march, rows_and_totals_are_those_of_the_fixtures_expected_outputs) {
   for (const char* fixture : {"type2_port", "type6_bates", "table_burn_rate", "type4_activation", "type9_cone_ends",
                               "type5_solid"}) {
     SCOPED_TRACE(fixture);

@@ -12,7 +12,7 @@ namespace {
 using tervol_test::constants_for;
 using tervol_test::knsu_motor;
 
-TEST(ExitMach, PressureRatio) {
+TEST(exit_mach, pressure_ratio) {
   EXPECT_EQ(exit_mach(101325, 101325, 1.2), 0.0);
   EXPECT_TRUE(std::isnan(exit_mach(1e5, 101325, 1.2)));
   // The critical ratio ((k + 1) / 2)^(k / (k - 1)) gives sonic exit flow.
@@ -38,7 +38,7 @@ TEST(ExitMach, SharedLogarithmsGiveTheSameBits) {
 
 // The subsonic and the choked forms meet at Me = 1, and the flow grows with Me
 // below it.
-TEST(NozzleMassFlow, ContinuousAtSonicThroat) {
+TEST(nozzle_mass_flow, continuous_at_sonic_throat) {
   const double k = 1.06, RT = 1500.0, P = 3e5, Cd = 0.95, At = 7.85e-5;
   const double pa = P / std::pow((k + 1) / 2, k / (k - 1));
   const double below = nozzle_mass_flow(P, exit_mach(P * (1 - 1e-9), pa, k), k, RT, Cd, At);
@@ -55,7 +55,7 @@ TEST(NozzleMassFlow, ContinuousAtSonicThroat) {
 // At subsonic, near-critical and choked chamber pressures: Is g0 = Ve,
 // Cf p At = Fd, K = Ab / At; doubling Cd doubles the flow, the thrust and Cf
 // and leaves Ve and Is as they are.
-TEST(EvaluateNozzle, Identities) {
+TEST(evaluate_nozzle, identities) {
   run_parameters params = knsu_motor();
   const run_constants constants = constants_for(params);
   const double Ab = 6.3e-3;
@@ -84,7 +84,7 @@ TEST(EvaluateNozzle, Identities) {
 
 // A typical choked chamber: thrust coefficient and specific impulse of a KNSu
 // motor expanding to ambient pressure.
-TEST(EvaluateNozzle, PlausibleChokedPerformance) {
+TEST(evaluate_nozzle, plausible_choked_performance) {
   const run_parameters params = knsu_motor();
   const run_constants constants = constants_for(params);
   step_record s;
@@ -97,7 +97,7 @@ TEST(EvaluateNozzle, PlausibleChokedPerformance) {
 }
 
 // At ambient pressure nothing flows: every flow value, Cf and Is are 0.
-TEST(EvaluateNozzle, AmbientPressureGivesNoFlow) {
+TEST(evaluate_nozzle, ambient_pressure_gives_no_flow) {
   const run_parameters params = knsu_motor();
   const run_constants constants = constants_for(params);
   step_record s;

@@ -29,7 +29,7 @@ struct solver_case {
 
 // The Mach guard acts only inside the search: at ambient pressure the plain
 // residual sees no outflow, the guarded one sees the flow of Me = 0.1.
-TEST(MassResidual, MachGuard) {
+TEST(mass_residual, mach_guard) {
   solver_case c;
   const double pa = c.params.atmospheric_pressure;
   pressure_problem idle = c.problem(pa);
@@ -42,7 +42,7 @@ TEST(MassResidual, MachGuard) {
 
 // With the settings of a normal run the search converges to a pressure that
 // closes the balance: the residual there is a tiny part of the gas generated.
-TEST(SolvePressure, ConvergesToBalance) {
+TEST(solve_pressure, converges_to_balance) {
   solver_case c;
   for (double p_prev : {c.params.atmospheric_pressure, 2e6, 6e6}) {
     SCOPED_TRACE(p_prev);
@@ -64,7 +64,7 @@ TEST(SolvePressure, ConvergesToBalance) {
 // The second trial adds to the first the secant step formed with the residual
 // at p_prev, the trial before it: P2 = P1 - relax F(p_prev) (P1 - p_prev) /
 // (F(P1) - F(p_prev)).
-TEST(SolvePressure, SecantStepUsesThePreviousResidual) {
+TEST(solve_pressure, secant_step_uses_the_previous_residual) {
   solver_case c;
   c.params.ho = 1e5;
   const pressure_problem problem = c.problem(1e6);
@@ -82,7 +82,7 @@ TEST(SolvePressure, SecantStepUsesThePreviousResidual) {
 }
 
 // The edge settings of the search, each pinning a rule of the iteration.
-TEST(SolvePressure, EdgeSettings) {
+TEST(solve_pressure, edge_settings) {
   const double pa = 101325;
   const double unchecked = -1;
   struct row {

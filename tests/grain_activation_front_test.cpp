@@ -33,7 +33,7 @@ grain_state quiet_setup(run_parameters& p) {
   return grain_setup(p, unread);
 }
 
-TEST(ActivationFront, SetUpCountsNodesAndShowsSpacingAndCount) {
+TEST(activation_front, set_up_counts_nodes_and_shows_spacing_and_count) {
   run_parameters p = front_params();
   record_log console;
   const grain_state g = grain_setup(p, console);
@@ -48,7 +48,7 @@ TEST(ActivationFront, SetUpCountsNodesAndShowsSpacingAndCount) {
             (std::vector<std::string>{" delta_grao =   2.857142857142857E-002", " ativacao =           7"}));
 }
 
-TEST(ActivationFront, FirstStepBurnsHalfASegmentAtTheFirstNode) {
+TEST(activation_front, first_step_burns_half_a_segment_at_the_first_node) {
   const double dx = 0.0005;
   for (double L : {0.2, 0.01}) {  // seven nodes, and a single node (L below one step of the front)
     run_parameters p = front_params();
@@ -99,19 +99,19 @@ void run_rows(const std::vector<step_row>& rows) {
   }
 }
 
-TEST(ActivationFront, NodesBurnOutOneByOneAndTheBurnEndsAfterTheLast) {
+TEST(activation_front, nodes_burn_out_one_by_one_and_the_burn_ends_after_the_last) {
   // Steps 4 to 8 each burn out one node, which counts once with Re; step 9
   // has nothing left to burn.
   run_rows({{0.5, 0.75}, {0.5, 1.75}, {0.5, 4.0}, {0.5, 6.5}, {0.5, 6.5},
             {0.5, 4.75}, {0.5, 2.5}, {0.5, 2.5}, {0.5, 0.0}});
 }
 
-TEST(ActivationFront, EachNodeBurnedOutInAStepAddsReForThatStepOnly) {
+TEST(activation_front, each_node_burned_out_in_a_step_adds_re_for_that_step_only) {
   // Step 4 burns out nodes 2 and 3 together: 2 Re; step 5 burns none out anew.
   run_rows({{0.5, 0.75}, {0.5, 1.75}, {1.0, 4.75}, {1.0, 5.0}, {0.25, 1.75}});
 }
 
-TEST(ActivationFront, FreeVolumeSumsAllSegmentsBurnedOutOrNot) {
+TEST(activation_front, free_volume_sums_all_segments_burned_out_or_not) {
   run_parameters p = tube_params(4);
   p.grain_outer_diameter = 5;
   p.grain_core_diameter = 2;
@@ -125,7 +125,7 @@ TEST(ActivationFront, FreeVolumeSumsAllSegmentsBurnedOutOrNot) {
   EXPECT_DOUBLE_EQ(g.free_volume, pi * g.delta_grao * Q);
 }
 
-TEST(ActivationFront, RejectsAnActivationStepThatGivesNoValidNodeCount) {
+TEST(activation_front, rejects_an_activation_step_that_gives_no_valid_node_count) {
   struct row {
     double rate, dt, L;
     const char* message;

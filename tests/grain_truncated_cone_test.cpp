@@ -57,7 +57,7 @@ sliced slice_cone(double Rmin0, double Rmax0, double Re, double L, double x) {
   return s;
 }
 
-TEST(ConeSetup, SortsTheDiametersAndStartsWithTheFrustumVolume) {
+TEST(cone_setup, sorts_the_diameters_and_starts_with_the_frustum_volume) {
   struct row { double D2, D1, larger, smaller; };
   for (const row& r : {row{0.03, 0.01, 0.03, 0.01}, row{0.01, 0.03, 0.03, 0.01}, row{0.02, 0.02, 0.02, 0.02}}) {
     for (std::int32_t type : {8, 9, 10}) {
@@ -75,7 +75,7 @@ TEST(ConeSetup, SortsTheDiametersAndStartsWithTheFrustumVolume) {
   }
 }
 
-TEST(Type8, EqualDiametersBurnAsACylindricalPortAndEndWithAbZero) {
+TEST(type8, equal_diameters_burn_as_a_cylindrical_port_and_end_with_ab_zero) {
   run_parameters p = cone_params(8, 0.02, 0.02);
   grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
@@ -101,7 +101,7 @@ TEST(Type8, EqualDiametersBurnAsACylindricalPortAndEndWithAbZero) {
   EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
 }
 
-TEST(Type8, PortFollowsTheSlicedConeThroughBothBranches) {
+TEST(type8, port_follows_the_sliced_cone_through_both_branches) {
   run_parameters p = cone_params(8, 0.01, 0.03);
   grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
@@ -119,7 +119,7 @@ TEST(Type8, PortFollowsTheSlicedConeThroughBothBranches) {
   EXPECT_GT(steps_after_breakthrough, 5);
 }
 
-TEST(Type9, HalfAngleStaysWhileBothEndsRecedeAndConeLengthIsSetOnce) {
+TEST(type9, half_angle_stays_while_both_ends_recede_and_cone_length_is_set_once) {
   run_parameters p = cone_params(9, 0.03, 0.01);
   grain_state g = grain_setup(p, unread);
   const double L = p.grain_length;
@@ -158,7 +158,7 @@ TEST(Type9, HalfAngleStaysWhileBothEndsRecedeAndConeLengthIsSetOnce) {
   EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
 }
 
-TEST(Type10, PlugTermsSwitchFromCavityToThroughHole) {
+TEST(type10, plug_terms_switch_from_cavity_to_through_hole) {
   const double plug = 5 * dx;
   run_parameters p_short = cone_params(10, 0.03, 0.01, plug);
   run_parameters p_long = cone_params(10, 0.03, 0.01, 1.0);  // the cavity never gets through
@@ -179,7 +179,7 @@ TEST(Type10, PlugTermsSwitchFromCavityToThroughHole) {
   }
 }
 
-TEST(Type10, PlugBurnsOnFromItsFaceAfterTheConeAndEndsPastPlugLength) {
+TEST(type10, plug_burns_on_from_its_face_after_the_cone_and_ends_past_plug_length) {
   const double plug = 40 * dx;
   run_parameters p = cone_params(10, 0.03, 0.01, plug);
   grain_state g = grain_setup(p, unread);
@@ -204,7 +204,7 @@ TEST(Type10, PlugBurnsOnFromItsFaceAfterTheConeAndEndsPastPlugLength) {
   EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
 }
 
-TEST(Type10, WithoutAConeItIsASolidCylinderBurningFromOneEnd) {
+TEST(type10, without_a_cone_it_is_a_solid_cylinder_burning_from_one_end) {
   run_parameters p = cone_params(10, 0.02, 0.0, 0.01);
   grain_state g = grain_setup(p, unread);
   std::vector<std::string> shown;
@@ -224,7 +224,7 @@ TEST(Type10, WithoutAConeItIsASolidCylinderBurningFromOneEnd) {
 // (1.33e-4 m3 each for type 9 with De = 2 m) around the frustum of the port.
 // With pi * (r * dt) instead, each volume would be one unit in the last place
 // smaller.
-TEST(ConeEndSlabs, TakePiTimesTheBurnRateTimesTheTimeStep) {
+TEST(cone_end_slabs, take_pi_times_the_burn_rate_times_the_time_step) {
   const double r = 0.0211, dt = 0.001;
   struct row {
     std::int32_t type;

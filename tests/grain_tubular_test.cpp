@@ -28,7 +28,7 @@ void burn_to(grain_state& g, const run_parameters& p, double x, std::int32_t i =
   EXPECT_TRUE(grain_advance(g, p, dx / p.time_step, dx, i));
 }
 
-TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
+TEST(tubular_grain, type_1_end_face_area_constant_and_volume_linear) {
   run_parameters p = tube_params(1);
   grain_state g = grain_setup(p, unread);
   const double end_face = pi * 0.05 * 0.05 / 4;
@@ -52,7 +52,7 @@ TEST(TubularGrain, Type1EndFaceAreaConstantAndVolumeLinear) {
   EXPECT_TRUE(burn_end_test(g, p, unread));
 }
 
-TEST(TubularGrain, Type2PortAreaAndStrictWebEnd) {
+TEST(tubular_grain, type_2_port_area_and_strict_web_end) {
   run_parameters p = tube_params(2);
   grain_state g = grain_setup(p, unread);
   EXPECT_NEAR(g.Ab, 2 * pi * 0.01 * 0.1, 1e-16);
@@ -69,7 +69,7 @@ TEST(TubularGrain, Type2PortAreaAndStrictWebEnd) {
   EXPECT_TRUE(burn_end_test(g, p, unread));
 }
 
-TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb) {
+TEST(tubular_grain, type_3_free_volume_is_what_no_longer_holds_propellant_and_ends_at_half_web) {
   run_parameters p = tube_params(3);
   grain_state g = grain_setup(p, unread);
   g.x = 0;
@@ -91,7 +91,7 @@ TEST(TubularGrain, Type3FreeVolumeIsWhatNoLongerHoldsPropellantAndEndsAtHalfWeb)
   EXPECT_TRUE(burn_end_test(g, p, unread));
 }
 
-TEST(TubularGrain, Type5EndsSilentlyAtTheFirstAreaBelowTolerance) {
+TEST(tubular_grain, type_5_ends_silently_at_the_first_area_below_tolerance) {
   run_parameters p = tube_params(5);
   p.grain_length = 0.2;  // longer than the diameter: the radius burns away first
   grain_state g = grain_setup(p, unread);
@@ -125,7 +125,7 @@ struct end_case {
   const char* line;
 };
 
-TEST(TubularGrain, Types6And7EndAtWebOrLengthWithTheirLines) {
+TEST(tubular_grain, types_6_and_7_end_at_web_or_length_with_their_lines) {
   const end_case cases[] = {
       {6, 0.1, at_web, true, " x > (Re-Ri)"},    // equality counts
       {6, 0.1, 0.0149, false, nullptr},         //
@@ -154,7 +154,7 @@ TEST(TubularGrain, Types6And7EndAtWebOrLengthWithTheirLines) {
   }
 }
 
-TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
+TEST(tubular_grain, types_6_and_7_free_volume_grows_only_with_the_port) {
   for (std::int32_t type : {6, 7}) {
     run_parameters p = tube_params(type);
     grain_state g = grain_setup(p, unread);
@@ -178,7 +178,7 @@ TEST(TubularGrain, Types6And7FreeVolumeGrowsOnlyWithThePort) {
   EXPECT_NEAR(g7.Ab, pi * (Re * Re - Rin * Rin) + 2 * pi * Rin * (0.1 - x), 1e-15);
 }
 
-TEST(TubularGrain, TypesOutsideOneToTenNeverChangeAndHaveNoMass) {
+TEST(tubular_grain, types_outside_one_to_ten_never_change_and_have_no_mass) {
   for (std::int32_t type : {0, -3, 11}) {
     run_parameters p = tube_params(type);
     grain_state g = grain_setup(p, unread);
@@ -198,7 +198,7 @@ TEST(TubularGrain, TypesOutsideOneToTenNeverChangeAndHaveNoMass) {
 // The loaded mass is the density times the envelope that holds propellant
 // (cylinder, plus the plug of type 10) less the initial port, except for the
 // solid types 1 and 5, which count the whole cylinder whatever Di says.
-TEST(GrainMass, EachFamilyLoadsItsEnvelopeLessItsPort) {
+TEST(grain_mass, each_family_loads_its_envelope_less_its_port) {
   const double rho = 1800, De = 0.05, L = 0.1, plug = 0.03;
   const double envelope = pi * De * De / 4 * L;
   for (std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {

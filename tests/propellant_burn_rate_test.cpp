@@ -23,7 +23,7 @@ burn_rate_table make_table(std::initializer_list<double> pressures) {
 // KNSu 65/35 (a = 8.26e-5, n = 0.319): 11.32 mm/s at 5 MPa and 3.26 mm/s at
 // ambient pressure. The expected doubles are (5e6)^0.319 = 137.0792... and
 // 101325^0.319 = 39.5206..., each rounded to the nearest double, times a.
-TEST(BurnRate, PowerLaw) {
+TEST(burn_rate, power_law) {
   EXPECT_EQ(burn_rate(8.26e-5, 0.319, 5e6), 0x1.730603daf29e7p-7);
   EXPECT_EQ(burn_rate(8.26e-5, 0.319, 101325.0), 0x1.abdf286630577p-9);
   EXPECT_EQ(burn_rate(8.26e-5, 0, 123.0), 8.26e-5);
@@ -31,7 +31,7 @@ TEST(BurnRate, PowerLaw) {
 }
 
 // The first row in file order whose pressure is not below p; else the last.
-TEST(BurnRate, LookupChoosesRow) {
+TEST(burn_rate, lookup_chooses_row) {
   struct row {
     std::initializer_list<double> pressures;
     double p;
@@ -53,7 +53,7 @@ TEST(BurnRate, LookupChoosesRow) {
   }
 }
 
-TEST(BurnRate, EmptyTableHasNoRow) { EXPECT_FALSE(burn_rate_lookup(burn_rate_table{}, 1e6).has_value()); }
+TEST(burn_rate, empty_table_has_no_row) { EXPECT_FALSE(burn_rate_lookup(burn_rate_table{}, 1e6).has_value()); }
 
 }  // namespace
 }  // namespace tervol

@@ -16,7 +16,7 @@ std::string six_digits(double v) {
 }
 
 // Values of the four fits rounded to six significant digits.
-TEST(PropellantFits, CheckValues) {
+TEST(propellant_fits, check_values) {
   struct row {
     int prop;
     double p;
@@ -50,7 +50,7 @@ TEST(PropellantFits, CheckValues) {
 
 // The coefficients are single-precision numbers, and at 1 Pa (log10 = 0) every
 // fit returns its c0.
-TEST(PropellantFits, CoefficientsAndUnitPressure) {
+TEST(propellant_fits, coefficients_and_unit_pressure) {
   EXPECT_EQ(evaluate_fit(heat_capacity_ratio, 0, 1.0), 3.0951085090637207);
   for (int fit = 0; fit < 4; ++fit) {
     for (int prop = 0; prop < propellant_count; ++prop) {
@@ -62,7 +62,7 @@ TEST(PropellantFits, CoefficientsAndUnitPressure) {
 
 // The polynomials are used unclamped; pressures without a finite logarithm and
 // unknown propellants give no number.
-TEST(PropellantFits, OutsideTheFittedRange) {
+TEST(propellant_fits, outside_the_fitted_range) {
   const gas_properties high = evaluate_gas_properties(1, 1e8);
   EXPECT_LT(high.R, 0);
   EXPECT_LT(high.T0, 0);

@@ -37,7 +37,7 @@ std::string message_of(const std::function<void()>& f) {
   return "<no error>";
 }
 
-TEST(TextFile, RecordsEndInCrLfAndReplaceTheOldFile) {
+TEST(text_file, records_end_in_cr_lf_and_replace_the_old_file) {
   scratch_dir dir("sinks");
   std::string path = (dir.path() / "Motor 1.txt").string();
   {
@@ -53,7 +53,7 @@ TEST(TextFile, RecordsEndInCrLfAndReplaceTheOldFile) {
   f.close();  // a second close does nothing
 }
 
-TEST(TextFile, LargeOutputGoesOutInBlocksInOrder) {
+TEST(text_file, large_output_goes_out_in_blocks_in_order) {
   scratch_dir dir("sinks");
   std::string path = (dir.path() / "big.txt").string();
   auto row = tervol::compile_format("(I8,1P,E15.4)");
@@ -80,7 +80,7 @@ std::vector<std::string> names_in(const scratch_dir& dir) {
 
 // Until it is closed the file is written under a temporary name: an earlier
 // file of its name stays as it was, and a file never closed leaves nothing.
-TEST(TextFile, OnlyACompleteFileTakesItsName) {
+TEST(text_file, only_a_complete_file_takes_its_name) {
   scratch_dir dir("sinks");
   const std::string path = (dir.path() / "Motor 1.txt").string();
   { std::ofstream(path, std::ios::binary) << "earlier run\r\n"; }
@@ -102,7 +102,7 @@ TEST(TextFile, OnlyACompleteFileTakesItsName) {
 
 // A link planted at the name is replaced, never written through; so is one
 // planted at the temporary name.
-TEST(TextFile, APlantedLinkIsReplacedNotFollowed) {
+TEST(text_file, a_planted_link_is_replaced_not_followed) {
   scratch_dir dir("sinks");
   const std::string target = (dir.path() / "elsewhere.txt").string();
   { std::ofstream(target, std::ios::binary) << "not the run's\n"; }
@@ -117,7 +117,7 @@ TEST(TextFile, APlantedLinkIsReplacedNotFollowed) {
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"Motor.txt", "elsewhere.txt"}));
 }
 
-TEST(TextFile, FailuresNameTheFileAndWhatWentWrong) {
+TEST(text_file, failures_name_the_file_and_what_went_wrong) {
   scratch_dir dir("sinks");
   std::string missing = (dir.path() / "output").string() + "/Motor.txt";
   EXPECT_EQ(message_of([&] { text_file f(missing); }),
@@ -135,7 +135,7 @@ TEST(TextFile, FailuresNameTheFileAndWhatWentWrong) {
 // A disk that takes no more bytes (here a file-size limit, which fails a write
 // the same way): reported while writing or on close, and the earlier file of
 // the name stays whole.
-TEST(TextFile, AWriteFailureIsReportedAndKeepsTheEarlierFile) {
+TEST(text_file, a_write_failure_is_reported_and_keeps_the_earlier_file) {
   struct limit_guard {
     rlimit old{};
     limit_guard(rlim_t bytes) {
@@ -194,7 +194,7 @@ class console_capture {
   tervol::console_sink sink_;
 };
 
-TEST(Console, CarriageControlOfEachRecord) {
+TEST(console, carriage_control_of_each_record) {
   struct console_case {
     std::vector<std::string> records;
     std::string shown;
@@ -232,7 +232,7 @@ TEST(Console, CarriageControlOfEachRecord) {
   }
 }
 
-TEST(Console, MessagesOfARun) {
+TEST(console, messages_of_a_run) {
   console_capture out;
   tervol::write_free_form(out.sink(), {"delta_grao = ", 0.001});
   tervol::write_free_form(out.sink(), {" ::: INCIANDO CALCULOS :::"});
@@ -245,7 +245,7 @@ TEST(Console, MessagesOfARun) {
   EXPECT_EQ(out.bytes().substr(out.bytes().size() - 2), "\r\n");
 }
 
-TEST(ErrorReports, FileLineAndWhat) {
+TEST(error_reports, file_line_and_what) {
   EXPECT_STREQ(tervol::input_error("motor.par", 7, "esperado um número inteiro, encontrado '2.0'").what(),
                "motor.par, linha 7: esperado um número inteiro, encontrado '2.0'");
   EXPECT_STREQ(tervol::file_error("./output/x.txt", "erro ao gravar o arquivo").what(),

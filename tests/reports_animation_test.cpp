@@ -57,7 +57,7 @@ std::vector<std::string> temp_files() {
 
 void touch(const std::string& path) { std::ofstream(path) << "not written by the run\n"; }
 
-TEST(FrameName, FiveDigitsWithLeadingZerosAndNoneBeyond99999) {
+TEST(frame_name, five_digits_with_leading_zeros_and_none_beyond_99999) {
   struct row {
     std::int32_t k;
     const char* text;
@@ -73,7 +73,7 @@ TEST(FrameName, FiveDigitsWithLeadingZerosAndNoneBeyond99999) {
   }
 }
 
-TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
+TEST(animation, frames_every_freq_steps_then_outline_script_and_removal) {
   tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
   touch("temp/other.txt");
   touch("temp/00004.txt");  // a frame number this run does not reach
@@ -131,7 +131,7 @@ TEST(Animation, FramesEveryFreqStepsThenOutlineScriptAndRemoval) {
   EXPECT_TRUE(fs::exists("output/testeplot_gif.gnu"));
 }
 
-TEST(Animation, FreqZeroWritesAndRemovesNothing) {
+TEST(animation, freq_zero_writes_and_removes_nothing) {
   tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
   touch("temp/other.txt");
   run_parameters p = front_params(0);
@@ -146,7 +146,7 @@ TEST(Animation, FreqZeroWritesAndRemovesNothing) {
 
 // Apostrophes doubled inside the script only, and the "set out" record whole
 // however long the title is.
-TEST(Animation, TitleStaysOneQuotedStringOfTheScript) {
+TEST(animation, title_stays_one_quoted_string_of_the_script) {
   struct title_case {
     std::string title, file_title, quoted;
   };
