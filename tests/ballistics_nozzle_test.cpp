@@ -24,7 +24,7 @@ TEST(exit_mach, pressure_ratio) {
 // From the shared logarithms of P and pa the exit Mach number is the same
 // double, below, at and above ambient pressure and at the odd trial pressures of
 // a search.
-TEST(ExitMach, SharedLogarithmsGiveTheSameBits) {
+TEST(exit_mach, shared_logarithms_give_the_same_bits) {
   const double pa = 101325;
   for (double P : {pa, std::nextafter(pa, 0.0), std::nextafter(pa, 1e9), 1e5, 2e5, 3.3e6, 9.99e9, 0.0, -2e5,
                    std::nan("")}) {

@@ -132,7 +132,7 @@ TEST(solve_pressure, edge_settings) {
 // pressures, counts and steps of fresh searches, also when the exponent n
 // changes between steps (the powers of the old n must not be reused), and the
 // chamber state of the solution gives the nozzle values of a fresh evaluation.
-TEST(SolvePressure, CarriedTrialStateChangesNothing) {
+TEST(solve_pressure, carried_trial_state_changes_nothing) {
   solver_case c;
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   trial_state last;

@@ -190,7 +190,7 @@ std::vector<double> awkward_values() {
   return values;
 }
 
-TEST(RealRounding, AgreesWithTheFullDecimalExpansion) {
+TEST(real_rounding, agrees_with_the_full_decimal_expansion) {
   auto e154 = compile_format("(1PE15.4)");
   auto e103 = compile_format("(1PE10.3)");
   auto e2215 = compile_format("(1PE22.15)");

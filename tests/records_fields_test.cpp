@@ -29,7 +29,7 @@ struct field_case {
   const char* expected;
 };
 
-TEST(RecordFields, EveryDescriptorByteForByte) {
+TEST(record_fields, every_descriptor_byte_for_byte) {
   const field_case cases[] = {
       // Integers.
       {"(I8)", 42, "      42"},
@@ -113,7 +113,7 @@ TEST(RecordFields, EveryDescriptorByteForByte) {
 
 // Called on their own, the fields write exactly their width where they are
 // pointed, and the same bytes as the statements.
-TEST(RecordFields, CalledOnTheirOwnWriteTheirWidthOnly) {
+TEST(record_fields, called_on_their_own_write_their_width_only) {
   char buf[48];
   constexpr int at = 8;
   auto direct = [&](int w, auto write) {

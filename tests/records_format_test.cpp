@@ -20,7 +20,7 @@ using tervol::item;
 using tervol::run_error;
 using namespace tervol_test;
 
-TEST(FormatControl, TableRowEndsAfterItsFifteenthField) {
+TEST(format_control, table_row_ends_after_its_fifteenth_field) {
   auto row = formatted("(I8,11(1P,E15.4),I8,10(1P,E15.4))",
                        {1, 0.001, 123.456, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 7, 0.0, 0.0});
   std::string expected = "       1     1.0000E-03     1.2346E+02";
@@ -31,7 +31,7 @@ TEST(FormatControl, TableRowEndsAfterItsFifteenthField) {
   EXPECT_EQ(row[0].size(), 211u);
 }
 
-TEST(FormatControl, RecordsOfGroupsSlashesAndLiterals) {
+TEST(format_control, records_of_groups_slashes_and_literals) {
   struct control_case {
     const char* format;
     std::vector<item> items;
@@ -84,7 +84,7 @@ TEST(FormatControl, RecordsOfGroupsSlashesAndLiterals) {
   for (const auto& c : cases) EXPECT_EQ(formatted(c.format, c.items), c.expected) << c.format;
 }
 
-TEST(FormatControl, ScaleFactorHoldsAcrossGroupsAndReversionButNotStatements) {
+TEST(format_control, scale_factor_holds_across_groups_and_reversion_but_not_statements) {
   // The second real is still under 1P after the group and the reversion.
   EXPECT_EQ(formatted("(1P,E11.3,(E11.3))", {1.0, 2.0, 3.0}),
             (std::vector<std::string>{"  1.000E+00  2.000E+00", "  3.000E+00"}));
@@ -92,7 +92,7 @@ TEST(FormatControl, ScaleFactorHoldsAcrossGroupsAndReversionButNotStatements) {
   EXPECT_EQ(formatted("(E11.3)", {1.0}), std::vector<std::string>{"   .100E+01"});
 }
 
-TEST(FormatControl, TableHeaderPutsEachTitleAtItsColumn) {
+TEST(format_control, table_header_puts_each_title_at_its_column) {
   const char* header =
       "('#',T8,'i',T15,'tempo (s)',T30,'Fd (N)',T45,'r (mm/s)',T60,'p (bar)',T75,'K (adim.)',T90,"
       "'fmt (kg/s)',T105,'Ve (m/s)',T120,'x (mm)',T135,'Cf (adim.)',T150,'Is (s)',T165,'dp (Pa)',"
@@ -116,7 +116,7 @@ TEST(FormatControl, TableHeaderPutsEachTitleAtItsColumn) {
   EXPECT_EQ(h, expected);
 }
 
-TEST(FormatControl, CompiledFormatAppliesAgainAndRendersWithTerminator) {
+TEST(format_control, compiled_format_applies_again_and_renders_with_terminator) {
   auto row = compile_format("(I3,1P,E11.3)");
   std::string out;
   const item a[] = {1, 2.0};
@@ -130,7 +130,7 @@ TEST(FormatControl, CompiledFormatAppliesAgainAndRendersWithTerminator) {
   EXPECT_EQ(out, "  1  2.000E+00\n  3  4.000E+00\n");
 }
 
-TEST(FormatControl, MisuseIsRefused) {
+TEST(format_control, misuse_is_refused) {
   for (const char* bad : {"I5", "(I5", "(Q5)", "(F15)", "('abc)", "(-3X)", "(E15)"})
     EXPECT_THROW(compile_format(bad), std::invalid_argument) << bad;
   EXPECT_THROW(formatted("(I5)", {1.5}), run_error);
@@ -139,7 +139,7 @@ TEST(FormatControl, MisuseIsRefused) {
   EXPECT_THROW(formatted("('x')", {2}), run_error);  // items but no descriptor
 }
 
-TEST(TextWrites, FrameNumbersClassTextAndItemCapture) {
+TEST(text_writes, frame_numbers_class_text_and_item_capture) {
   const struct {
     const char* format;
     std::int32_t k;
@@ -171,7 +171,7 @@ TEST(TextWrites, FrameNumbersClassTextAndItemCapture) {
 
 // Records longer, and more of them, than a statement keeps in place: every
 // byte and every boundary survives the growth.
-TEST(Statements, RecordsOfAnyLengthAndCount) {
+TEST(statements, records_of_any_length_and_count) {
   const std::string long_text(3000, 'q');
   EXPECT_EQ(formatted("(A,T5001,I3)", {long_text, 7}),
             std::vector<std::string>{long_text + blanks(2000) + "  7"});
@@ -201,7 +201,7 @@ TEST(Statements, RecordsOfAnyLengthAndCount) {
 
 // A sink may write statements of its own while it receives the records of
 // another; each statement keeps its own bytes.
-TEST(Statements, SinkMayWriteWhileItReceives) {
+TEST(statements, sink_may_write_while_it_receives) {
   struct echoing_sink : tervol::record_sink {
     std::vector<std::string> records;
     record_log echoes;

@@ -14,7 +14,7 @@ namespace {
 using tervol::item;
 using namespace tervol_test;
 
-TEST(FreeForm, FieldsAndRecords) {
+TEST(free_form, fields_and_records) {
   const std::string sixty = std::string(57, 'x') + "\\  ";
   const std::string title47 = std::string(47, 'T');
   const std::string set_out = "set out './output/" + title47 + "progresso.gif'";  // 79 bytes
@@ -69,7 +69,7 @@ TEST(FreeForm, FieldsAndRecords) {
   }
 }
 
-TEST(FreeForm, FrameLineIsFiftyBytes) {
+TEST(free_form, frame_line_is_fifty_bytes) {
   auto r = free_form({0.0025, 0.0125});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].size(), 50u);

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(TextHelpers, AdjustTrimAndPad) {
+TEST(text_helpers, trim_and_pad) {
   const struct {
     const char* text;
     std::size_t length;
