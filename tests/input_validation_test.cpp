@@ -17,7 +17,8 @@ using tervol::run_parameters;
 run_parameters runnable() {
   run_parameters p;
   p.parameter_file_name = tervol::make_text("motor.par");
-  for (int field = 1; field <= tervol::parameter_field_count; ++field) p.line_of.line[field] = field + 1;  // a comment line on top
+  // A comment line on top: field f on line f + 1.
+  for (int field = 1; field <= tervol::parameter_field_count; ++field) p.line_of.line[field] = field + 1;
   p.throat_diameter = 0.008;
   p.atmospheric_pressure = 101325;
   p.time_step = 1e-3;

@@ -15,11 +15,11 @@ inline constexpr double tail_off_thrust = 0.3;
 
 // Runs both phases from x = 0 and p = atmospheric_pressure, hands each row to
 // `rows` in step order, writes the end line of the burn and
-// " ::: DESPRESSURIZOU :::" to `console` when the burning phase ends, and returns the totals with end_time and the two means formed and with
-// how the march ended (the message " ::: FIM DOS CALCULOS :::" is the
-// driver's). With tab_pq = 1 every step
-// overwrites params.a and params.n from `table`. A run in which no step begins
-// (max_steps < 1) has end_time 0 and both means 0.
+// " ::: DESPRESSURIZOU :::" to `console` when the burning phase ends, and
+// returns the totals with end_time and the two means formed and with how the
+// march ended (the message " ::: FIM DOS CALCULOS :::" is the driver's). With
+// tab_pq = 1 every step overwrites params.a and params.n from `table`. A run in
+// which no step begins (max_steps < 1) has end_time 0 and both means 0.
 run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console);
 

@@ -48,7 +48,9 @@ progress_meter::progress_meter(const grain_state& grain, const run_parameters& p
 double progress_meter::burned_share(const step_record& step) const {
   // The depressurisation phase burns nothing and has no burning area.
   if (step.r == 0 && grain_.Ab == 0) return -1;
-  if (grain_kind_ == grain_kind::activation_front) return grain_.ativacao > 0 ? static_cast<double>(grain_.burnout_node) / grain_.ativacao : 0;
+  if (grain_kind_ == grain_kind::activation_front) {
+    return grain_.ativacao > 0 ? static_cast<double>(grain_.burnout_node) / grain_.ativacao : 0;
+  }
   return web_ > 0 ? step.x / web_ : 0;
 }
 
