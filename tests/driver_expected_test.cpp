@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -17,52 +16,13 @@ namespace {
 
 using namespace tervol_test;
 
-// Every file under `root` (relative path -> bytes).
-std::map<std::string, std::string> files_under(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& f : fs::recursive_directory_iterator(root))
-    if (f.is_regular_file()) files[fs::relative(f.path(), root).generic_string()] = read_file(f.path());
-  return files;
-}
-
-bool is_picture(const std::string& name) {
-  return name.ends_with(".png") || name.ends_with(".gif");
-}
-
 class expected_outputs : public testing::TestWithParam<std::string> {};
 
 // The run writes exactly the expected files, byte for byte, and the expected
 // console, diagnostics and exit status. The plotter is kept off PATH: pictures
 // are not compared, and the run is quicker without them.
 TEST_P(expected_outputs, every_byte_as_stored) {
-  const fs::path expected = fixture_path(GetParam()) / "expected";
-  ASSERT_TRUE(fs::exists(expected)) << "no expected outputs: run tools/regenerate_expected.sh";
-  scratch_dir dir(GetParam());
-  scratch_dir no_plotter("noplot");
-  lay_fixture(GetParam(), dir.path());
-  run_result r = run_in(dir.path(), no_plotter.path().string());
-
-  std::map<std::string, std::string> want = files_under(expected);
-  std::map<std::string, std::string> got;
-  for (const char* sub : {"output", "temp"})
-    for (auto& [name, bytes] : files_under(dir.path() / sub))
-      if (!is_picture(name)) got[std::string(sub) + "/" + name] = bytes;
-  got["stdout"] = r.out;
-  got["stderr"] = r.err;
-  got["status"] = std::to_string(r.status) + "\n";
-
-  for (const auto& [name, bytes] : want) {
-    auto it = got.find(name);
-    if (it == got.end()) {
-      ADD_FAILURE() << name << ": expected, not written";
-      continue;
-    }
-    std::string where = first_difference(bytes, it->second);
-    EXPECT_EQ(where, "") << name << ": first difference at " << where;
-  }
-  for (const auto& [name, bytes] : got)
-    EXPECT_TRUE(want.count(name)) << name << ": written, not expected";
+  EXPECT_EQ(expected_output_differences(GetParam(), program_under_test), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(runs, expected_outputs, testing::ValuesIn(fixture_names()),

@@ -59,7 +59,7 @@ inline fs::path write_file(const fs::path& p, const std::string& bytes) {
 inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (auto& f : fs::recursive_directory_iterator(dir))
-    if (f.is_regular_file()) files[fs::relative(f.path(), dir).string()] = read_file(f.path());
+    if (f.is_regular_file()) files[fs::relative(f.path(), dir).generic_string()] = read_file(f.path());
   return files;
 }
 
@@ -443,6 +443,45 @@ inline run_result run_in(const fs::path& dir, const std::string& path_env = "") 
   run_options options;
   options.path_env = path_env;
   return run_in(dir, options);
+}
+
+// Runs `exe` on the fixture `name` without a plotter on PATH and compares what
+// it leaves (the files of output/ and temp/ but the pictures, "stdout",
+// "stderr" and "status") with the fixture's expected/ directory. Returns one
+// line per difference, naming the file and the line and column of its first
+// differing byte; "" when every byte is as stored.
+inline std::string expected_output_differences(const std::string& name, const std::string& exe) {
+  const fs::path expected = fixture_path(name) / "expected";
+  if (!fs::exists(expected)) return "no expected outputs: run tools/regenerate_expected.sh\n";
+  scratch_dir dir(name);
+  scratch_dir no_plotter("noplot");
+  lay_fixture(name, dir.path());
+  run_options options;
+  options.path_env = no_plotter.path().string();
+  options.exe = exe;
+  const run_result r = run_in(dir.path(), options);
+
+  std::map<std::string, std::string> got;
+  for (const char* sub : {"output", "temp"})
+    for (auto& [file, bytes] : snapshot(dir.path() / sub))
+      if (!file.ends_with(".png") && !file.ends_with(".gif")) got[std::string(sub) + "/" + file] = bytes;
+  got["stdout"] = r.out;
+  got["stderr"] = r.err;
+  got["status"] = std::to_string(r.status) + "\n";
+  const std::map<std::string, std::string> want = snapshot(expected);
+
+  std::string out;
+  for (const auto& [file, bytes] : want) {
+    auto it = got.find(file);
+    if (it == got.end()) {
+      out += file + ": expected, not written\n";
+    } else if (std::string where = first_difference(bytes, it->second); !where.empty()) {
+      out += file + ": first difference at " + where + "\n";
+    }
+  }
+  for (const auto& [file, bytes] : got)
+    if (!want.count(file)) out += file + ": written, not expected\n";
+  return out;
 }
 
 }  // namespace tervol_test
