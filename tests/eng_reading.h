@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/eng.h"
@@ -24,9 +24,22 @@ inline std::vector<std::string> fields(const std::string& line) {
 
 // A plain decimal: digits, optionally a point and more digits; no sign, no
 // exponent, nothing else.
+inline bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 inline bool plain_decimal(const std::string& text) {
-  static const std::regex pattern("[0-9]+(\\.[0-9]+)?");
-  return std::regex_match(text, pattern);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return all_digits(text);
+  return all_digits(std::string_view(text).substr(0, point)) && all_digits(std::string_view(text).substr(point + 1));
+}
+
+// A designation: the class ("1/8A", "1/4A", "1/2A" or one capital letter),
+// then the average thrust in whole newtons.
+inline bool designation_form(const std::string& text) {
+  for (const char* fraction : {"1/8A", "1/4A", "1/2A"})
+    if (text.starts_with(fraction)) return all_digits(std::string_view(text).substr(4));
+  return !text.empty() && text[0] >= 'A' && text[0] <= 'Z' && all_digits(std::string_view(text).substr(1));
 }
 
 inline double number(const std::string& text) {
@@ -76,8 +89,7 @@ inline motor_file read_motor_file(const std::string& bytes) {
   if (f.header.size() != 7) {
     f.problems.push_back("header of " + std::to_string(f.header.size()) + " fields");
   } else {
-    static const std::regex designation("(1/8A|1/4A|1/2A|[A-Z])[0-9]+");
-    if (!std::regex_match(f.header[0], designation)) f.problems.push_back("designation " + f.header[0]);
+    if (!designation_form(f.header[0])) f.problems.push_back("designation " + f.header[0]);
     for (int field : {1, 2, 4, 5}) {
       if (!plain_decimal(f.header[field]) || !(number(f.header[field]) > 0)) {
         f.problems.push_back("header field " + std::to_string(field + 1) + " '" + f.header[field] + "'");

@@ -8,10 +8,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <functional>
+#include <numbers>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +26,34 @@ namespace {
 
 using namespace tervol_test;
 using tervol::curve_point;
+
+// The strict reader itself: a sound file passes, and each broken rule of the
+// simulators' loaders is found.
+TEST(strict_motor_file_reader, finds_each_broken_rule) {
+  const std::string header = "H101 50 100 P 0.28863 0.28863 tervol\r\n";
+  const std::string body = "0.0010 34.191\r\n0.5000 80.500\r\n1.0000 0\r\n";
+  EXPECT_TRUE(read_motor_file("; motor\r\n" + header + body).problems.empty());
+  struct broken_case {
+    const char* rule;
+    std::string bytes;
+  };
+  const broken_case cases[] = {
+      {"comment off column 0", " ; motor\r\n" + header + body},
+      {"six header fields", "H101 50 100 P 0.28863 tervol\r\n" + body},
+      {"designation", "H 50 100 P 0.28863 0.28863 tervol\r\n" + body},
+      {"exponent in the header", "H101 5e1 100 P 0.28863 0.28863 tervol\r\n" + body},
+      {"exponent in a point", header + "1.0E-03 34.191\r\n0.5000 80.500\r\n1.0000 0\r\n"},
+      {"negative thrust", header + "0.0010 -34.191\r\n0.5000 80.500\r\n1.0000 0\r\n"},
+      {"times not increasing", header + "0.5000 34.191\r\n0.5000 80.500\r\n1.0000 0\r\n"},
+      {"zero inside", header + "0.0010 0\r\n0.5000 80.500\r\n1.0000 0\r\n"},
+      {"no closing zero", header + "0.0010 34.191\r\n0.5000 80.500\r\n"},
+      {"bare line feeds", "H101 50 100 P 0.28863 0.28863 tervol\n0.0010 34.191\n1.0000 0\n"},
+      {"not ASCII", "; Empuxo m\xC3\xA9" "dio\r\n" + header + body},
+  };
+  for (const broken_case& c : cases) {
+    EXPECT_FALSE(read_motor_file(c.bytes).problems.empty()) << c.rule;
+  }
+}
 
 // The class name of the results file without its blanks ("1/4 A" -> "1/4A").
 std::string results_class(double J) {

@@ -1,8 +1,8 @@
 #include "driver/run.h"
 
-#include <numbers>
 #include <cstdio>
 #include <exception>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
