@@ -24,7 +24,7 @@ TEST_P(elementary_sweep, log10_of_pressures) {
   arguments gen(1);
   for (long i = 0; i < 10000000; ++i) {
     const double P = gen.bit_pattern(1e3, 1e11);
-    ASSERT_TRUE(same(f.log10(P), exact.log10(P))) << std::hexfloat << "log10(" << P << ")";
+    ASSERT_EQ(mismatch(f.log10(P), exact.log10(P), "log10", P), "");
   }
 }
 
@@ -35,8 +35,7 @@ TEST_P(elementary_sweep, powers_of_the_march) {
   for (long i = 0; i < 2000000; ++i) {
     const march_powers m = march_arguments(gen);
     for (int j = 0; j < 5; ++j) {
-      ASSERT_TRUE(same(f.pow(m.base[j], m.exponent[j]), exact.pow(m.base[j], m.exponent[j])))
-          << std::hexfloat << "pow(" << m.base[j] << ", " << m.exponent[j] << ")";
+      ASSERT_EQ(mismatch(f.pow(m.base[j], m.exponent[j]), exact.pow(m.base[j], m.exponent[j]), "pow", m.base[j], m.exponent[j]), "");
     }
   }
 }
@@ -47,10 +46,10 @@ TEST_P(elementary_sweep, whole_range) {
   arguments gen(3);
   for (long i = 0; i < 1000000; ++i) {
     const double x = gen.bit_pattern(0x1p-1074, max_double);
-    ASSERT_TRUE(same(f.log(x), exact.log(x))) << std::hexfloat << "log(" << x << ")";
-    ASSERT_TRUE(same(f.log10(x), exact.log10(x))) << std::hexfloat << "log10(" << x << ")";
+    ASSERT_EQ(mismatch(f.log(x), exact.log(x), "log", x), "");
+    ASSERT_EQ(mismatch(f.log10(x), exact.log10(x), "log10", x), "");
     const double y = gen.uniform(-760, 760) / exact.log(x);
-    ASSERT_TRUE(same(f.pow(x, y), exact.pow(x, y))) << std::hexfloat << "pow(" << x << ", " << y << ")";
+    ASSERT_EQ(mismatch(f.pow(x, y), exact.pow(x, y), "pow", x, y), "");
   }
 }
 

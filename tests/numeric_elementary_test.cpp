@@ -115,12 +115,11 @@ TEST_P(elementary, march_ranges_against_mpfr) {
   arguments gen(20261218);
   for (int i = 0; i < 60000; ++i) {
     const double P = gen.bit_pattern(1e3, 1e11);
-    ASSERT_TRUE(same(f.log10(P), exact.log10(P))) << std::hexfloat << "log10(" << P << ")";
+    ASSERT_EQ(mismatch(f.log10(P), exact.log10(P), "log10", P), "");
     if (i % 3 == 0) {
       const march_powers m = march_arguments(gen);
       for (int j = 0; j < 5; ++j) {
-        ASSERT_TRUE(same(f.pow(m.base[j], m.exponent[j]), exact.pow(m.base[j], m.exponent[j])))
-            << std::hexfloat << "pow(" << m.base[j] << ", " << m.exponent[j] << ")";
+        ASSERT_EQ(mismatch(f.pow(m.base[j], m.exponent[j]), exact.pow(m.base[j], m.exponent[j]), "pow", m.base[j], m.exponent[j]), "");
       }
     }
   }
@@ -135,17 +134,16 @@ TEST_P(elementary, whole_range_against_mpfr) {
   arguments gen(99);
   for (int i = 0; i < 20000; ++i) {
     const double x = gen.bit_pattern(0x1p-1074, max_double);
-    ASSERT_TRUE(same(f.log(x), exact.log(x))) << std::hexfloat << "log(" << x << ")";
-    ASSERT_TRUE(same(f.log10(x), exact.log10(x))) << std::hexfloat << "log10(" << x << ")";
+    ASSERT_EQ(mismatch(f.log(x), exact.log(x), "log", x), "");
+    ASSERT_EQ(mismatch(f.log10(x), exact.log10(x), "log10", x), "");
     const double y = gen.uniform(-760, 760) / exact.log(x);
-    ASSERT_TRUE(same(f.pow(x, y), exact.pow(x, y))) << std::hexfloat << "pow(" << x << ", " << y << ")";
+    ASSERT_EQ(mismatch(f.pow(x, y), exact.pow(x, y), "pow", x, y), "");
     const double near_one = 1 + gen.uniform(-1e-3, 1e-3);
     const double big = gen.uniform(-1e5, 1e5);
-    ASSERT_TRUE(same(f.pow(near_one, big), exact.pow(near_one, big)))
-        << std::hexfloat << "pow(" << near_one << ", " << big << ")";
+    ASSERT_EQ(mismatch(f.pow(near_one, big), exact.pow(near_one, big), "pow", near_one, big), "");
     const double b = -gen.uniform(0.5, 3);
     const double e = static_cast<double>(static_cast<int>(gen.next() % 81) - 40);
-    ASSERT_TRUE(same(f.pow(b, e), exact.pow(b, e))) << std::hexfloat << "pow(" << b << ", " << e << ")";
+    ASSERT_EQ(mismatch(f.pow(b, e), exact.pow(b, e), "pow", b, e), "");
   }
 }
 
@@ -164,16 +162,13 @@ TEST_P(elementary, shared_logarithm_gives_each_result_its_own_rounding) {
     const tervol::power_base b = f.base_of(P);
     const tervol::power_base ratio = f.base_of_quotient(b, f.base_of(pa));
     ASSERT_EQ(ratio.x, P / pa);
-    ASSERT_TRUE(same(f.log10_of_base(b), exact.log10(P))) << std::hexfloat << "log10(" << P << ")";
-    ASSERT_TRUE(same(f.pow_of_base(b, m.exponent[0]), exact.pow(P, m.exponent[0])))
-        << std::hexfloat << "pow(" << P << ", " << m.exponent[0] << ")";
-    ASSERT_TRUE(same(f.pow_of_base(b, m.exponent[1]), exact.pow(P, m.exponent[1])))
-        << std::hexfloat << "pow(" << P << ", " << m.exponent[1] << ")";
-    ASSERT_TRUE(same(f.pow_of_base(ratio, m.exponent[2]), exact.pow(P / pa, m.exponent[2])))
-        << std::hexfloat << "pow(" << P / pa << ", " << m.exponent[2] << ")";
+    ASSERT_EQ(mismatch(f.log10_of_base(b), exact.log10(P), "log10", P), "");
+    ASSERT_EQ(mismatch(f.pow_of_base(b, m.exponent[0]), exact.pow(P, m.exponent[0]), "pow", P, m.exponent[0]), "");
+    ASSERT_EQ(mismatch(f.pow_of_base(b, m.exponent[1]), exact.pow(P, m.exponent[1]), "pow", P, m.exponent[1]), "");
+    ASSERT_EQ(mismatch(f.pow_of_base(ratio, m.exponent[2]), exact.pow(P / pa, m.exponent[2]), "pow", P / pa, m.exponent[2]), "");
     const double x = gen.bit_pattern(0x1p-1074, max_double);
     const double y = gen.uniform(-760, 760) / exact.log(x);
-    ASSERT_TRUE(same(f.pow_of_base(f.base_of(x), y), exact.pow(x, y))) << std::hexfloat << "pow(" << x << ", " << y << ")";
+    ASSERT_EQ(mismatch(f.pow_of_base(f.base_of(x), y), exact.pow(x, y), "pow", x, y), "");
   }
   // Quotients near 1, exactly 1, and of bases far apart.
   for (const auto& [num, den] : std::vector<std::pair<double, double>>{
@@ -205,16 +200,15 @@ TEST(elementary_accurate, agrees_with_mpfr) {
   arguments gen(5);
   for (int i = 0; i < 4000; ++i) {
     const double P = gen.bit_pattern(1e3, 1e11);
-    ASSERT_TRUE(same(nd::log10_accurate(P), exact.log10(P))) << std::hexfloat << "log10(" << P << ")";
+    ASSERT_EQ(mismatch(nd::log10_accurate(P), exact.log10(P), "log10", P), "");
     const double x = gen.bit_pattern(0x1p-1074, max_double);
-    ASSERT_TRUE(same(nd::log_accurate(x), exact.log(x))) << std::hexfloat << "log(" << x << ")";
-    ASSERT_TRUE(same(nd::log10_accurate(x), exact.log10(x))) << std::hexfloat << "log10(" << x << ")";
+    ASSERT_EQ(mismatch(nd::log_accurate(x), exact.log(x), "log", x), "");
+    ASSERT_EQ(mismatch(nd::log10_accurate(x), exact.log10(x), "log10", x), "");
     const march_powers m = march_arguments(gen);
     const int j = i % 5;
-    ASSERT_TRUE(same(nd::pow_accurate(m.base[j], m.exponent[j]), exact.pow(m.base[j], m.exponent[j])))
-        << std::hexfloat << "pow(" << m.base[j] << ", " << m.exponent[j] << ")";
+    ASSERT_EQ(mismatch(nd::pow_accurate(m.base[j], m.exponent[j]), exact.pow(m.base[j], m.exponent[j]), "pow", m.base[j], m.exponent[j]), "");
     const double y = gen.uniform(-760, 760) / exact.log(x);
-    ASSERT_TRUE(same(nd::pow_accurate(x, y), exact.pow(x, y))) << std::hexfloat << "pow(" << x << ", " << y << ")";
+    ASSERT_EQ(mismatch(nd::pow_accurate(x, y), exact.pow(x, y), "pow", x, y), "");
   }
 }
 

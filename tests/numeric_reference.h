@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "numeric/elementary_detail.h"
@@ -107,6 +108,21 @@ inline void PrintTo(const path& p, std::ostream* os) { *os << p.name; }
 inline bool same(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// "" when `got` is the correctly rounded `want` of name(args); otherwise the
+// call and both values in hexadecimal, for the failure message.
+inline std::string mismatch(double got, double want, const char* name, double x) {
+  if (same(got, want)) return "";
+  std::ostringstream out;
+  out << std::hexfloat << name << "(" << x << ") = " << got << ", correctly rounded " << want;
+  return out.str();
+}
+inline std::string mismatch(double got, double want, const char* name, double x, double y) {
+  if (same(got, want)) return "";
+  std::ostringstream out;
+  out << std::hexfloat << name << "(" << x << ", " << y << ") = " << got << ", correctly rounded " << want;
+  return out.str();
 }
 
 // Deterministic arguments (splitmix64).

@@ -24,23 +24,16 @@ using namespace tervol_test;
 
 using std::numbers::pi;
 
-// A grain of De = 50 mm, Di = 20 mm, L = 100 mm, density 1750 kg/m3, on a
-// 10 mm throat.
+// The grain of the geometry tests (De = 50 mm, Di = 20 mm, L = 100 mm) at a
+// density of 1750 kg/m3, on a 10 mm throat.
 run_parameters motor(std::int32_t grain_type) {
-  run_parameters p;
-  p.parameter_file_name = make_text("motor.par");
+  run_parameters p = tervol_test::tube_params(grain_type);
   p.title = make_text("Motor 1");
   p.throat_diameter = 0.01;
-  p.grain_outer_diameter = 0.05;
-  p.grain_core_diameter = 0.02;
-  p.grain_length = 0.1;
-  p.grain_type = grain_type;
   p.propellant_density = 1750;
-  p.time_step = 0.001;
   p.activation_rate = 0.02;
   p.atmospheric_pressure = 101325;
   p.max_iterations = 200;
-  p.tolerance = 1e-6;
   return p;
 }
 
