@@ -1,0 +1,229 @@
+// The isentropic nozzle relations against MPFR: the supersonic root of the
+// area-Mach relation over the whole range of k and eps of amateur motors (and
+// beyond), within the error its conditioning allows, the exit pressure ratio
+// from it, and the optimal expansion ratio; their special values; and the cost
+// of the root in evaluations.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numeric/isentropic.h"
+#include "numeric_reference.h"
+
+namespace {
+
+using namespace tervol;
+using tervol_test::arguments;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double u53 = 0x1p-53;
+
+// Exact arithmetic of the relations at 256 bits.
+class exact_flow {
+ public:
+  exact_flow() { mpfr_inits2(256, k_, eps_, u_, f_, df_, t_, w_, e_, static_cast<mpfr_ptr>(nullptr)); }
+  ~exact_flow() { mpfr_clears(k_, eps_, u_, f_, df_, t_, w_, e_, static_cast<mpfr_ptr>(nullptr)); }
+  exact_flow(const exact_flow&) = delete;
+  exact_flow& operator=(const exact_flow&) = delete;
+
+  // M^2 at A/A* = eps: Newton's method on log(A/A*) in u = M^2 from `guess`
+  // (a double close to the root), to 256 bits.
+  void root(double eps, double k, double guess) {
+    mpfr_set_d(k_, k, MPFR_RNDN);
+    mpfr_set_d(eps_, eps, MPFR_RNDN);
+    set_e();
+    mpfr_set_d(u_, guess, MPFR_RNDN);
+    for (int i = 0; i < 12; ++i) {
+      residual();
+      // F' = (u - 1) / (u (2 + (k-1) u))
+      mpfr_sub_ui(df_, k_, 1, MPFR_RNDN);
+      mpfr_mul(df_, df_, u_, MPFR_RNDN);
+      mpfr_add_ui(df_, df_, 2, MPFR_RNDN);
+      mpfr_mul(df_, df_, u_, MPFR_RNDN);
+      mpfr_sub_ui(t_, u_, 1, MPFR_RNDN);
+      mpfr_div(df_, t_, df_, MPFR_RNDN);
+      mpfr_div(t_, f_, df_, MPFR_RNDN);
+      mpfr_sub(u_, u_, t_, MPFR_RNDN);
+    }
+  }
+  double mach() {
+    mpfr_sqrt(t_, u_, MPFR_RNDN);
+    return mpfr_get_d(t_, MPFR_RNDN);
+  }
+  // pe/p0 = (1 + (k-1)/2 u)^(-k/(k-1)) at the root.
+  double pressure_ratio() {
+    stagnation(w_);
+    mpfr_sub_ui(t_, k_, 1, MPFR_RNDN);
+    mpfr_div(t_, k_, t_, MPFR_RNDN);
+    mpfr_neg(t_, t_, MPFR_RNDN);
+    mpfr_pow(t_, w_, t_, MPFR_RNDN);
+    return mpfr_get_d(t_, MPFR_RNDN);
+  }
+  // The optimal expansion ratio at r = pa/p0, from its closed form.
+  double optimal(double r, double k) {
+    mpfr_set_d(k_, k, MPFR_RNDN);
+    set_e();
+    mpfr_set_d(w_, r, MPFR_RNDN);
+    mpfr_sub_ui(t_, k_, 1, MPFR_RNDN);
+    mpfr_div(t_, t_, k_, MPFR_RNDN);
+    mpfr_neg(t_, t_, MPFR_RNDN);
+    mpfr_pow(w_, w_, t_, MPFR_RNDN);  // 1 + (k-1)/2 Me^2
+    mpfr_sub_ui(u_, w_, 1, MPFR_RNDN);
+    mpfr_mul_ui(u_, u_, 2, MPFR_RNDN);
+    mpfr_sub_ui(t_, k_, 1, MPFR_RNDN);
+    mpfr_div(u_, u_, t_, MPFR_RNDN);  // Me^2
+    mpfr_add_ui(t_, k_, 1, MPFR_RNDN);
+    mpfr_mul_ui(w_, w_, 2, MPFR_RNDN);
+    mpfr_div(w_, w_, t_, MPFR_RNDN);
+    mpfr_pow(w_, w_, e_, MPFR_RNDN);
+    mpfr_sqrt(t_, u_, MPFR_RNDN);
+    mpfr_div(w_, w_, t_, MPFR_RNDN);
+    return mpfr_get_d(w_, MPFR_RNDN);
+  }
+
+ private:
+  void set_e() {  // e = (k+1) / (2 (k-1))
+    mpfr_sub_ui(t_, k_, 1, MPFR_RNDN);
+    mpfr_mul_ui(t_, t_, 2, MPFR_RNDN);
+    mpfr_add_ui(e_, k_, 1, MPFR_RNDN);
+    mpfr_div(e_, e_, t_, MPFR_RNDN);
+  }
+  void stagnation(mpfr_t out) {  // 1 + (k-1)/2 u
+    mpfr_sub_ui(out, k_, 1, MPFR_RNDN);
+    mpfr_mul(out, out, u_, MPFR_RNDN);
+    mpfr_div_ui(out, out, 2, MPFR_RNDN);
+    mpfr_add_ui(out, out, 1, MPFR_RNDN);
+  }
+  void residual() {  // F = e log((2 + (k-1) u) / (k+1)) - log(u) / 2 - log(eps)
+    mpfr_sub_ui(w_, k_, 1, MPFR_RNDN);
+    mpfr_mul(w_, w_, u_, MPFR_RNDN);
+    mpfr_add_ui(w_, w_, 2, MPFR_RNDN);
+    mpfr_add_ui(t_, k_, 1, MPFR_RNDN);
+    mpfr_div(w_, w_, t_, MPFR_RNDN);
+    mpfr_log(w_, w_, MPFR_RNDN);
+    mpfr_mul(f_, w_, e_, MPFR_RNDN);
+    mpfr_log(t_, u_, MPFR_RNDN);
+    mpfr_div_ui(t_, t_, 2, MPFR_RNDN);
+    mpfr_sub(f_, f_, t_, MPFR_RNDN);
+    mpfr_log(t_, eps_, MPFR_RNDN);
+    mpfr_sub(f_, f_, t_, MPFR_RNDN);
+  }
+  mpfr_t k_, eps_, u_, f_, df_, t_, w_, e_;
+};
+
+// The error a root computed in double can have: the rounding of log(A/A*) in
+// double (each logarithm's argument carries half an ulp, an absolute error of
+// 2^-53 in its logarithm, which e multiplies), a few units of 2^-53 of each
+// term, divided by the slope of the relation in M; plus a few units in the last
+// place of M itself.
+double root_error_bound(double eps, double k, double M) {
+  const double u = M * M;
+  const double e = (k + 1) / (2 * (k - 1));
+  const double terms = e * (1 + std::fabs(std::log((2 + (k - 1) * u) / (k + 1)))) + 1 + std::fabs(std::log(u)) / 2 +
+                       std::fabs(std::log(eps));
+  const double slope_in_M = 2 * M * (u - 1) / (u * (2 + (k - 1) * u));  // d log(A/A*) / dM
+  return 8 * u53 * terms / slope_in_M + 4 * u53 * M;
+}
+
+const std::vector<double> ks = {1.01, 1.02, 1.042, 1.05, 1.1, 1.1361, 1.2, 1.25, 1.3, 1.4, 1.5, 1.67};
+
+TEST(isentropic, supersonic_root_and_exit_pressure_against_mpfr) {
+  exact_flow exact;
+  arguments gen(22);
+  int worst_evaluations = 0;
+  for (double k : ks) {
+    for (int i = 0; i < 400; ++i) {
+      // eps spread over its logarithm from 1 + 1e-6 to 1e4, and the nozzles of
+      // amateur motors (2 to 25) more densely.
+      const double eps = i % 2 == 0 ? 1 + std::exp(gen.uniform(std::log(1e-6), std::log(1e4)))
+                                    : gen.uniform(2, 25);
+      const double M = supersonic_mach(eps, k);
+      ASSERT_TRUE(M > 1) << "eps " << eps << " k " << k;
+      exact.root(eps, k, M * M);
+      const double want = exact.mach();
+      const double bound = root_error_bound(eps, k, want);
+      ASSERT_LE(std::fabs(M - want), bound) << std::hexfloat << "eps " << eps << " k " << k << " M " << M
+                                            << " exact " << want;
+      // pe/p0 moves with M by d log(pe/p0) / d log M = -k M^2 / (1 + (k-1)/2 M^2).
+      const double pr = exit_pressure_ratio(eps, k);
+      const double pr_exact = exact.pressure_ratio();
+      const double gain = k * M * M / (1 + (k - 1) / 2 * (M * M));
+      ASSERT_LE(std::fabs(pr - pr_exact), pr_exact * (gain * bound / M + 8 * u53))
+          << "eps " << eps << " k " << k;
+      worst_evaluations = std::max(worst_evaluations, supersonic_mach_iterations(eps, k));
+    }
+  }
+  // A few evaluations from the start, never the safeguard's long way.
+  EXPECT_LE(worst_evaluations, 8);
+}
+
+TEST(isentropic, root_takes_few_evaluations_on_amateur_nozzles) {
+  for (double k : {1.04, 1.1, 1.14, 1.2, 1.3}) {
+    for (double eps = 2; eps <= 25; eps += 0.25) {
+      EXPECT_LE(supersonic_mach_iterations(eps, k), 4) << "eps " << eps << " k " << k;
+    }
+  }
+}
+
+TEST(isentropic, optimal_expansion_ratio_against_mpfr_and_round_trip) {
+  exact_flow exact;
+  arguments gen(27);
+  for (double k : ks) {
+    const double critical = std::pow(2 / (k + 1), k / (k - 1));
+    for (int i = 0; i < 200; ++i) {
+      const double r = critical * std::exp(gen.uniform(std::log(1e-5), std::log(0.999)));
+      const double eps = optimal_expansion_ratio(r, k);
+      const double want = exact.optimal(r, k);
+      // The closed form's powers amplify the rounding of r^(-(k-1)/k) by the
+      // exponent (k+1)/(2(k-1)), and that of Me near 1 by 1/(Me^2 - 1).
+      const double Me2 = 2 / (k - 1) * (std::pow(r, -(k - 1) / k) - 1);
+      const double amplification = (k + 1) / (k - 1) + 1 / (Me2 < 1 ? 1e-300 : Me2 - 1) + 1;
+      ASSERT_LE(std::fabs(eps - want), want * 8 * u53 * amplification) << "r " << r << " k " << k;
+      // Its exit pressure is r again.
+      const double back = exit_pressure_ratio(eps, k);
+      ASSERT_NEAR(back / r, 1, 1e-9 + 64 * u53 * amplification * k / (k - 1)) << "r " << r << " k " << k;
+    }
+  }
+}
+
+TEST(isentropic, special_values) {
+  struct row {
+    double eps, k, M;
+  };
+  const std::vector<row> roots = {
+      {1, 1.2, 1},     {inf, 1.2, inf}, {0.5, 1.2, nan}, {nan, 1.2, nan},
+      {4, 1, nan},     {4, 0.9, nan},   {4, nan, nan},   {1 - 0x1p-53, 1.2, nan},
+  };
+  for (const row& r : roots) {
+    const double M = supersonic_mach(r.eps, r.k);
+    EXPECT_TRUE(tervol_test::same(M, r.M)) << "eps " << r.eps << " k " << r.k << " gives " << M;
+  }
+  EXPECT_EQ(exit_pressure_ratio(1, 1.2), pressure_ratio(1, 1.2));
+  EXPECT_EQ(exit_pressure_ratio(inf, 1.2), 0);
+  EXPECT_EQ(pressure_ratio(0, 1.2), 1);
+  EXPECT_TRUE(std::isnan(area_ratio(0, 1.2)));
+  EXPECT_NEAR(area_ratio(1, 1.2), 1, 4 * u53);
+  // The optimal exit of a chamber that does not choke the throat is the throat.
+  const double critical = std::pow(2 / 2.2, 1.2 / 0.2);
+  EXPECT_EQ(optimal_expansion_ratio(critical * 1.0001, 1.2), 1);
+  EXPECT_EQ(optimal_expansion_ratio(1, 1.2), 1);
+  EXPECT_GT(optimal_expansion_ratio(critical * 0.999, 1.2), 1);
+  EXPECT_EQ(optimal_expansion_ratio(0, 1.2), inf);
+  EXPECT_TRUE(std::isnan(optimal_expansion_ratio(-0.1, 1.2)));
+  EXPECT_TRUE(std::isnan(optimal_expansion_ratio(0.1, 1)));
+}
+
+// Figures of the textbook tables (air, k = 1.4): at eps = 4, M = 2.94 and
+// p/p0 = 0.0298; at eps = 25, M = 5.00 (A/A* = 25.00 there).
+TEST(isentropic, textbook_figures_for_air) {
+  EXPECT_NEAR(supersonic_mach(4, 1.4), 2.94, 0.005);
+  EXPECT_NEAR(exit_pressure_ratio(4, 1.4), 0.0298, 0.00005);
+  EXPECT_NEAR(supersonic_mach(25, 1.4), 5.0, 0.001);
+  EXPECT_NEAR(area_ratio(2, 1.4), 1.6875, 1e-12);  // ((2 / 2.4) * 1.8)^3 / 2 = 1.5^3 / 2
+}
+
+}  // namespace
