@@ -154,7 +154,7 @@ TEST(isentropic, supersonic_root_and_exit_pressure_against_mpfr) {
       const double gain = k * M * M / (1 + (k - 1) / 2 * (M * M));
       ASSERT_LE(std::fabs(pr - pr_exact), pr_exact * (gain * bound / M + 8 * u53))
           << "eps " << eps << " k " << k;
-      worst_evaluations = std::max(worst_evaluations, supersonic_mach_iterations(eps, k));
+      worst_evaluations = std::max(worst_evaluations, supersonic_mach_evaluations(eps, k));
     }
   }
   // A few evaluations from the start, never the safeguard's long way.
@@ -164,7 +164,7 @@ TEST(isentropic, supersonic_root_and_exit_pressure_against_mpfr) {
 TEST(isentropic, root_takes_few_evaluations_on_amateur_nozzles) {
   for (double k : {1.04, 1.1, 1.14, 1.2, 1.3}) {
     for (double eps = 2; eps <= 25; eps += 0.25) {
-      EXPECT_LE(supersonic_mach_iterations(eps, k), 4) << "eps " << eps << " k " << k;
+      EXPECT_LE(supersonic_mach_evaluations(eps, k), 4) << "eps " << eps << " k " << k;
     }
   }
 }

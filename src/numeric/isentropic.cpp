@@ -95,7 +95,7 @@ double pressure_ratio(double M, double k) {
 
 double supersonic_mach(double eps, double k) { return solve_supersonic(eps, k).M; }
 
-int supersonic_mach_iterations(double eps, double k) { return solve_supersonic(eps, k).steps; }
+int supersonic_mach_evaluations(double eps, double k) { return solve_supersonic(eps, k).steps; }
 
 double exit_pressure_ratio(double eps, double k) {
   const double M = supersonic_mach(eps, k);

@@ -30,7 +30,7 @@ double supersonic_mach(double eps, double k);
 
 // The number of evaluations of the area relation supersonic_mach makes at (eps, k), for its
 // benchmark and tests (0 for the special values).
-int supersonic_mach_iterations(double eps, double k);
+int supersonic_mach_evaluations(double eps, double k);
 
 // pe/p0 at the exit of a nozzle of expansion ratio eps with a choked throat:
 // pressure_ratio(supersonic_mach(eps, k), k). 1 at eps = 1; NaN as
