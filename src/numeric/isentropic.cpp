@@ -9,8 +9,8 @@
 // underestimates the area ratio), so [1, u_far] brackets it. Halley steps
 // (cubic convergence) that would leave the bracket are replaced by bisection.
 // The iteration ends after a step below 2^-16 of u - 1, since the next error is
-// then of the size of the rounding (about three evaluations of F from the start
-// below over the whole range of k and eps), or when the steps stop shrinking
+// then of the size of the rounding (two or three evaluations of F from the start
+// below on the nozzles of amateur motors), or when the steps stop shrinking
 // (the residual has reached its rounding noise, as it can near eps = 1, where
 // the root is ill conditioned).
 #include "numeric/isentropic.h"
@@ -33,10 +33,13 @@ struct mach_root {
   int steps;
 };
 
-// The start: u from the near-sonic expansion log(eps) = 2 / (k+1) * (M - 1)^2
-// while that stays below the far-field bound, the bound otherwise.
+// The start: u from the near-sonic series of the relation in s = M - 1,
+// log(eps) = 2/(k+1) s^2 + 2(3 - 5k)/(3 (k+1)^2) s^3 + ..., inverted to second
+// order, s = sigma - (3 - 5k)/(6 (k+1)) sigma^2 with sigma = sqrt((k+1)/2 log(eps)),
+// while that stays below the far-field bound; the bound otherwise.
 double start_of(double L, double k, double u_far) {
-  const double s = 1 + std::sqrt((k + 1) / 2 * L);
+  const double sigma = std::sqrt((k + 1) / 2 * L);
+  const double s = 1 + (sigma - (3 - 5 * k) / (6 * (k + 1)) * (sigma * sigma));
   const double u_near = s * s;
   return u_near < u_far ? u_near : u_far;
 }
@@ -70,10 +73,12 @@ mach_root solve_supersonic(double eps, double k) {
     const double d1 = (u - 1) / ug;
     const double d2 = (g - km1 * u * (u - 1)) / (ug * ug);
     double next = u - 2 * F * d1 / (2 * d1 * d1 - F * d2);
-    if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
+    const bool halley = next >= lo && next <= hi;
+    if (!halley) next = lo + (hi - lo) / 2;
     const double step = std::fabs(next - u);
     u = next;
-    if (step <= 0x1p-16 * (u - 1)) break;  // cubic convergence: the step taken left an error of rounding size
+    // Cubic convergence: a small Halley step leaves an error of rounding size.
+    if (halley && step <= 0x1p-16 * (u - 1)) break;
     if ((step >= last_step && step <= 0x1p-30 * u) || hi - lo <= 0x1p-50 * u) break;
     last_step = step;
   }
