@@ -60,11 +60,12 @@ inline bool opposite(double fa, double fb) { return (fa < 0 && fb > 0) || (fa > 
 //   and |f(x)| <= residual_tolerance.
 // - bracketed, not converged: the iterations ran out, or the bracket shrank to
 //   two neighbouring doubles with |f| above residual_tolerance at both (f jumps
-//   across zero there, or is too steep for that tolerance); x is the end with
-//   the smaller |f| and [low, high] still holds the sign change.
+//   across zero there, or is too steep for that tolerance), or f gave NaN
+//   inside the bracket; x is the end with the smaller |f| and [low, high]
+//   still holds the sign change.
 // - not bracketed: no sign change within max_widenings trial points or within
-//   the domain, or f gave NaN; x is the trial point with the smallest |f| (NaN
-//   when every f was NaN).
+//   the domain, or f gave NaN while widening; x is the trial point with the
+//   smallest |f| (fx NaN when every f was NaN).
 // An exact zero of f ends either search at once, converged.
 template <class F>
 root_result find_root(F&& f, double start, const root_settings& s) {
