@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ballistics/pressure.h"
+#include "ballistics/chamber_solver.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
 #include "numeric/elementary.h"
@@ -135,8 +135,9 @@ TEST(time_march, port_burner_whole_run) {
   before_last.x = m.rows[b - 2].x;
   grain_advance(before_last, params, 0.0, 0.0, m.rows[b - 2].i);
   const double V = before_last.free_volume;
-  double dp = 0;
-  const pressure_solution tail = solve_pressure({&params, &constants, m.rows[b - 1].p, 0.0, V, V}, dp);
+  chamber_solver solver(params, constants);
+  step_record tail;
+  solver.solve(tail, m.rows[b - 1].p, {0.0, V, V});
   EXPECT_EQ(m.rows[b].p, tail.p);
   EXPECT_EQ(m.rows[b].iteracoes, tail.iteracoes);
 
