@@ -29,8 +29,8 @@ bool pressure_found(const step_record& step, const run_parameters& params) {
   return step.iteracoes <= params.max_iterations && step.p > params.atmospheric_pressure;
 }
 
-void put_row(step_sink& rows, const step_record& step, run_totals& totals) {
-  rows.put_step(step);
+void put_row(step_sink& rows, const step_record& step, const grain_state& grain, run_totals& totals) {
+  rows.put_step(step, grain);
   ++totals.row_count;
 }
 
@@ -66,7 +66,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       burned_out = true;
       break;
     }
-    chamber.solve(step, p_prev, {grain.Ab, grain.free_volume, grain.free_volume_prev});
+    chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
     if (!pressure_found(step, params)) {
       if (totals.unconverged_steps == 0) totals.first_unconverged_time = step.tempo;
       ++totals.unconverged_steps;
@@ -77,9 +77,11 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     if (step.Fd >= totals.max_thrust) totals.max_thrust = step.Fd;
     if (step.p >= totals.max_pressure) totals.max_pressure = step.p;
     if (step.p > pa) totals.pressure_time_integral += step.p * dt;
-    put_row(rows, step, totals);
+    put_row(rows, step, grain, totals);
 
-    if (burn_end_test(grain, params, console)) {
+    const burn_end end = burn_end_test(grain, params);
+    if (end.ends) {
+      if (!end.line.empty()) write_free_form(console, {end.line});
       burned_out = true;
       break;
     }
@@ -89,7 +91,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   write_free_form(console, {" ::: DESPRESSURIZOU :::"});
   if (!burned_out) totals.end = march_end::burn_cut;
 
-  if (kind_of_grain(params) == grain_kind::activation_front) {
+  if (!depressurises(grain)) {
     totals.end_time = step.tempo;
     totals.burnout_time = totals.end_time;
   } else {
@@ -106,11 +108,11 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       take_rate_coefficients(params, table, p_prev, step);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
-      chamber.solve(step, p_prev, {grain.Ab, grain.free_volume, grain.free_volume_prev});
+      chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
 
       totals.total_impulse += step.Fd * dt;
       totals.mass_flow_sum += step.fmt;
-      put_row(rows, step, totals);
+      put_row(rows, step, grain, totals);
 
       if (step.Fd <= tail_off_thrust) {
         tail_off_ended = true;
