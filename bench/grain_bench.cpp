@@ -29,7 +29,7 @@ tervol::run_parameters long_front_grain() {
 void BM_activation_front_burn(benchmark::State& state) {
   tervol::run_parameters params = long_front_grain();
   // Shows its two set-up lines once.
-  const tervol::grain_state ready = tervol::grain_setup(params, tervol::console());
+  const tervol::grain_state ready = tervol::grain_setup(params);
   tervol::console().finish();
   const double dx = 1e-5;  // a node burns through the 15 mm web in 1,500 steps
 
@@ -50,7 +50,7 @@ void BM_activation_front_burn(benchmark::State& state) {
     benchmark::DoNotOptimize(g.free_volume);
     steps += i;
   }
-  state.counters["nodes"] = ready.ativacao;
+  state.counters["nodes"] = ready.node_count;
   state.counters["steps_per_burn"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
   state.counters["ns_per_step"] =
       static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(burning_time).count()) /

@@ -35,13 +35,13 @@ using tervol_test::constants_for;
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {
   std::int64_t iterations = 0;
-  void put_step(const step_record& step) override { iterations += step.iteracoes; }
+  void put_step(const step_record& step, const grain_state&) override { iterations += step.iteracoes; }
 };
 
 // Hands every row to the time-history table, counting the iterations.
 struct table_file_sink : step_sink {
   explicit table_file_sink(const run_parameters& params) : table(params) {}
-  void put_step(const step_record& s) override {
+  void put_step(const step_record& s, const grain_state&) override {
     iterations += s.iteracoes;
     table.put_step(s);
   }
@@ -73,7 +73,7 @@ void BM_march_rows_discarded(benchmark::State& state) {
   quiet_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
-    grain_state grain = grain_setup(p, quiet);
+    grain_state grain = grain_setup(p);
     discarding_sink sink;
     const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
@@ -101,7 +101,7 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
   quiet_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
-    grain_state grain = grain_setup(p, quiet);
+    grain_state grain = grain_setup(p);
     if (with_table) {
       table_file_sink sink(p);
       const run_totals totals = time_march(p, table, grain, constants, sink, quiet);

@@ -31,7 +31,7 @@ struct unread_console : record_sink {
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {
   std::int64_t iterations = 0;
-  void put_step(const step_record& step) override { iterations += step.iteracoes; }
+  void put_step(const step_record& step, const grain_state&) override { iterations += step.iteracoes; }
 };
 
 run_parameters example_motor() {
@@ -51,7 +51,7 @@ march_variant::totals march(double time_step) {
   constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
   const burn_rate_table table;
   unread_console console;
-  grain_state grain = grain_setup(params, console);
+  grain_state grain = grain_setup(params);
   discarding_sink rows;
   const run_totals totals = time_march(params, table, grain, constants, rows, console);
   return {totals.row_count, rows.iterations, totals.total_impulse};

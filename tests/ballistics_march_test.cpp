@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ballistics/pressure.h"
+#include "ballistics/chamber_solver.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
 #include "numeric/elementary.h"
@@ -24,7 +24,7 @@ using namespace tervol_test;
 
 struct collected_rows : step_sink {
   std::vector<step_record> rows;
-  void put_step(const step_record& step) override { rows.push_back(step); }
+  void put_step(const step_record& step, const grain_state&) override { rows.push_back(step); }
 };
 
 struct march_result {
@@ -42,7 +42,7 @@ bool shows(const march_result& m, const std::string& text) {
 march_result run_march(run_parameters params, const burn_rate_table& table = {}) {
   const run_constants constants = constants_for(params);
   record_log console;
-  grain_state grain = grain_setup(params, console);
+  grain_state grain = grain_setup(params);
   collected_rows sink;
   const run_totals totals = time_march(params, table, grain, constants, sink, console);
   return {sink.rows, totals, params, console.records};
@@ -131,12 +131,13 @@ TEST(time_march, port_burner_whole_run) {
   // step, with nothing burning: its first pressure is the solution of that.
   const run_constants constants = constants_for(params);
   run_parameters setup_params = knsu_motor();
-  grain_state before_last = grain_setup(setup_params, unread);
+  grain_state before_last = grain_setup(setup_params);
   before_last.x = m.rows[b - 2].x;
   grain_advance(before_last, params, 0.0, 0.0, m.rows[b - 2].i);
   const double V = before_last.free_volume;
-  double dp = 0;
-  const pressure_solution tail = solve_pressure({&params, &constants, m.rows[b - 1].p, 0.0, V, V}, dp);
+  chamber_solver solver(params, constants);
+  step_record tail;
+  solver.solve(tail, m.rows[b - 1].p, {0.0, V, V});
   EXPECT_EQ(m.rows[b].p, tail.p);
   EXPECT_EQ(m.rows[b].iteracoes, tail.iteracoes);
 
@@ -375,7 +376,7 @@ void expect_row_shown(const step_record& s, const std::string& record) {
 // The march of each fixture, run here on its own inputs, against the fixture's
 // expected outputs: the rows of its table (1PE15.4), the figures of its results
 // file (F15.4; the ejected gas mass in E22.15), each within half a unit of its
-// last digit, and the lines that the set-up and the march show on its console.
+// last digit, and the lines that the march shows on its console.
 TEST(time_march, rows_and_totals_are_those_of_the_fixtures_expected_outputs) {
   for (const char* fixture : {"type2_port", "type6_bates", "table_burn_rate", "type4_activation", "type9_cone_ends",
                               "type5_solid"}) {
@@ -412,13 +413,14 @@ TEST(time_march, rows_and_totals_are_those_of_the_fixtures_expected_outputs) {
     EXPECT_NEAR(params.time_step * t.mass_flow_sum, ejected, ejected * 1e-15);
 
     // The console shows every record but its carriage-control byte; the
-    // driver's own lines (the start, the blank lines and the end) are not the
-    // march's.
+    // driver's own lines (the grain's set-up notes, the start, the blank lines
+    // and the end) are not the march's.
     std::vector<std::string> shown;
     for (const std::string& record : m.console_records) shown.push_back(record.substr(1));
     std::vector<std::string> expected_lines = crlf_records(read_file(expected / "stdout"));
     std::erase_if(expected_lines, [](const std::string& line) {
-      return line == " ::: INCIANDO CALCULOS :::" || line.empty() || line == "::: FIM DOS CALCULOS :::";
+      return line == " ::: INCIANDO CALCULOS :::" || line.empty() || line == "::: FIM DOS CALCULOS :::" ||
+             line.starts_with("delta_grao = ") || line.starts_with("ativacao = ");
     });
     EXPECT_EQ(shown, expected_lines);
   }

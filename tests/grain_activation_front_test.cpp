@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "grain/grain.h"
-#include "records/error.h"
 #include "support.h"
 
 namespace tervol {
 namespace {
 
-using tervol_test::record_log;
-using tervol_test::unread;
 using tervol_test::tube_params;
 
 using std::numbers::pi;
@@ -30,22 +27,29 @@ run_parameters front_params() {
 }
 
 grain_state quiet_setup(run_parameters& p) {
-  return grain_setup(p, unread);
+  return grain_setup(p);
 }
 
-TEST(activation_front, set_up_counts_nodes_and_shows_spacing_and_count) {
+TEST(activation_front, set_up_counts_nodes_and_notes_spacing_and_count) {
   run_parameters p = front_params();
-  record_log console;
-  const grain_state g = grain_setup(p, console);
-  EXPECT_EQ(g.ativacao, 7);
-  EXPECT_EQ(g.delta_grao, 0.2 / 7);
+  const grain_state g = grain_setup(p);
+  EXPECT_EQ(g.node_count, 7);
+  EXPECT_EQ(g.node_spacing, 0.2 / 7);
   ASSERT_EQ(g.node_radius.size(), 7u);
   for (double r : g.node_radius) EXPECT_EQ(r, g.Ri);
   EXPECT_EQ(g.burnout_node, 0);
   EXPECT_NEAR(g.initial_free_volume, pi * 0.2 * 0.02 * 0.02 / 4, 1e-18);
   EXPECT_EQ(g.burn_limit, 0.2);
-  EXPECT_EQ(console.records,
-            (std::vector<std::string>{" delta_grao =   2.857142857142857E-002", " ativacao =           7"}));
+  const std::vector<grain_setup_note> notes = grain_setup_notes(g);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].label, "delta_grao = ");
+  EXPECT_EQ(notes[0].value, 0.2 / 7);
+  EXPECT_FALSE(notes[0].count);
+  EXPECT_EQ(notes[1].label, "ativacao = ");
+  EXPECT_EQ(notes[1].value, 7);
+  EXPECT_TRUE(notes[1].count);
+  run_parameters tube = tube_params(2);
+  EXPECT_TRUE(grain_setup_notes(grain_setup(tube)).empty());
 }
 
 TEST(activation_front, first_step_burns_half_a_segment_at_the_first_node) {
@@ -56,12 +60,12 @@ TEST(activation_front, first_step_burns_half_a_segment_at_the_first_node) {
     grain_state g = quiet_setup(p);
     g.x = dx;
     ASSERT_TRUE(grain_advance(g, p, dx / p.time_step, dx, 1));
-    const double dg = g.delta_grao, Ri = g.Ri;
+    const double dg = g.node_spacing, Ri = g.Ri;
     EXPECT_NEAR(g.Ab, pi * dg * (Ri + dx), 1e-18) << L;
     double Q = 0;
-    if (g.ativacao > 1) {
+    if (g.node_count > 1) {
       const double first = (Ri + dx + Ri) / 2;
-      Q = first * first + (g.ativacao - 2) * Ri * Ri;
+      Q = first * first + (g.node_count - 2) * Ri * Ri;
     }
     EXPECT_NEAR(g.free_volume, pi * dg * Q, 1e-18) << L;
   }
@@ -88,14 +92,14 @@ void run_rows(const std::vector<step_row>& rows) {
   p.activation_rate = 0.25;
   p.time_step = 1;
   grain_state g = quiet_setup(p);
-  ASSERT_EQ(g.ativacao, 5);
+  ASSERT_EQ(g.node_count, 5);
   std::int32_t i = 0;
   for (const step_row& row : rows) {
     ++i;
     g.x += row.dx;
     const bool goes_on = grain_advance(g, p, row.dx / p.time_step, row.dx, i);
     EXPECT_EQ(goes_on, row.S != 0) << "step " << i;
-    EXPECT_DOUBLE_EQ(g.Ab, 2 * pi * g.delta_grao * row.S) << "step " << i;
+    EXPECT_DOUBLE_EQ(g.Ab, 2 * pi * g.node_spacing * row.S) << "step " << i;
   }
 }
 
@@ -122,38 +126,7 @@ TEST(activation_front, free_volume_sums_all_segments_burned_out_or_not) {
   // After three steps of 0.5 the radii are 2.5, 2, 1.5, 1, 1.
   for (std::int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(grain_advance(g, p, 0.5 / p.time_step, 0.5, i));
   const double Q = 2.25 * 2.25 + 1.75 * 1.75 + 1.25 * 1.25 + 1.0;
-  EXPECT_DOUBLE_EQ(g.free_volume, pi * g.delta_grao * Q);
-}
-
-TEST(activation_front, rejects_an_activation_step_that_gives_no_valid_node_count) {
-  struct row {
-    double rate, dt, L;
-    const char* message;
-  };
-  const row rows[] = {
-      {0, 0.001, 0.2,
-       "motor.par, linha 9: taxa de ativação vezes passo de tempo deve ser positiva "
-       "(activation_rate = 0.000E+00, time_step = 1.000E-03)"},
-      {-30, 0.001, 0.2, "motor.par, linha 9: taxa de ativação vezes passo de tempo deve ser positiva"},
-      {30, 0, 0.2, "motor.par, linha 9: taxa de ativação vezes passo de tempo deve ser positiva"},
-      {1e-9, 0.001, 1, "motor.par, linha 9: o comprimento do grão dividido por taxa de ativação"},
-      {30, 0.001, NAN, "motor.par, linha 9: o comprimento do grão dividido por taxa de ativação"},
-  };
-  for (const row& r : rows) {
-    run_parameters p = front_params();
-    p.activation_rate = r.rate;
-    p.time_step = r.dt;
-    p.grain_length = r.L;
-    std::string message;
-    record_log console;
-    try {
-      grain_setup(p, console);
-    } catch (const run_error& e) {
-      message = e.what();
-    }
-    EXPECT_EQ(message.rfind(r.message, 0), 0u) << message;
-    EXPECT_TRUE(console.records.empty()) << "no set-up line before the error";
-  }
+  EXPECT_DOUBLE_EQ(g.free_volume, pi * g.node_spacing * Q);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 namespace tervol {
 namespace {
 
-using tervol_test::record_log;
-using tervol_test::unread;
 using tervol_test::tube_params;
 
 using std::numbers::pi;
@@ -31,14 +29,13 @@ run_parameters cone_params(std::int32_t type, double D2, double D1, double plug 
 }
 
 // One burning step of increment dx; returns whether the burn ended, and the
-// console records of the end test in `shown`.
+// end line of the end test, if any, in `shown`.
 bool step(grain_state& g, const run_parameters& p, std::int32_t i, std::vector<std::string>& shown) {
   g.x = i * dx;
   EXPECT_TRUE(grain_advance(g, p, dx / p.time_step, dx, i));
-  record_log console;
-  const bool ended = burn_end_test(g, p, console);
-  shown.insert(shown.end(), console.records.begin(), console.records.end());
-  return ended;
+  const burn_end end = burn_end_test(g, p);
+  if (!end.line.empty()) shown.emplace_back(end.line);
+  return end.ends;
 }
 
 // Volume and lateral area of the port of a type-8 grain at burned distance x,
@@ -62,7 +59,7 @@ TEST(cone_setup, sorts_the_diameters_and_starts_with_the_frustum_volume) {
   for (const row& r : {row{0.03, 0.01, 0.03, 0.01}, row{0.01, 0.03, 0.03, 0.01}, row{0.02, 0.02, 0.02, 0.02}}) {
     for (std::int32_t type : {8, 9, 10}) {
       run_parameters p = cone_params(type, r.D2, r.D1, 0.02);
-      grain_state g = grain_setup(p, unread);
+      grain_state g = grain_setup(p);
       EXPECT_EQ(p.cone_diameter_2, r.larger);
       EXPECT_EQ(p.cone_diameter_1, r.smaller);
       EXPECT_EQ(g.Rmax, r.larger / 2);
@@ -77,7 +74,7 @@ TEST(cone_setup, sorts_the_diameters_and_starts_with_the_frustum_volume) {
 
 TEST(type8, equal_diameters_burn_as_a_cylindrical_port_and_end_with_ab_zero) {
   run_parameters p = cone_params(8, 0.02, 0.02);
-  grain_state g = grain_setup(p, unread);
+  grain_state g = grain_setup(p);
   std::vector<std::string> shown;
   std::int32_t i = 0;
   bool ended = false;
@@ -98,12 +95,12 @@ TEST(type8, equal_diameters_burn_as_a_cylindrical_port_and_end_with_ab_zero) {
   ASSERT_TRUE(ended);
   EXPECT_EQ(g.Ab, 0);
   EXPECT_NEAR(g.free_volume, pi * p.grain_length * g.Re * g.Re, 1e-18);
-  EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
+  EXPECT_EQ(shown, std::vector<std::string>{"Ab = 0"});
 }
 
 TEST(type8, port_follows_the_sliced_cone_through_both_branches) {
   run_parameters p = cone_params(8, 0.01, 0.03);
-  grain_state g = grain_setup(p, unread);
+  grain_state g = grain_setup(p);
   std::vector<std::string> shown;
   int steps_after_breakthrough = 0;
   for (std::int32_t i = 1; i <= 19; ++i) {
@@ -121,7 +118,7 @@ TEST(type8, port_follows_the_sliced_cone_through_both_branches) {
 
 TEST(type9, half_angle_stays_while_both_ends_recede_and_cone_length_is_set_once) {
   run_parameters p = cone_params(9, 0.03, 0.01);
-  grain_state g = grain_setup(p, unread);
+  grain_state g = grain_setup(p);
   const double L = p.grain_length;
   const double s = (0.03 - 0.01) / (2 * L);
   std::vector<std::string> shown;
@@ -155,15 +152,15 @@ TEST(type9, half_angle_stays_while_both_ends_recede_and_cone_length_is_set_once)
   ASSERT_TRUE(ended);
   EXPECT_GT(g.Rmin, g.Re);
   EXPECT_EQ(g.Ab, 0);
-  EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
+  EXPECT_EQ(shown, std::vector<std::string>{"Ab = 0"});
 }
 
 TEST(type10, plug_terms_switch_from_cavity_to_through_hole) {
   const double plug = 5 * dx;
   run_parameters p_short = cone_params(10, 0.03, 0.01, plug);
   run_parameters p_long = cone_params(10, 0.03, 0.01, 1.0);  // the cavity never gets through
-  grain_state g_short = grain_setup(p_short, unread);
-  grain_state g_long = grain_setup(p_long, unread);
+  grain_state g_short = grain_setup(p_short);
+  grain_state g_long = grain_setup(p_long);
   std::vector<std::string> shown;
   for (std::int32_t i = 1; i <= 8; ++i) {
     ASSERT_FALSE(step(g_short, p_short, i, shown));
@@ -182,7 +179,7 @@ TEST(type10, plug_terms_switch_from_cavity_to_through_hole) {
 TEST(type10, plug_burns_on_from_its_face_after_the_cone_and_ends_past_plug_length) {
   const double plug = 40 * dx;
   run_parameters p = cone_params(10, 0.03, 0.01, plug);
-  grain_state g = grain_setup(p, unread);
+  grain_state g = grain_setup(p);
   std::vector<std::string> shown;
   std::int32_t i = 0;
   bool ended = false;
@@ -201,12 +198,12 @@ TEST(type10, plug_burns_on_from_its_face_after_the_cone_and_ends_past_plug_lengt
   EXPECT_GT(g.x, plug);
   EXPECT_LE((i - 1) * dx, plug);
   EXPECT_NEAR(g.free_volume, pi * (p.grain_length + plug) * g.Re * g.Re, 1e-18);
-  EXPECT_EQ(shown, std::vector<std::string>{" Ab = 0"});
+  EXPECT_EQ(shown, std::vector<std::string>{"Ab = 0"});
 }
 
 TEST(type10, without_a_cone_it_is_a_solid_cylinder_burning_from_one_end) {
   run_parameters p = cone_params(10, 0.02, 0.0, 0.01);
-  grain_state g = grain_setup(p, unread);
+  grain_state g = grain_setup(p);
   std::vector<std::string> shown;
   for (std::int32_t i = 1; i <= 50; ++i) {
     ASSERT_FALSE(step(g, p, i, shown));
@@ -241,7 +238,7 @@ TEST(cone_end_slabs, take_pi_times_the_burn_rate_times_the_time_step) {
     p.grain_outer_diameter = c.De;
     p.grain_length = c.L;
     p.time_step = dt;
-    grain_state g = grain_setup(p, unread);
+    grain_state g = grain_setup(p);
     g.x = r * dt;
     ASSERT_TRUE(grain_advance(g, p, r, r * dt, 1));
     EXPECT_EQ(g.free_volume, c.free_volume);

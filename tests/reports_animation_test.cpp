@@ -44,7 +44,7 @@ void burn(grain_state& g, const run_parameters& p, front_animation& animation, s
     EXPECT_TRUE(grain_advance(g, p, 0.0005 / p.time_step, 0.0005, i));
     if (radii != nullptr) radii->push_back(g.node_radius);
     row.i = i;
-    animation.put_step(row);
+    animation.put_step(row, g);
   }
 }
 
@@ -78,8 +78,8 @@ TEST(animation, frames_every_freq_steps_then_outline_script_and_removal) {
   touch("temp/other.txt");
   touch("temp/00004.txt");  // a frame number this run does not reach
   run_parameters p = front_params(3);
-  grain_state g = grain_setup(p, unread);
-  front_animation animation(g, p);
+  grain_state g = grain_setup(p);
+  front_animation animation(p);
   std::vector<std::vector<double>> radii;
   burn(g, p, animation, 10, &radii);
 
@@ -96,14 +96,14 @@ TEST(animation, frames_every_freq_steps_then_outline_script_and_removal) {
       ASSERT_EQ(rec.size(), 50u) << rec;
       const int node = j <= 7 ? j : 7;
       // 16 significant digits are shown.
-      EXPECT_NEAR(std::strtod(rec.substr(0, 25).c_str(), nullptr), j == 8 ? 0.2 : (j - 1) * g.delta_grao, 1e-16)
+      EXPECT_NEAR(std::strtod(rec.substr(0, 25).c_str(), nullptr), j == 8 ? 0.2 : (j - 1) * g.node_spacing, 1e-16)
           << rec;
       EXPECT_NEAR(std::strtod(rec.substr(25).c_str(), nullptr), r[node - 1], 1e-17) << rec;
     }
   }
   EXPECT_EQ(file_records("temp/00001.txt")[0], "   0.000000000000000E+000   1.150000000000000E-002");
 
-  animation.write_animation();
+  animation.write_animation(g);
   EXPECT_EQ(file_records("temp/grao.txt"),
             (std::vector<std::string>{"   0.000000000000000E+000   1.000000000000000E-002",
                                       "   2.000000000000000E-001   1.000000000000000E-002",
@@ -135,8 +135,8 @@ TEST(animation, freq_zero_writes_and_removes_nothing) {
   tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
   touch("temp/other.txt");
   run_parameters p = front_params(0);
-  grain_state g = grain_setup(p, unread);
-  front_animation animation(g, p);
+  grain_state g = grain_setup(p);
+  front_animation animation(p);
   burn(g, p, animation, 10);
   EXPECT_EQ(animation.frame_count(), 0);
   EXPECT_EQ(temp_files(), std::vector<std::string>{"other.txt"});
@@ -156,11 +156,11 @@ TEST(animation, title_stays_one_quoted_string_of_the_script) {
     SCOPED_TRACE(c.title);
     tervol_test::scratch_dir dir("animation", tervol_test::scratch_dir::working);
     run_parameters p = front_params(50, c.title);
-    grain_state g = grain_setup(p, unread);
-    front_animation animation(g, p);
+    grain_state g = grain_setup(p);
+    front_animation animation(p);
     burn(g, p, animation, 10);  // fewer steps than freq: no frame
     ASSERT_EQ(animation.frame_count(), 0);
-    animation.write_animation();
+    animation.write_animation(g);
     const std::vector<std::string> script = file_records("output/" + c.file_title + "plot_gif.gnu");
     ASSERT_EQ(script.size(), 8u);
     EXPECT_EQ(script[1], " set out './output/" + c.quoted + "progresso.gif'");

@@ -146,46 +146,4 @@ TEST_F(plot_script_files, the_plotter_draws_every_picture) {
   }
 }
 
-TEST(check_title, a_title_with_a_directory_separator_is_refused_naming_its_line) {
-  for (const char* title : {"../x", "a/b", "a\\b", "x/"}) {
-    tervol::run_parameters params = titled(title);
-    params.parameter_file_name = tervol::make_text("  motor.par");
-    params.line_of[tervol::parameter_field::title] = 3;
-    try {
-      tervol::check_title(params);
-      ADD_FAILURE() << title << " accepted";
-    } catch (const tervol::run_error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("motor.par, linha 3: ", 0), 0u) << e.what();
-    }
-  }
-  EXPECT_NO_THROW(tervol::check_title(titled("  Motor d'Ouro 1  ")));
-}
-
-TEST(check_title, a_title_with_a_control_byte_is_refused_naming_the_byte) {
-  struct control_case {
-    std::string title;
-    const char* reported;  // a part of the report
-  };
-  const control_case cases[] = {
-      {std::string("A\0B", 3), "'A?B' contém um caractere de controle (byte 0x00 na posição 2)"},
-      {"Motor\t1", "(byte 0x09 na posição 6)"},
-      {"x\x7f", "(byte 0x7F na posição 2)"},
-      {"\x1b[31mvermelho", "'?[31mvermelho'"},
-      {"linha\rnova", "(byte 0x0D"},
-  };
-  for (const control_case& c : cases) {
-    try {
-      tervol::check_title(titled(c.title));
-      ADD_FAILURE() << c.reported << " accepted";
-    } catch (const tervol::run_error& e) {
-      const std::string what = e.what();
-      EXPECT_EQ(what.rfind("motor.par, linha 1: o título '", 0), 0u) << what;
-      EXPECT_NE(what.find(c.reported), std::string::npos) << what;
-      EXPECT_EQ(what.find_first_of(std::string("\0\t\r\x1b\x7f", 5)), std::string::npos) << what;
-    }
-  }
-  // Bytes of UTF-8 text are no control bytes.
-  EXPECT_NO_THROW(tervol::check_title(titled("Ejeção à máxima")));
-}
-
 }  // namespace

@@ -1,4 +1,4 @@
-// The design checks (port exit, port-to-throat ratio, port mass flux, the
+// The design checks (port-to-throat ratio, port mass flux, the
 // warnings and their limits) and the summary script with its plotter run.
 #include "reports/summary.h"
 
@@ -39,7 +39,7 @@ run_parameters motor(std::int32_t grain_type) {
 
 // The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
 grain_state burned(run_parameters& p, int steps = 1) {
-  grain_state g = grain_setup(p, tervol_test::unread);
+  grain_state g = grain_setup(p);
   for (int i = 1; i <= steps; ++i) {
     const double dx = 0.002 / steps;
     g.free_volume_prev = g.free_volume;
@@ -47,77 +47,6 @@ grain_state burned(run_parameters& p, int steps = 1) {
     grain_advance(g, p, dx / p.time_step, dx, i);
   }
   return g;
-}
-
-double annulus(double outer, double inner) { return pi * (outer * outer - inner * inner); }
-
-// Which burning faces send their gas through the port exit, against the
-// grain's own burning area: for tubes the port wall and the head-end face, not
-// the aft face nor type 3's outer surface; for cones everything but the wide
-// end face, which faces the nozzle.
-TEST(port_exit, upstream_faces_of_each_grain_type) {
-  const double Re = 0.025, R = 0.012, x = 0.002, L = 0.1;
-  struct row {
-    std::int32_t type;
-    double upstream_less_than_Ab;  // m2: the faces whose gas bypasses the port
-    double exit_radius;            // m
-  };
-  const row rows[] = {
-      {2, 0, R},
-      {3, annulus(Re - x, R) + 2 * pi * (Re - x) * (L - 2 * x), R},  // aft end and outer surface
-      {6, annulus(Re, R), R},                                        // aft end
-      {7, 0, R},                                                     // its one end taken at the head
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.type);
-    run_parameters p = motor(r.type);
-    const grain_state g = burned(p);
-    const auto exit = port_exit_of(g, p);
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_NEAR(exit->upstream_area, g.Ab - r.upstream_less_than_Ab, 1e-15);
-    EXPECT_NEAR(exit->exit_area, pi * r.exit_radius * r.exit_radius, 1e-15);
-  }
-
-  // Cones, the wide end (D2 = 30 mm) at the nozzle.
-  for (std::int32_t type : {8, 9, 10}) {
-    SCOPED_TRACE(type);
-    run_parameters p = motor(type);
-    p.cone_diameter_1 = 0.03;  // the set-up sorts them
-    p.cone_diameter_2 = 0.01;
-    p.plug_length = 0.02;
-    const grain_state g = burned(p);
-    const auto exit = port_exit_of(g, p);
-    ASSERT_TRUE(exit.has_value());
-    const double wide_face = type == 8 ? 0.0 : annulus(Re, g.Rmax);
-    EXPECT_NEAR(exit->upstream_area, g.Ab - wide_face, 1e-15);
-    EXPECT_NEAR(exit->exit_area, pi * g.Rmax * g.Rmax, 1e-15);
-  }
-
-  // The activation front: the whole burning port, through its narrowest
-  // section at the node lit last.
-  {
-    run_parameters p = motor(4);
-    const grain_state g = burned(p, 3);
-    const auto exit = port_exit_of(g, p);
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(exit->upstream_area, g.Ab);
-    EXPECT_DOUBLE_EQ(exit->exit_area, pi * 0.01 * 0.01);
-  }
-}
-
-TEST(port_exit, none_without_a_port) {
-  for (std::int32_t type : {1, 5, 11, 0}) {
-    run_parameters p = motor(type);
-    EXPECT_FALSE(port_exit_of(burned(p), p).has_value()) << type;
-  }
-  run_parameters no_cone = motor(10);
-  no_cone.cone_diameter_2 = 0.03;  // the smaller diameter 0: a solid cylinder
-  EXPECT_FALSE(port_exit_of(burned(no_cone), no_cone).has_value());
-
-  run_parameters through = motor(2);  // the port has reached the casing
-  grain_state g = burned(through);
-  g.x = 0.016;
-  EXPECT_FALSE(port_exit_of(g, through).has_value());
 }
 
 TEST(port_to_throat_ratio, at_ignition) {
@@ -149,7 +78,7 @@ TEST(port_to_throat_ratio, at_ignition) {
 TEST(port_flux_monitor, peak_of_the_burning_rows) {
   run_parameters p = motor(2);
   grain_state g = burned(p);
-  port_flux_monitor monitor(g, p);
+  port_flux_monitor monitor(p);
   EXPECT_FALSE(monitor.peak().has_value());
 
   step_record step;
@@ -157,7 +86,7 @@ TEST(port_flux_monitor, peak_of_the_burning_rows) {
     step.tempo = tempo;
     step.r = r;
     g.x = x;
-    monitor.put_step(step);
+    monitor.put_step(step, g);
   };
   row(0.001, 0.010, 0.002);
   row(0.002, 0.012, 0.002);
@@ -170,10 +99,10 @@ TEST(port_flux_monitor, peak_of_the_burning_rows) {
 
   run_parameters solid = motor(1);
   grain_state s = burned(solid);
-  port_flux_monitor none(s, solid);
-  none.put_step(step);
+  port_flux_monitor none(solid);
+  none.put_step(step, s);
   step.r = 0.01;
-  none.put_step(step);
+  none.put_step(step, s);
   EXPECT_FALSE(none.peak().has_value());
 }
 

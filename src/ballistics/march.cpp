@@ -1,11 +1,9 @@
 #include "ballistics/march.h"
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 
-#include "ballistics/nozzle.h"
-#include "ballistics/pressure.h"
+#include "ballistics/chamber_solver.h"
 #include "propellant/burn_rate.h"
 #include "records/format.h"
 
@@ -25,35 +23,14 @@ void take_rate_coefficients(run_parameters& params, const burn_rate_table& table
   step.n = params.n;
 }
 
-// `last` carries the chamber state and burn-rate powers of the latest trial
-// pressure from one solution to the next (see trial_state).
-void solve_step(step_record& step, const run_parameters& params, const run_constants& constants,
-                const grain_state& grain, double p_prev, trial_state& last) {
-  const pressure_problem problem{&params, &constants, p_prev, grain.Ab, grain.free_volume, grain.free_volume_prev};
-  const pressure_solution solution = solve_pressure(problem, step.dp, last);
-  step.p = solution.p;
-  step.iteracoes = solution.iteracoes;
-  evaluate_nozzle(step, constants, chamber_at(params, constants, step.p, last), grain.Ab);
-}
-
-// burn_rate(params.a, params.n, p_prev), with the power of the last trial when
-// the previous step's search ended at p_prev with the same exponent.
-double step_burn_rate(const run_parameters& params, double p_prev, const trial_state& last) {
-  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  if (last.chamber_valid && last.powers_valid && bits(last.chamber.P) == bits(p_prev) && bits(last.n) == bits(params.n)) {
-    return params.a * last.Pn;
-  }
-  return burn_rate(params.a, params.n, p_prev);
-}
-
 // A solved pressure lies above ambient; a search that ran out of iterations or
 // met a trial pressure that is not a number leaves the step at ambient.
 bool pressure_found(const step_record& step, const run_parameters& params) {
   return step.iteracoes <= params.max_iterations && step.p > params.atmospheric_pressure;
 }
 
-void put_row(step_sink& rows, const step_record& step, run_totals& totals) {
-  rows.put_step(step);
+void put_row(step_sink& rows, const step_record& step, const grain_state& grain, run_totals& totals) {
+  rows.put_step(step, grain);
   ++totals.row_count;
 }
 
@@ -67,7 +44,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
 
   run_totals totals;
   step_record step;
-  trial_state last;
+  chamber_solver chamber(params, constants);
   step.p = pa;
   step.x = grain.x;
   double p_prev = pa;
@@ -79,7 +56,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
     take_rate_coefficients(params, table, p_prev, step);
-    step.r = step_burn_rate(params, p_prev, last);
+    step.r = chamber.burn_rate_at(p_prev);
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
     step.x = grain.x;
@@ -89,7 +66,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       burned_out = true;
       break;
     }
-    solve_step(step, params, constants, grain, p_prev, last);
+    chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
     if (!pressure_found(step, params)) {
       if (totals.unconverged_steps == 0) totals.first_unconverged_time = step.tempo;
       ++totals.unconverged_steps;
@@ -100,9 +77,11 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     if (step.Fd >= totals.max_thrust) totals.max_thrust = step.Fd;
     if (step.p >= totals.max_pressure) totals.max_pressure = step.p;
     if (step.p > pa) totals.pressure_time_integral += step.p * dt;
-    put_row(rows, step, totals);
+    put_row(rows, step, grain, totals);
 
-    if (burn_end_test(grain, params, console)) {
+    const burn_end end = burn_end_test(grain, params);
+    if (end.ends) {
+      if (!end.line.empty()) write_free_form(console, {end.line});
       burned_out = true;
       break;
     }
@@ -112,7 +91,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   write_free_form(console, {" ::: DESPRESSURIZOU :::"});
   if (!burned_out) totals.end = march_end::burn_cut;
 
-  if (kind_of_grain(params) == grain_kind::activation_front) {
+  if (!depressurises(grain)) {
     totals.end_time = step.tempo;
     totals.burnout_time = totals.end_time;
   } else {
@@ -129,11 +108,11 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       take_rate_coefficients(params, table, p_prev, step);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
-      solve_step(step, params, constants, grain, p_prev, last);
+      chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
 
       totals.total_impulse += step.Fd * dt;
       totals.mass_flow_sum += step.fmt;
-      put_row(rows, step, totals);
+      put_row(rows, step, grain, totals);
 
       if (step.Fd <= tail_off_thrust) {
         tail_off_ended = true;

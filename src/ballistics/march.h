@@ -1,5 +1,5 @@
 // The time march: the burning phase, then the depressurisation of the chamber
-// (not for the activation-front grain), one row per step, and the run totals.
+// (for a grain that depressurises), one row per step, and the run totals.
 #pragma once
 
 #include "grain/grain.h"

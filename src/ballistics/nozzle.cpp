@@ -13,10 +13,6 @@ double stagnation_ratio(double k, double Me) { return 1 + (k - 1) / 2 * (Me * Me
 
 }  // namespace
 
-double exit_mach(double P, double pa, double k) {
-  return std::sqrt((cr_pow(P / pa, (k - 1) / k) - 1) / (k - 1) * 2);
-}
-
 double exit_mach(const power_base& P, const power_base& pa, double k) {
   return std::sqrt((cr_pow(power_base_of_quotient(P, pa), (k - 1) / k) - 1) / (k - 1) * 2);
 }
@@ -37,12 +33,6 @@ chamber_state evaluate_chamber(const run_parameters& params, const run_constants
   c.Me = exit_mach(P, pa, c.gas.k);
   c.mass_flow = nozzle_mass_flow(c.P, c.Me, c.gas.k, c.RT, params.Cd, constants.throat_area);
   return c;
-}
-
-void evaluate_nozzle(step_record& step, const run_parameters& params, const run_constants& constants,
-                     double p, double Ab) {
-  evaluate_nozzle(step, constants,
-                  evaluate_chamber(params, constants, power_base_of(p), power_base_of(params.atmospheric_pressure)), Ab);
 }
 
 void evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber, double Ab) {

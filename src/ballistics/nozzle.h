@@ -10,11 +10,9 @@
 
 namespace tervol {
 
-// Exit Mach number for chamber pressure P and ambient pressure pa (Pa):
-// sqrt(2 / (k - 1) * ((P / pa)^((k - 1) / k) - 1)). 0 at P = pa; NaN when P < pa.
-double exit_mach(double P, double pa, double k);
-
-// The same from the shared logarithms of P and pa: exit_mach(P.x, pa.x, k).
+// Exit Mach number for chamber pressure P.x and ambient pressure pa.x (Pa), from
+// their shared logarithms: sqrt(2 / (k - 1) * ((P / pa)^((k - 1) / k) - 1)).
+// 0 at P = pa; NaN when P < pa.
 double exit_mach(const power_base& P, const power_base& pa, double k);
 
 // Throat mass flow, kg/s, for chamber pressure P (Pa), exit Mach Me, heat
@@ -41,13 +39,10 @@ struct chamber_state {
 chamber_state evaluate_chamber(const run_parameters& params, const run_constants& constants, const power_base& P,
                                const power_base& pa);
 
-// Fills fmt (kg/s), Ve (m/s), Fd (N), Is (s), Cf and K of `step` at the solved
-// pressure p (Pa) and burning area Ab (m2; 0 once the grain has burned out).
-// With zero mass flow (p = pa) every flow value, Cf and Is are 0.
-void evaluate_nozzle(step_record& step, const run_parameters& params, const run_constants& constants,
-                     double p, double Ab);
-
-// The same from the chamber state at the solved pressure (chamber.P).
+// Fills fmt (kg/s), Ve (m/s), Fd (N), Is (s), Cf and K of `step` from the
+// chamber state at the solved pressure (chamber.P) and the burning area Ab (m2;
+// 0 once the grain has burned out). With zero mass flow (P = pa) every flow
+// value, Cf and Is are 0.
 void evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber, double Ab);
 
 }  // namespace tervol

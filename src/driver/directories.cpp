@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "grain/grain.h"
 #include "platform/os.h"
 #include "records/error.h"
 
@@ -25,7 +26,7 @@ void require_directory(const std::string& name, const std::string& use) {
 
 void check_directories(const run_parameters& params) {
   require_directory("./output/", "a execução grava nele todos os seus arquivos (crie-o antes de executar)");
-  if (kind_of_grain(params) == grain_kind::activation_front && params.freq > 0)
+  if (burns_by_nodes(params) && params.freq > 0)
     require_directory("./temp/",
                       "o grão tipo 4 grava nele os quadros da animação (crie-o, ou desligue a animação com freq = 0)");
 }

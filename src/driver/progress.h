@@ -8,7 +8,6 @@
 #include <string>
 
 #include "grain/grain.h"
-#include "model/run_parameters.h"
 #include "model/step.h"
 
 namespace tervol {
@@ -19,18 +18,12 @@ std::string progress_text(const step_record& step, double burned_share);
 
 class progress_meter : public step_sink {
  public:
-  // `grain` as grain_setup left it; it is read again at every step.
-  progress_meter(const grain_state& grain, const run_parameters& params, bool shown);
-  void put_step(const step_record& step) override;
+  explicit progress_meter(bool shown);
+  void put_step(const step_record& step, const grain_state& grain) override;
   // Takes the line away; called when the march ends.
   void finish();
 
  private:
-  double burned_share(const step_record& step) const;
-
-  const grain_state& grain_;
-  grain_kind grain_kind_;
-  double web_ = 0;  // burned distance at which the grain has burned through, m
   bool shown_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
+#include "input/refusals.h"
 #include "input/validation.h"
 #include "platform/os.h"
 #include "records/error.h"
@@ -36,8 +38,8 @@ namespace {
 class row_fan_out : public step_sink {
  public:
   void add(step_sink& sink) { sinks_.push_back(&sink); }
-  void put_step(const step_record& step) override {
-    for (step_sink* sink : sinks_) sink->put_step(step);
+  void put_step(const step_record& step, const grain_state& grain) override {
+    for (step_sink* sink : sinks_) sink->put_step(step, grain);
   }
 
  private:
@@ -52,24 +54,32 @@ void run_sequence() {
   check_title(params);
   check_directories(params);
   const output_directory_lock lock;
+  check_activation_front(params);
 
   run_constants constants;
   constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
 
-  grain_state grain = grain_setup(params, console());
+  grain_state grain = grain_setup(params);
+  for (const grain_setup_note& note : grain_setup_notes(grain)) {
+    if (note.count) {
+      write_free_form(console(), {note.label, static_cast<std::int32_t>(note.value)});
+    } else {
+      write_free_form(console(), {note.label, note.value});
+    }
+  }
 
   time_history_table history(params);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
-  port_flux_monitor flux(grain, params);
-  progress_meter progress(grain, params, stderr_is_terminal());
-  front_animation animation(grain, params);
+  port_flux_monitor flux(params);
+  progress_meter progress(stderr_is_terminal());
+  front_animation animation(params);
   row_fan_out rows;
   rows.add(history);
   rows.add(curve);
   rows.add(flux);
   rows.add(progress);
-  const bool animated = kind_of_grain(params) == grain_kind::activation_front;
+  const bool animated = burns_by_nodes(params);
   if (animated) rows.add(animation);
   run_totals totals = time_march(params, table, grain, constants, rows, console());
   progress.finish();
@@ -92,7 +102,7 @@ void run_sequence() {
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
                motor_designation(totals, curve, params.time_step), warnings);
   if (animated) {
-    if (params.freq > 0) animation.write_animation();
+    if (params.freq > 0) animation.write_animation(grain);
     animation.remove_files();
   }
   print_design_warnings(warnings);

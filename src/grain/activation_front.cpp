@@ -4,14 +4,9 @@
 // area and free volume are sums over the segments between neighbouring nodes.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
-#include <string>
 
 #include "grain/families.h"
-#include "records/error.h"
-#include "records/format.h"
-#include "records/text.h"
 
 namespace tervol {
 
@@ -22,39 +17,19 @@ constexpr double burnout_area = static_cast<double>(1.0e-12f);
 
 }  // namespace
 
-void activation_front_setup(grain_state& grain, const run_parameters& params, record_sink& console) {
+void activation_front_setup(grain_state& grain, const run_parameters& params) {
   const double L = params.grain_length;
   const double step_length = params.activation_rate * params.time_step;  // front travel per step, m
-  const std::string file = trimmed(params.parameter_file_name);
-  const long line = params.line_of[parameter_field::activation_rate];
-
-  if (!(step_length > 0)) {
-    throw input_error(file, line,
-                      "taxa de ativação vezes passo de tempo deve ser positiva (activation_rate = " +
-                          shown_real(params.activation_rate) + ", time_step = " + shown_real(params.time_step) + ")");
-  }
   const double steps = L / step_length;
-  // trunc(steps) + 1 must be a count of at least one node that fits 32 bits.
-  constexpr double count_limit = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-  if (!std::isfinite(steps) || !(steps < count_limit) || !(steps > -1)) {
-    throw input_error(file, line,
-                      "o comprimento do grão dividido por taxa de ativação vezes passo de tempo não dá um "
-                      "número de nós válido (grain_length = " +
-                          shown_real(L) + ", activation_rate = " + shown_real(params.activation_rate) +
-                          ", time_step = " + shown_real(params.time_step) + ")");
-  }
-
-  grain.ativacao = static_cast<std::int32_t>(std::trunc(steps)) + 1;
-  grain.node_radius.assign(static_cast<std::size_t>(grain.ativacao), 0.0);
-  grain.delta_grao = L / grain.ativacao;
-  write_free_form(console, {"delta_grao = ", grain.delta_grao});
-  write_free_form(console, {"ativacao = ", grain.ativacao});
+  grain.node_count = static_cast<std::int32_t>(std::trunc(steps)) + 1;
+  grain.node_radius.assign(static_cast<std::size_t>(grain.node_count), 0.0);
+  grain.node_spacing = L / grain.node_count;
   for (double& radius : grain.node_radius) radius = grain.Ri;
   grain.burnout_node = 0;
 }
 
 bool activation_front_advance(grain_state& grain, double dx, std::int32_t i) {
-  const std::int32_t n = grain.ativacao;
+  const std::int32_t n = grain.node_count;
   const double Re = grain.Re;
   // node_radius[j - 1] is node j.
   double* const radius = grain.node_radius.data();
@@ -103,8 +78,8 @@ bool activation_front_advance(grain_state& grain, double dx, std::int32_t i) {
   // Each node that burned out in this step counts once with the outer radius.
   if (k > k_prev) S = S + (k - k_prev) * Re;
 
-  grain.Ab = 2 * std::numbers::pi * grain.delta_grao * S;
-  grain.free_volume = std::numbers::pi * grain.delta_grao * Q;
+  grain.Ab = 2 * std::numbers::pi * grain.node_spacing * S;
+  grain.free_volume = std::numbers::pi * grain.node_spacing * Q;
 
   return grain.Ab > burnout_area;
 }

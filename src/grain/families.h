@@ -17,10 +17,10 @@ inline double square(double v) { return v * v; }
 // current x (types outside 1..10 keep their set-up values).
 void tubular_advance(grain_state& grain, const run_parameters& params);
 
-// Type 4: node count, spacing and node radii; writes "delta_grao = " and
-// "ativacao = " to `console`. Throws run_error for an activation step that is
-// not positive or a node count that does not fit a 32-bit integer.
-void activation_front_setup(grain_state& grain, const run_parameters& params, record_sink& console);
+// Type 4: node count, spacing and node radii. The activation step must be
+// positive and give a node count that fits a 32-bit integer
+// (check_activation_front refuses the others).
+void activation_front_setup(grain_state& grain, const run_parameters& params);
 
 // Type 4, step i with increment dx (m): advances and clamps the nodes, sums
 // the area and the volume. False when the area has vanished (the burn is over

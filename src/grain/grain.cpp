@@ -1,9 +1,11 @@
-// The four grain operations and their dispatch over the grain types. The
-// geometry of each family lives in its own file (tubular, activation_front,
-// truncated_cone); the set-up of the tubular types, the end tests and the
-// loaded masses are short enough to stand here.
+// The grain operations and their dispatch over the grain types. The geometry
+// of each family lives in its own file (tubular, activation_front,
+// truncated_cone) and the port exit in port.cpp; the set-up of the tubular
+// types, the end tests, the web and the loaded masses are short enough to
+// stand here.
 #include "grain/grain.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "grain/families.h"
@@ -17,21 +19,39 @@ using std::numbers::pi;
 // Below this area a cone grain has burned out: the single-precision 1.0e-14.
 constexpr double cone_burnout_area = static_cast<double>(1.0e-14f);
 
+// The burned distance at which the grain has burned through, by grain type:
+// the smallest of the distances its burning faces can travel.
+double web_of(const grain_state& grain, const run_parameters& params) {
+  const double L = params.grain_length;
+  const double Re = grain.Re, Ri = grain.Ri;
+  switch (grain.kind) {
+    case grain_kind::cigarette: return L;                                  // one end face
+    case grain_kind::solid_cylinder: return std::min(Re, L / 2);           // outer surface and both ends
+    case grain_kind::tube_port_ends: return std::min(Re - Ri, L / 2);      // port and both ends
+    case grain_kind::tube_port_one_end: return std::min(Re - Ri, L);       // port and one end
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
+    case grain_kind::cone_plug: return Re - grain.Rmin;  // the narrow end of the cone reaches Re
+    default: return grain.burn_limit;                    // 2, 3: the port's own limit
+  }
+}
+
 }  // namespace
 
-grain_state grain_setup(run_parameters& params, record_sink& console) {
+grain_state grain_setup(run_parameters& params) {
   const double De = params.grain_outer_diameter;
   const double Di = params.grain_core_diameter;
   const double L = params.grain_length;
 
   grain_state grain;
+  grain.kind = kind_of_grain(params);
   grain.Ab = pi * square(De) / 4;  // the end face
   grain.Ri = Di / 2;
   grain.Re = De / 2;
   grain.x = 0;
 
   double V0 = 0;
-  switch (kind_of_grain(params)) {
+  switch (grain.kind) {
     case grain_kind::tube_port:
       V0 = pi * L * square(Di) / 4;
       grain.burn_limit = grain.Re - grain.Ri;
@@ -42,7 +62,7 @@ grain_state grain_setup(run_parameters& params, record_sink& console) {
       grain.burn_limit = (De - Di) / 4;  // half the web: both sides burn
       break;
     case grain_kind::activation_front:
-      activation_front_setup(grain, params, console);
+      activation_front_setup(grain, params);
       V0 = pi * L * square(Di) / 4;
       grain.burn_limit = L;
       break;
@@ -58,11 +78,18 @@ grain_state grain_setup(run_parameters& params, record_sink& console) {
   }
   grain.initial_free_volume = V0;
   grain.free_volume = V0;
+  grain.web = web_of(grain, params);
   return grain;
 }
 
+std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain) {
+  if (grain.kind != grain_kind::activation_front) return {};
+  return {{"delta_grao = ", grain.node_spacing, false},
+          {"ativacao = ", static_cast<double>(grain.node_count), true}};
+}
+
 bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i) {
-  switch (kind_of_grain(params)) {
+  switch (grain.kind) {
     case grain_kind::activation_front:
       return activation_front_advance(grain, dx, i);
     case grain_kind::cone:
@@ -76,37 +103,39 @@ bool grain_advance(grain_state& grain, const run_parameters& params, double r, d
   }
 }
 
-bool burn_end_test(const grain_state& grain, const run_parameters& params, record_sink& console) {
-  switch (kind_of_grain(params)) {
+burn_end burn_end_test(const grain_state& grain, const run_parameters& params) {
+  switch (grain.kind) {
     case grain_kind::solid_cylinder:
-      return grain.Ab < params.tolerance;  // the tolerance read as an area, m2
+      return {grain.Ab < params.tolerance, {}};  // the tolerance read as an area, m2
     case grain_kind::tube_port_ends:
     case grain_kind::tube_port_one_end: {
       // Type 7 burns from one end only, so its length limit is L, yet its
       // message is the same as type 6's.
-      const double length_limit = kind_of_grain(params) == grain_kind::tube_port_ends ? params.grain_length / 2
-                                                                                       : params.grain_length;
-      if (grain.x >= grain.Re - grain.Ri) {
-        write_free_form(console, {"x > (Re-Ri)"});
-        return true;
-      }
-      if (grain.x >= length_limit) {
-        write_free_form(console, {"x > L/2"});
-        return true;
-      }
-      return false;
+      const double length_limit =
+          grain.kind == grain_kind::tube_port_ends ? params.grain_length / 2 : params.grain_length;
+      if (grain.x >= grain.Re - grain.Ri) return {true, "x > (Re-Ri)"};
+      if (grain.x >= length_limit) return {true, "x > L/2"};
+      return {false, {}};
     }
     case grain_kind::cone:
     case grain_kind::cone_ends:
     case grain_kind::cone_plug:
-      if (grain.Ab < cone_burnout_area) {
-        write_free_form(console, {"Ab = 0"});
-        return true;
-      }
-      return false;
+      if (grain.Ab < cone_burnout_area) return {true, "Ab = 0"};
+      return {false, {}};
     default:  // 1, 2, 3, 4 and any type outside 1..10
-      return grain.x > grain.burn_limit;
+      return {grain.x > grain.burn_limit, {}};
   }
+}
+
+bool depressurises(const grain_state& grain) { return grain.kind != grain_kind::activation_front; }
+
+bool burns_by_nodes(const run_parameters& params) { return kind_of_grain(params) == grain_kind::activation_front; }
+
+double burned_web_share(const grain_state& grain) {
+  if (grain.kind == grain_kind::activation_front) {
+    return grain.node_count > 0 ? static_cast<double>(grain.burnout_node) / grain.node_count : 0;
+  }
+  return grain.web > 0 ? grain.x / grain.web : 0;
 }
 
 std::optional<double> loaded_propellant_mass(const run_parameters& params) {
@@ -136,6 +165,11 @@ std::optional<double> loaded_propellant_mass(const run_parameters& params) {
     default:
       return std::nullopt;
   }
+}
+
+double grain_length_of(const run_parameters& params) {
+  if (kind_of_grain(params) == grain_kind::cone_plug) return params.grain_length + params.plug_length;
+  return params.grain_length;
 }
 
 }  // namespace tervol

@@ -1,20 +1,23 @@
-// The propellant grain: burning area and free chamber volume as functions of the
-// burned distance x for the ten grain types, the end of the burn, and the loaded
-// propellant mass. One family per file (tubular, activation_front,
-// truncated_cone) behind the four operations below.
+// The propellant grain, the one place that knows its shape: the burning area
+// and free chamber volume as functions of the burned distance x for the ten
+// grain types, the end of the burn, the share of the web burned, where the gas
+// leaves the port, the loaded propellant mass and the grain's length. One
+// family per file (tubular, activation_front, truncated_cone) behind the
+// operations below; nothing outside src/grain/ asks for the grain type.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/run_parameters.h"
-#include "records/format.h"
+#include "model/step.h"
 
 namespace tervol {
 
 struct grain_state {
+  grain_kind kind = grain_kind::cigarette;  // field 6 as read (a number outside 1..10 kept)
   double x = 0;                    // burned distance, m
   double Ab = 0;                   // burning area, m2
   double free_volume = 0;          // free chamber volume, m3
@@ -23,6 +26,7 @@ struct grain_state {
   double Re = 0;                   // outer radius, m
   double Ri = 0;                   // port radius, m
   double burn_limit = 0;           // x beyond which the generic end test fires, m
+  double web = 0;                  // burned distance at which the grain has burned through, m
 
   // Truncated-cone grains (types 8 to 10).
   double Rmax = 0;
@@ -31,18 +35,29 @@ struct grain_state {
   bool cone_length_set = false;
 
   // Activation-front grain (type 4).
-  std::int32_t ativacao = 0;        // node count
-  double delta_grao = 0;            // node spacing, m
+  std::int32_t node_count = 0;      // nodes along the port ("ativacao" on the console)
+  double node_spacing = 0;          // m ("delta_grao" on the console)
   std::vector<double> node_radius;  // port radius at node j (index j - 1), m
   std::int32_t burnout_node = 0;    // highest node that reached Re
 };
 
 // Prepares the grain before the burn: x = 0, Re, Ri, the starting Ab and V0.
 // Types 8 to 10 sort the two cone diameters of `params` (cone_diameter_2 the
-// larger); type 4 writes its two set-up lines to `console` and throws
-// run_error when activation_rate * time_step is not positive or gives a node
-// count that is not finite or does not fit a 32-bit integer.
-grain_state grain_setup(run_parameters& params, record_sink& console);
+// larger). For type 4 the activation step must have been checked
+// (check_activation_front).
+grain_state grain_setup(run_parameters& params);
+
+// A value the set-up reports on the console before the burn, "label value":
+// an integer count or a real.
+struct grain_setup_note {
+  std::string_view label;
+  double value;
+  bool count;
+};
+
+// Type 4's node spacing ("delta_grao = ") and node count ("ativacao = "), in
+// that order; nothing for the other types.
+std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain);
 
 // Updates Ab (m2) and free_volume (m3) after x has been increased by dx (m) in
 // burning step i; dx = r * time_step, r the step's burn rate (m/s). The end
@@ -52,11 +67,69 @@ grain_state grain_setup(run_parameters& params, record_sink& console);
 // before this step is solved.
 bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i);
 
-// Whether the burning phase ends after this step's row; may write the end line
-// ("x > (Re-Ri)", "x > L/2", "Ab = 0") to `console` first.
-bool burn_end_test(const grain_state& grain, const run_parameters& params, record_sink& console);
+// Whether the burning phase ends after this step's row, and the line that says
+// why ("x > (Re-Ri)", "x > L/2", "Ab = 0"; empty for none).
+struct burn_end {
+  bool ends;
+  std::string_view line;
+};
+burn_end burn_end_test(const grain_state& grain, const run_parameters& params);
+
+// Whether the chamber empties through the nozzle after the burn (the
+// depressurisation phase): every type but the activation front, whose run ends
+// with its burn.
+bool depressurises(const grain_state& grain);
+
+// Whether the grain burns node by node (type 4), the grain of the burning-front
+// animation.
+bool burns_by_nodes(const run_parameters& params);
+
+// Burning area and free chamber volume after the latest update, m2 and m3.
+inline double burning_area_of(const grain_state& grain) { return grain.Ab; }
+inline double free_volume_of(const grain_state& grain) { return grain.free_volume; }
+
+// The burned share of the web (may pass 1 at the last step; 0 for a grain
+// without a web): the burned distance over the smallest distance the burning
+// faces can travel, and for type 4 the share of the nodes burned out.
+double burned_web_share(const grain_state& grain);
+
+// Where the gas of a grain with a port leaves the port towards the nozzle: the
+// burning area whose gas flows through that section (m2) and the section's
+// area (m2).
+struct port_exit {
+  double upstream_area;
+  double exit_area;
+};
+
+// The port exit of the grain as it stands after a step's geometry update, or
+// no value when the grain has no port (types 1 and 5, type 10 without a cone,
+// types outside 1..10) or the port has burned through to the casing.
+// Tubes (2, 3, 4, 6, 7): the exit is the port's end at the nozzle; upstream
+// burn the port wall and, where the ends burn, the end face at the head (type
+// 7's one burning end is taken to be at the head, the larger flux). The outer
+// surface of type 3 sends its gas along the casing, not through the port. Type
+// 4's port is narrowest at the node lit last; the whole flow is taken through
+// that section. Cone ports (8, 9, 10) are taken to widen towards the nozzle (so
+// type 10's plug closes the head): the exit is the wide end, and every burning
+// area but the wide end face is upstream.
+std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params);
+
+// The area of the port's exit section before the first step (m2), or no value
+// for a grain without a port.
+std::optional<double> initial_port_exit_area(const run_parameters& params);
 
 // Loaded propellant mass, kg; no value for a grain type outside 1..10.
 std::optional<double> loaded_propellant_mass(const run_parameters& params);
+
+// The grain's length, m: L, and for type 10 the plug as well.
+double grain_length_of(const run_parameters& params);
+
+// Receives every row of the march, in step order, with the grain as the march
+// left it for that row.
+class step_sink {
+ public:
+  virtual ~step_sink() = default;
+  virtual void put_step(const step_record& step, const grain_state& grain) = 0;
+};
 
 }  // namespace tervol

@@ -1,5 +1,5 @@
 // The values of one time step (one row of the time-history table), the totals
-// of the run, in SI units, and the interface that receives the rows.
+// of the run, in SI units.
 #pragma once
 
 #include <cstdint>
@@ -48,13 +48,6 @@ struct run_totals {
   std::int64_t unconverged_steps = 0;
   double first_unconverged_time = 0;  // s
   march_end end = march_end::complete;
-};
-
-// Receives every row of the march, in step order.
-class step_sink {
- public:
-  virtual ~step_sink() = default;
-  virtual void put_step(const step_record& step) = 0;
 };
 
 }  // namespace tervol

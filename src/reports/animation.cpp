@@ -55,30 +55,29 @@ void set_frame_name(std::string& text, std::int32_t k) {
   write_to_text(text, *format, items);
 }
 
-front_animation::front_animation(const grain_state& grain, const run_parameters& params)
-    : grain_(grain), params_(params) {}
+front_animation::front_animation(const run_parameters& params) : params_(params) {}
 
-void front_animation::put_step(const step_record& step) {
-  if (params_.freq > 0 && step.i % params_.freq == 0) write_frame();
+void front_animation::put_step(const step_record& step, const grain_state& grain) {
+  if (params_.freq > 0 && step.i % params_.freq == 0) write_frame(grain);
 }
 
-void front_animation::write_frame() {
+void front_animation::write_frame(const grain_state& grain) {
   frame_count_ = frame_count_ + 1;
   // Frames from 100000 on are written over frame 99999's file.
   text_file frame(frame_path(frame_count_));
-  const std::int32_t n = grain_.ativacao;
+  const std::int32_t n = grain.node_count;
   for (std::int32_t j = 1; j <= n; ++j) {
-    write_free_form(frame, {(j - 1) * grain_.delta_grao, grain_.node_radius[j - 1]});
+    write_free_form(frame, {(j - 1) * grain.node_spacing, grain.node_radius[j - 1]});
   }
   // The closing line takes the outline to the end of the grain at L.
-  write_free_form(frame, {n * grain_.delta_grao, grain_.node_radius[n - 1]});
+  write_free_form(frame, {n * grain.node_spacing, grain.node_radius[n - 1]});
   frame.close();
 }
 
-void front_animation::write_animation() {
+void front_animation::write_animation(const grain_state& grain) {
   const double L = params_.grain_length;
-  const double Ri = grain_.Ri;
-  const double Re = grain_.Re;
+  const double Ri = grain.Ri;
+  const double Re = grain.Re;
 
   {
     text_file outline(outline_path());

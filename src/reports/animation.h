@@ -24,22 +24,20 @@ void set_frame_name(std::string& text, std::int32_t k);
 // per node and a closing line at L.
 class front_animation : public step_sink {
  public:
-  // `grain` as grain_setup left it; it is read again at every row.
-  front_animation(const grain_state& grain, const run_parameters& params);
-  void put_step(const step_record& step) override;
+  explicit front_animation(const run_parameters& params);
+  void put_step(const step_record& step, const grain_state& grain) override;
 
-  // "./temp/grao.txt", the animation script of the frames written so far, and
-  // one plotter run on it.
-  void write_animation();
+  // "./temp/grao.txt" (the outline of `grain`'s port and casing), the
+  // animation script of the frames written so far, and one plotter run on it.
+  void write_animation(const grain_state& grain);
   // Removes the frame files and the outline this run wrote, and nothing else.
   void remove_files();
 
   std::int32_t frame_count() const { return frame_count_; }
 
  private:
-  void write_frame();
+  void write_frame(const grain_state& grain);
 
-  const grain_state& grain_;
   const run_parameters& params_;
   std::int32_t frame_count_ = 0;  // frames written so far
   bool outline_written_ = false;  // "./temp/grao.txt" written by this run

@@ -560,8 +560,7 @@ std::string write_eng_file(const run_parameters& params, const run_totals& total
   const nfpa_burn burn = nfpa_burn_of(polyline);
 
   const double mass = *loaded_mass;
-  double length = params.grain_length;
-  if (kind_of_grain(params) == grain_kind::cone_plug) length = params.grain_length + params.plug_length;
+  const double length = grain_length_of(params);
 
   text_file file(name);
   file.put_record("; tervol: curva de empuxo do motor no formato RASP");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "grain/grain.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 
@@ -55,7 +56,9 @@ class thrust_curve : public step_sink {
   static constexpr double store_tolerance = 1e-4;  // of the highest thrust so far
   static constexpr double no_thrust = 1e-6;        // N
 
-  void put_step(const step_record& step) override;
+  void put_step(const step_record& step);
+  // The curve needs no grain.
+  void put_step(const step_record& step, const grain_state&) override { put_step(step); }
 
   // Whether any row had a thrust.
   bool has_thrust() const { return peak_ > 0; }

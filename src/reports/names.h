@@ -1,6 +1,6 @@
 // The names of the output files: "./output/" followed by the run's title with
-// its leading and trailing blanks removed, and the check that such a title
-// cannot lead a file out of "./output/"; the names of the working files in
+// its leading and trailing blanks removed (check_title of input/refusals.h
+// keeps such a title inside "./output/"); the names of the working files in
 // "./temp/".
 #pragma once
 
@@ -16,11 +16,5 @@ std::string output_name(const run_parameters& params, std::string_view suffix);
 
 // "./temp/" + name, the directory of the animation's working files.
 std::string temp_name(std::string_view name);
-
-// Throws run_error, naming the parameter file and the title's line, when the
-// trimmed title holds a "/" or "\" (the output files would leave "./output/")
-// or a control byte (below 32, or 127: a NUL would cut every name short).
-// The driver calls it before any file is written.
-void check_title(const run_parameters& params);
 
 }  // namespace tervol

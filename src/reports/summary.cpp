@@ -19,8 +19,6 @@ namespace {
 
 using std::numbers::pi;
 
-double square(double v) { return v * v; }
-
 // v with `decimals` digits after the point, '.' whatever the locale; "-" for a
 // value that is not a number or is infinite.
 std::string decimal(double v, int decimals) {
@@ -75,82 +73,15 @@ std::string screen(double x, double y) { return "screen " + decimal(x, 3) + ", "
 
 }  // namespace
 
-std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params) {
-  const double L = params.grain_length;
-  const double Re = grain.Re;
-  const double x = grain.x;
-  double upstream = 0;
-  double exit_radius = 0;
-  const grain_kind kind = kind_of_grain(params);
-  switch (kind) {
-    case grain_kind::tube_port:
-    case grain_kind::tube_all_faces:
-    case grain_kind::tube_port_ends:
-    case grain_kind::tube_port_one_end: {
-      const double R = grain.Ri + x;
-      const double outer = kind == grain_kind::tube_all_faces ? Re - x : Re;  // type 3 also burns from outside
-      if (!(R < outer)) return std::nullopt;
-      const double head_end = pi * (square(outer) - square(R));
-      switch (kind) {
-        case grain_kind::tube_port: upstream = 2 * pi * R * L; break;
-        case grain_kind::tube_all_faces:
-        case grain_kind::tube_port_ends: upstream = 2 * pi * R * std::max(0.0, L - 2 * x) + head_end; break;
-        default: upstream = 2 * pi * R * std::max(0.0, L - x) + head_end; break;
-      }
-      exit_radius = R;
-      break;
-    }
-    case grain_kind::activation_front: {
-      if (grain.node_radius.empty()) return std::nullopt;
-      exit_radius = grain.node_radius.back();  // the node lit last is the narrowest
-      if (!(exit_radius < Re)) return std::nullopt;
-      upstream = grain.Ab;
-      break;
-    }
-    case grain_kind::cone:
-    case grain_kind::cone_ends:
-    case grain_kind::cone_plug: {
-      if (kind == grain_kind::cone_plug && !(std::min(params.cone_diameter_1, params.cone_diameter_2) > 0))
-        return std::nullopt;  // no cone: a solid cylinder burning from one end
-      if (!(grain.Rmin < Re)) return std::nullopt;
-      exit_radius = std::min(grain.Rmax, Re);
-      upstream = grain.Ab;
-      if (kind != grain_kind::cone && grain.Rmax < Re) upstream -= pi * (square(Re) - square(grain.Rmax));
-      upstream = std::max(0.0, upstream);
-      break;
-    }
-    default:
-      return std::nullopt;
-  }
-  const double exit_area = pi * square(exit_radius);
-  if (!(exit_area > 0)) return std::nullopt;
-  return port_exit{upstream, exit_area};
-}
-
 std::optional<double> initial_port_to_throat_ratio(const run_parameters& params, const run_constants& constants) {
-  double D = 0;
-  switch (kind_of_grain(params)) {
-    case grain_kind::tube_port:
-    case grain_kind::tube_all_faces:
-    case grain_kind::activation_front:
-    case grain_kind::tube_port_ends:
-    case grain_kind::tube_port_one_end: D = params.grain_core_diameter; break;
-    case grain_kind::cone:
-    case grain_kind::cone_ends:
-    case grain_kind::cone_plug:
-      if (kind_of_grain(params) == grain_kind::cone_plug &&
-          !(std::min(params.cone_diameter_1, params.cone_diameter_2) > 0))
-        return std::nullopt;
-      D = std::max(params.cone_diameter_1, params.cone_diameter_2);  // the wide end faces the nozzle
-      break;
-    default: return std::nullopt;
-  }
-  return pi * D * D / 4 / constants.throat_area;
+  const std::optional<double> area = initial_port_exit_area(params);
+  if (!area) return std::nullopt;
+  return *area / constants.throat_area;
 }
 
-void port_flux_monitor::put_step(const step_record& step) {
+void port_flux_monitor::put_step(const step_record& step, const grain_state& grain) {
   if (!(step.r > 0)) return;  // nothing burns in the depressurisation phase
-  const std::optional<port_exit> exit = port_exit_of(grain_, params_);
+  const std::optional<port_exit> exit = port_exit_of(grain, params_);
   if (!exit) return;
   const double flux = params_.propellant_density * step.r * exit->upstream_area / exit->exit_area;
   if (!std::isfinite(flux)) return;

@@ -30,27 +30,6 @@ inline constexpr double min_port_to_throat_ratio = 2.0;
 // 2 lb/(in2 s). kg/(m2 s).
 inline constexpr double port_mass_flux_limit = 1406.0;
 
-// Where the gas of a grain with a port leaves the port towards the nozzle: the
-// burning area whose gas flows through that section (m2) and the section's
-// area (m2).
-struct port_exit {
-  double upstream_area;
-  double exit_area;
-};
-
-// The port exit of the grain as it stands after a step's geometry update, or
-// no value when the grain has no port (types 1 and 5, type 10 without a cone,
-// types outside 1..10) or the port has burned through to the casing.
-// Tubes (2, 3, 4, 6, 7): the exit is the port's end at the nozzle; upstream
-// burn the port wall and, where the ends burn, the end face at the head (type
-// 7's one burning end is taken to be at the head, the larger flux). The outer
-// surface of type 3 sends its gas along the casing, not through the port. Type
-// 4's port is narrowest at the node lit last; the whole flow is taken through
-// that section. Cone ports (8, 9, 10) are taken to widen towards the nozzle (so
-// type 10's plug closes the head): the exit is the wide end, and every burning
-// area but the wide end face is upstream.
-std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params);
-
 // The ratio of the port's exit section to the throat area before the first
 // step, or no value for a grain without a port.
 std::optional<double> initial_port_to_throat_ratio(const run_parameters& params, const run_constants& constants);
@@ -64,16 +43,14 @@ struct flux_peak {
 // Watches the burning rows of the march beside the table: at each row, the
 // mass of propellant burning upstream of the port exit per second (density
 // times the step's burn rate times the upstream area), over the exit section.
-// It reads the grain as the march left it for that row.
 class port_flux_monitor : public step_sink {
  public:
-  port_flux_monitor(const grain_state& grain, const run_parameters& params) : grain_(grain), params_(params) {}
-  void put_step(const step_record& step) override;
+  explicit port_flux_monitor(const run_parameters& params) : params_(params) {}
+  void put_step(const step_record& step, const grain_state& grain) override;
   // No value when no burning row had a port.
   std::optional<flux_peak> peak() const { return peak_; }
 
  private:
-  const grain_state& grain_;
   const run_parameters& params_;
   std::optional<flux_peak> peak_;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "grain/grain.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 #include "records/format.h"
@@ -41,7 +42,9 @@ class time_history_table : public step_sink {
   // One row from SI values: r, fmt and x times 1000, p times 1e-5; K (already
   // Ab / throat_area) and the others as they are. Values that do not fit show
   // as asterisks.
-  void put_step(const step_record& step) override;
+  void put_step(const step_record& step);
+  // The table needs no grain.
+  void put_step(const step_record& step, const grain_state&) override { put_step(step); }
   // Writes the remaining rows and closes; throws run_error when a write failed.
   void close();
 

@@ -1,0 +1,126 @@
+#include "ballistics/chamber_solver.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "ballistics/nozzle.h"
+#include "numeric/elementary.h"
+#include "propellant/burn_rate.h"
+#include "propellant/fits.h"
+
+namespace tervol {
+
+namespace {
+
+// Trial pressures at or above this are pulled back halfway towards it, Pa.
+constexpr double pressure_ceiling = 1e10;
+
+// Exit Mach used inside the search when the trial pressure gives none (P <= pa).
+constexpr double guard_mach = 0.1;
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+}  // namespace
+
+chamber_solver::chamber_solver(const run_parameters& params, const run_constants& constants)
+    : params_(params), constants_(constants), pa_base_(power_base_of(params.atmospheric_pressure)) {}
+
+double chamber_solver::burn_rate_at(double p) {
+  if (last_.chamber_valid && last_.powers_valid && same_bits(last_.chamber.P, p) && same_bits(last_.n, params_.n)) {
+    return params_.a * last_.Pn;
+  }
+  return burn_rate(params_.a, params_.n, p);
+}
+
+void chamber_solver::evaluate_trial(double P) {
+  const bool chamber_known = last_.chamber_valid && same_bits(last_.chamber.P, P);
+  const bool powers_known = chamber_known && last_.powers_valid && same_bits(last_.n, params_.n);
+  if (powers_known) return;
+  const power_base base = power_base_of(P);
+  if (!chamber_known) {
+    last_.chamber = evaluate_chamber(params_, constants_, base, pa_base_);
+    last_.chamber_valid = true;
+  }
+  last_.n = params_.n;
+  last_.Pn = cr_pow(base, params_.n);
+  last_.Pn1 = cr_pow(base, params_.n + 1);
+  last_.powers_valid = true;
+}
+
+const chamber_state& chamber_solver::chamber_at(double P) {
+  if (!(last_.chamber_valid && same_bits(last_.chamber.P, P))) {
+    last_.chamber = evaluate_chamber(params_, constants_, power_base_of(P), pa_base_);
+    last_.chamber_valid = true;
+    last_.powers_valid = false;
+  }
+  return last_.chamber;
+}
+
+double chamber_solver::residual(const step_geometry& geometry, double p_prev, bool mach_guard) const {
+  const chamber_state& c = last_.chamber;
+  const double P = c.P;
+  const double RT = c.RT;
+  double N = c.mass_flow;
+  if (mach_guard && (c.Me == 0 || std::isnan(c.Me))) {
+    N = nozzle_mass_flow(P, guard_mach, c.gas.k, RT, params_.Cd, constants_.throat_area);
+  }
+  // Gas released by the burning surface at the burn rate of P, less the gas that
+  // fills the volume the burned propellant leaves behind, kg/s.
+  const double G = geometry.Ab * params_.a * (params_.propellant_density * (1 - c.gas.c) * last_.Pn - last_.Pn1 / RT);
+  const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
+  return (G - N) * params_.time_step - S;
+}
+
+chamber_solver::search_result chamber_solver::search(const step_geometry& geometry, double p_prev, double& dp) {
+  const double pa = params_.atmospheric_pressure;
+  auto F_at = [&](double P, bool mach_guard) {
+    evaluate_trial(P);
+    return residual(geometry, p_prev, mach_guard);
+  };
+  const std::int64_t max_iterations = params_.max_iterations;
+
+  double h = params_.ho;
+  double P = p_prev;
+  double q = P;
+  double Fq = F_at(P, false);
+  std::int64_t j = 1;
+  while (j <= max_iterations) {
+    const double Pb = P;
+    P = P + h;
+    const double F = F_at(P, true);
+    // Secant step from the two latest trials, formed with the residual of the
+    // previous trial and added to the current one. Two trials with the same
+    // residual give no slope: the step is then 0, so the next iteration stands
+    // still and the tolerance test ends the search at the current trial (with a
+    // tolerance of 0 or less the search runs out and falls back to ambient).
+    const double slope_denominator = F - Fq;
+    h = slope_denominator == 0 ? 0.0 : -params_.relax * Fq * (P - q) / slope_denominator;
+    q = P;
+    Fq = F;
+    dp = std::abs(P - Pb);
+    if (P <= pa) {
+      P = std::abs(P) + pa;
+    } else if (P >= pressure_ceiling) {
+      P = (std::abs(P) + pressure_ceiling) / 2;
+    }
+    if (std::isnan(P)) {
+      P = pa;
+      break;
+    }
+    if (dp < params_.tolerance) break;
+    ++j;
+  }
+  // A search that ran out without converging falls back to ambient pressure.
+  if (j == max_iterations + 1) P = pa;
+  return {P, static_cast<std::int32_t>(j)};
+}
+
+void chamber_solver::solve(step_record& step, double p_prev, const step_geometry& geometry) {
+  const search_result result = search(geometry, p_prev, step.dp);
+  step.p = result.p;
+  step.iteracoes = result.iteracoes;
+  evaluate_nozzle(step, constants_, chamber_at(step.p), geometry.Ab);
+}
+
+}  // namespace tervol

@@ -1,0 +1,71 @@
+#include "input/refusals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "records/error.h"
+#include "records/text.h"
+
+namespace tervol {
+
+namespace {
+
+bool is_control(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
+}
+
+}  // namespace
+
+void check_title(const run_parameters& params) {
+  const std::string title = trimmed(params.title);
+  const std::string file = trimmed(params.parameter_file_name);
+  // A control byte (a NUL above all, which would end every name right there)
+  // has no place in a file name.
+  const auto control = std::find_if(title.begin(), title.end(), is_control);
+  if (control != title.end()) {
+    std::string shown = title;  // the report itself stays one readable line
+    std::replace_if(shown.begin(), shown.end(), is_control, '?');
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*control)));
+    throw input_error(file, params.line_of[parameter_field::title],
+                      "o título '" + shown + "' contém um caractere de controle (byte " + code + " na posição " +
+                          std::to_string(control - title.begin() + 1) +
+                          "); ele dá nome aos arquivos de ./output/ e só pode conter caracteres visíveis");
+  }
+  if (title.find_first_of("/\\") == std::string::npos) return;
+  throw input_error(file, params.line_of[parameter_field::title],
+                    "o título '" + title +
+                        "' contém '/' ou '\\'; ele dá nome aos arquivos de ./output/ e não pode conter "
+                        "separadores de diretório");
+}
+
+void check_activation_front(const run_parameters& params) {
+  if (kind_of_grain(params) != grain_kind::activation_front) return;
+  const double L = params.grain_length;
+  const double step_length = params.activation_rate * params.time_step;  // front travel per step, m
+  const std::string file = trimmed(params.parameter_file_name);
+  const long line = params.line_of[parameter_field::activation_rate];
+
+  if (!(step_length > 0)) {
+    throw input_error(file, line,
+                      "taxa de ativação vezes passo de tempo deve ser positiva (activation_rate = " +
+                          shown_real(params.activation_rate) + ", time_step = " + shown_real(params.time_step) + ")");
+  }
+  const double steps = L / step_length;
+  // trunc(steps) + 1 must be a count of at least one node that fits 32 bits.
+  constexpr double count_limit = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  if (!std::isfinite(steps) || !(steps < count_limit) || !(steps > -1)) {
+    throw input_error(file, line,
+                      "o comprimento do grão dividido por taxa de ativação vezes passo de tempo não dá um "
+                      "número de nós válido (grain_length = " +
+                          shown_real(L) + ", activation_rate = " + shown_real(params.activation_rate) +
+                          ", time_step = " + shown_real(params.time_step) + ")");
+  }
+}
+
+}  // namespace tervol

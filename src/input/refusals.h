@@ -1,0 +1,22 @@
+// Refusals of values that a run cannot be named or set up with, beside those of
+// validation.h: the title that names the output files, and the activation step
+// of the activation-front grain. The driver calls them before any file is
+// written.
+#pragma once
+
+#include "model/run_parameters.h"
+
+namespace tervol {
+
+// Throws run_error, naming the parameter file and the title's line, when the
+// trimmed title holds a "/" or "\" (the output files would leave "./output/")
+// or a control byte (below 32, or 127: a NUL would cut every name short).
+void check_title(const run_parameters& params);
+
+// For the activation-front grain (type 4) only: throws run_error, naming the
+// activation rate's line, when activation_rate * time_step is not positive or
+// gives a node count (trunc(L / (activation_rate * time_step)) + 1) that is not
+// finite or does not fit a 32-bit integer.
+void check_activation_front(const run_parameters& params);
+
+}  // namespace tervol
