@@ -386,6 +386,7 @@ class named_reader {
     const auto* list = node.as_array();
     if (list == nullptr || !list->is_array_of_tables())
       refuse(node, "", "segmento", "esperada uma lista de tabelas [[segmento]]");
+    if (!list->empty()) motor_.lines["segmento"] = line_of(*list->get(0));
     for (const toml::node& item : *list) {
       const toml::table& t = *item.as_table();
       const char* table = "segmento";
