@@ -19,17 +19,19 @@ std::set<std::string> files_under(const fs::path& dir) {
   return names;
 }
 
-TEST(arguments, only_help_and_version_are_known_and_none_runs_the_motor) {
+TEST(arguments, only_help_version_and_converter_are_known_and_none_runs_the_motor) {
   struct argument_case {
     std::vector<std::string> args;
     int status;
     std::string out_start;  // the start of stdout
     std::string err_start;  // the start of stderr
   };
-  const std::string usage = "uso: tervol [--help | --version]\n";
+  const std::string usage = "uso: tervol [--help | --version | --converter]\n";
   const argument_case cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, "tervol ", ""},
+      {{"--converter"}, 0, "# Motor de motor.par, convertido por tervol --converter", ""},
+      {{"--converter", "x"}, 2, "", "tervol: argumento não reconhecido: 'x'"},
       {{"outro.par"}, 2, "",
        "tervol: argumento não reconhecido: 'outro.par' (o programa lê tervol.in e não recebe argumentos)\n" + usage},
       {{"-h"}, 2, "", "tervol: argumento não reconhecido: '-h'"},

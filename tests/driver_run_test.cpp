@@ -363,7 +363,20 @@ std::vector<refused_case> refused_cases() {
        [](const fs::path& d) { set_line(d / "motor.par", 0, std::string("'A\0B' :: Titulo", 15)); },
        "motor.par, linha 1: o título 'A?B' contém um caractere de controle (byte 0x00"},
       {"decimal_comma_in_the_throat", [](const fs::path& d) { set_line(d / "motor.par", 1, "0,008 :: garganta"); },
-       "motor.par, linha 2: o diâmetro da garganta deve ser positivo (throat_diameter = 0.000E+00); a vírgula"},
+       "motor.par, linha 2: número com vírgula decimal, encontrado '0,008'; escreva o decimal com ponto (0.008)"},
+      {"decimal_comma_in_the_outer_diameter",
+       [](const fs::path& d) { set_line(d / "motor.par", 2, " 2,5E-02 :: De"); },
+       "motor.par, linha 3: número com vírgula decimal, encontrado '2,5E-02'; escreva o decimal com ponto (2.5E-02)"},
+      {"decimal_comma_in_the_table",
+       [](const fs::path& d) {
+         set_line(d / "motor.par", 23, "1 :: tab_pq");
+         write_file(d / "tabela_pq.txt", "p n a\n1.0E5 0.3 1.0E-4\n1,0E+06 0.3 1.0E-4\n");
+       },
+       "tabela_pq.txt, linha 3: número com vírgula decimal, encontrado '1,0E+06'"},
+      {"relax_zero", [](const fs::path& d) { set_line(d / "motor.par", 19, "0.0 :: relax"); },
+       "motor.par, linha 20: o fator de relaxação deve ser positivo (relax = 0.000E+00)"},
+      {"negative_outer_diameter", [](const fs::path& d) { set_line(d / "motor.par", 2, "-0.05 :: De"); },
+       "motor.par, linha 3: o diâmetro externo do grão não pode ser negativo"},
       {"no_ambient_pressure", [](const fs::path& d) { set_line(d / "motor.par", 14, "0.0 :: patm"); },
        "motor.par, linha 15: a pressão atmosférica deve ser positiva"},
       {"unknown_propellant", [](const fs::path& d) { set_line(d / "motor.par", 24, "7 :: prop"); },

@@ -449,13 +449,17 @@ inline run_result run_in(const fs::path& dir, const std::string& path_env = "") 
 // it leaves (the files of output/ and temp/ but the pictures, "stdout",
 // "stderr" and "status") with the fixture's expected/ directory. Returns one
 // line per difference, naming the file and the line and column of its first
-// differing byte; "" when every byte is as stored.
-inline std::string expected_output_differences(const std::string& name, const std::string& exe) {
+// differing byte; "" when every byte is as stored. `prepare`, when given,
+// changes the laid-out inputs before the run (a named twin in place of the
+// parameter file).
+inline std::string expected_output_differences(const std::string& name, const std::string& exe,
+                                               const std::function<void(const fs::path&)>& prepare = {}) {
   const fs::path expected = fixture_path(name) / "expected";
   if (!fs::exists(expected)) return "no expected outputs: run tools/regenerate_expected.sh\n";
   scratch_dir dir(name);
   scratch_dir no_plotter("noplot");
   lay_fixture(name, dir.path());
+  if (prepare) prepare(dir.path());
   run_options options;
   options.path_env = no_plotter.path().string();
   options.exe = exe;

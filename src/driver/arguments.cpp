@@ -1,23 +1,31 @@
 #include "driver/arguments.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+
+#include "input/named_motor.h"
+#include "input/parameters.h"
+#include "records/error.h"
+#include "records/text.h"
 
 namespace tervol {
 
 namespace {
 
 constexpr const char* usage =
-    "uso: tervol [--help | --version]\n"
+    "uso: tervol [--help | --version | --converter]\n"
     "\n"
-    "Simula a balística interna de um motor-foguete a propelente sólido. O programa\n"
-    "não recebe argumentos: tudo vem dos arquivos do diretório de trabalho.\n"
+    "Simula a balística interna de um motor-foguete a propelente sólido. Fora as\n"
+    "opções abaixo, o programa não recebe argumentos: tudo vem dos arquivos do\n"
+    "diretório de trabalho.\n"
     "\n"
     "Lê:\n"
     "  tervol.in        o nome do arquivo de parâmetros (entre apóstrofos se tiver\n"
     "                   barra, espaço ou vírgula)\n"
     "  o arquivo de parâmetros\n"
-    "                   os 25 valores da simulação, um por linha\n"
+    "                   os 25 valores da simulação, um por linha, ou, se o nome\n"
+    "                   termina em .toml, o motor descrito por nomes e unidades\n"
     "  tabela_pq.txt    a tabela da taxa de queima, só quando tab_pq = 1\n"
     "\n"
     "Grava em ./output/ (o diretório deve existir), com T o título da simulação:\n"
@@ -31,7 +39,29 @@ constexpr const char* usage =
     "\n"
     "Opções:\n"
     "  --help           mostra este texto\n"
-    "  --version        mostra a versão do programa\n";
+    "  --version        mostra a versão do programa\n"
+    "  --converter      mostra na saída padrão o arquivo com nomes (.toml) do motor\n"
+    "                   de 25 valores que tervol.in nomeia; não grava arquivo algum\n";
+
+// --converter: the named file of the 25-value motor that "tervol.in" names,
+// on stdout; nothing is written to any file.
+int print_named_motor() {
+  try {
+    run_parameters params = read_parameters("tervol.in");
+    const std::string file = trimmed(params.parameter_file_name);
+    if (is_named_motor_file(file))
+      throw file_error(file, "já é um arquivo com nomes; --converter lê um arquivo de 25 valores");
+    const std::string text = named_motor_text(params);
+    std::fputs(text.c_str(), stdout);
+  } catch (const run_error& e) {
+    std::fprintf(stderr, "tervol: %s\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tervol: memória insuficiente\n", stderr);
+    return 1;
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
 
 }  // namespace
 
@@ -46,7 +76,8 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
     std::fputs("tervol " TERVOL_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
-  const std::string_view unknown = first == "--help" || first == "--version" ? argv[2] : first;
+  if (argc == 2 && first == "--converter") return print_named_motor();
+  const std::string_view unknown = first == "--help" || first == "--version" || first == "--converter" ? argv[2] : first;
   std::fprintf(stderr, "tervol: argumento não reconhecido: '%.*s' (o programa lê tervol.in e não recebe argumentos)\n",
                static_cast<int>(unknown.size()), unknown.data());
   std::fputs(usage, stderr);

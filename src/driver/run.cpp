@@ -49,7 +49,7 @@ class row_fan_out : public step_sink {
 void run_sequence() {
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
-  if (params.tab_pq == 1) table = load_burn_rate_table("tabela_pq.txt");
+  if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
   check_runnable(params, table);
   check_title(params);
   check_directories(params);

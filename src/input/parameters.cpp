@@ -1,25 +1,17 @@
 #include "input/parameters.h"
 
+#include "input/named_motor.h"
 #include "records/error.h"
 #include "records/reader.h"
 #include "records/text.h"
 
 namespace tervol {
 
-run_parameters read_parameters(const std::string& pointer_file) {
-  run_parameters p;
-  long name_line = 0;
-  {
-    free_form_reader pointer(pointer_file);
-    pointer.read({p.parameter_file_name});
-    name_line = pointer.value_line();
-  }
-  const std::string name = trimmed(p.parameter_file_name);
-  if (name.empty()) throw input_error(pointer_file, name_line, "nome do arquivo de parâmetros em branco");
+namespace {
 
-  // One statement per field, in the order of the file: each value on a record
-  // of its own, whatever follows it on that record being a label or a comment.
-  free_form_reader in(name);
+// One statement per field, in the order of the file: each value on a record of
+// its own, whatever follows it on that record being a label or a comment.
+void read_parameter_values(free_form_reader& in, run_parameters& p) {
   auto field = [&](auto& value, parameter_field f) {
     in.read({read_item(value)});
     p.line_of[f] = in.value_line();
@@ -49,6 +41,36 @@ run_parameters read_parameters(const std::string& pointer_file) {
   field(p.Et, parameter_field::Et);
   field(p.tab_pq, parameter_field::tab_pq);
   field(p.prop, parameter_field::prop);
+}
+
+}  // namespace
+
+run_parameters read_parameter_text(const in_memory_text& text) {
+  run_parameters p;
+  p.parameter_file_name = make_text(text.name, parameter_text_length);
+  free_form_reader in(text);
+  read_parameter_values(in, p);
+  return p;
+}
+
+run_parameters read_parameters(const std::string& pointer_file) {
+  run_parameters p;
+  long name_line = 0;
+  {
+    free_form_reader pointer(pointer_file);
+    pointer.read({p.parameter_file_name});
+    name_line = pointer.value_line();
+  }
+  const std::string name = trimmed(p.parameter_file_name);
+  if (name.empty()) throw input_error(pointer_file, name_line, "nome do arquivo de parâmetros em branco");
+
+  if (is_named_motor_file(name)) {
+    run_parameters named = original_form(read_named_motor_file(name));
+    named.parameter_file_name = p.parameter_file_name;
+    return named;
+  }
+  free_form_reader in(name);
+  read_parameter_values(in, p);
   return p;
 }
 

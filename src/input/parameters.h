@@ -5,12 +5,19 @@
 #include <string>
 
 #include "model/run_parameters.h"
+#include "records/reader.h"
 
 namespace tervol {
 
-// Reads `pointer_file` (normally "tervol.in") and the parameter file it names.
-// Throws run_error on a file that cannot be opened, a value that cannot be read
-// as its type, or a file that ends too early.
+// Reads `pointer_file` (normally "tervol.in") and the motor file it names: the
+// parameter file, or a named motor file (a name ending in ".toml") of a motor
+// that the parameter file could say. Throws run_error on a file that cannot be
+// opened, a value that cannot be read as its type, a file that ends too early,
+// or a named file that is refused.
 run_parameters read_parameters(const std::string& pointer_file = "tervol.in");
+
+// The 25 values of a parameter file from its text; `text.name` becomes the
+// parameter file's name.
+run_parameters read_parameter_text(const in_memory_text& text);
 
 }  // namespace tervol

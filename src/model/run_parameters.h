@@ -101,6 +101,8 @@ struct run_parameters {
   std::int32_t tab_pq = 0;                          // 24, 1: a and n from "tabela_pq.txt"
   std::int32_t prop = 0;                            // 25, propellant 0..propellant_count - 1
   field_lines line_of;
+  // The burn-rate table read when tab_pq = 1 ("tabela" of a named motor file).
+  std::string burn_rate_table_name = "tabela_pq.txt";
 };
 
 // The grain type of the run; a number outside 1..10 is kept as it is.

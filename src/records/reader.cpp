@@ -21,6 +21,8 @@ constexpr int end_of_record = -2;  // peek: the current record has no more bytes
 constexpr std::size_t value_keep_min = 1024;
 // Bytes of a value shown in an error report.
 constexpr std::size_t shown_max = 40;
+// Bytes on each side of a decimal comma shown in its report.
+constexpr std::size_t shown_comma_max = 24;
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -174,6 +176,7 @@ struct free_form_reader::value {
   bool quoted = false;
   bool longer = false;  // more bytes than were kept
   std::string bytes;
+  std::string after_comma;  // digits right after a comma that follows the value: a decimal comma
   long line = 0;
 
   void add(int c, std::size_t keep) {
@@ -206,6 +209,14 @@ free_form_reader::free_form_reader(std::string path, std::string display_name)
   file_done_ = tail_ < block_size;
   // A UTF-8 byte-order mark at the very start (editors such as Notepad write
   // one) is no part of the first value.
+  if (tail_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) head_ = 3;
+}
+
+free_form_reader::free_form_reader(const in_memory_text& text)
+    : name_(shown(text.name, false, std::string::npos)), buffer_(new char[text.text.size() + 1]) {
+  std::memcpy(buffer_.get(), text.text.data(), text.text.size());
+  tail_ = text.text.size();
+  file_done_ = true;
   if (tail_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) head_ = 3;
 }
 
@@ -322,6 +333,7 @@ free_form_reader::found free_form_reader::scan_to_value(const char* expected) {
 std::int64_t free_form_reader::take_value(value& v, read_item::kind first_kind, std::size_t keep) {
   v.null = v.quoted = v.longer = false;
   v.bytes.clear();
+  v.after_comma.clear();
   v.line = line_;
   comma_ended_ = false;
   std::int64_t count = 1;
@@ -336,6 +348,7 @@ std::int64_t free_form_reader::take_value(value& v, read_item::kind first_kind, 
         v.add(peek(), keep);
         advance();
       }
+      note_decimal_comma(v);
       return 1;
     }
     advance();
@@ -369,7 +382,25 @@ std::int64_t free_form_reader::take_value(value& v, read_item::kind first_kind, 
       advance();
     }
   }
+  note_decimal_comma(v);
   return count;
+}
+
+// A comma directly followed by a digit right after a value of digits alone
+// ("2,5E-02", "0,008"): a number written with a decimal comma, which would
+// read as two values. After a point or an exponent ("3.0E6,0.32") the comma
+// can only separate values. The digits after the comma are kept for the report.
+void free_form_reader::note_decimal_comma(value& v) {
+  if (v.quoted || peek() != ',' || !is_digit(raw_peek(1))) return;
+  std::size_t i = !v.bytes.empty() && (v.bytes[0] == '+' || v.bytes[0] == '-') ? 1 : 0;
+  if (i == v.bytes.size()) return;
+  for (; i < v.bytes.size(); ++i)
+    if (!is_digit(v.bytes[i])) return;
+  for (std::size_t k = 1; k <= shown_comma_max; ++k) {
+    const int c = raw_peek(k);
+    if (c == no_byte || c == '\r' || c == '\n' || is_blank(c) || c == ',' || c == '/') break;
+    v.after_comma += static_cast<char>(c);
+  }
 }
 
 // An enclosed text up to its closing delimiter; a doubled delimiter stands for
@@ -397,6 +428,12 @@ void free_form_reader::take_quoted(value& v, int delimiter, std::size_t keep) {
 
 void free_form_reader::assign(const value& v, const read_item& item) {
   if (v.null) return;
+  if (item.k != read_item::kind::text && !v.after_comma.empty()) {
+    const std::string before = shown(v.bytes, v.longer, shown_comma_max);
+    const std::string after = shown(v.after_comma, false, shown_comma_max);
+    fail(v.line, "número com vírgula decimal, encontrado '" + before + "," + after +
+                     "'; escreva o decimal com ponto (" + before + "." + after + ")");
+  }
   switch (item.k) {
     case read_item::kind::text: {
       auto& t = *static_cast<std::string*>(item.target);

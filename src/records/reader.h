@@ -14,6 +14,13 @@
 
 namespace tervol {
 
+// The content of an input file already in memory, and the name its error
+// reports give it: tests and fuzz targets hand text to the readers directly.
+struct in_memory_text {
+  std::string_view text;
+  std::string name;
+};
+
 // One item of a read statement: where the value goes and its type. A text item
 // receives a text of its string's length (128 for the parameter file), cut or
 // padded with blanks.
@@ -42,13 +49,18 @@ struct read_item {
 // to it, until its closing delimiter; an unenclosed text ends at a blank, tab,
 // comma, slash or the end of the record. Integers are a sign and digits
 // (32 bits); reals a sign, digits with or without a point and an exponent
-// introduced by E or D. A UTF-8 byte-order mark at the start of the file is
+// introduced by E or D. Digits directly followed by a comma and a digit
+// ("2,5E-02", "0,008") are refused as a number with a decimal comma: read as
+// two values they would give a plainly wrong one. A UTF-8 byte-order mark at the start of the file is
 // skipped.
 class free_form_reader {
  public:
   // Opens `path` for reading; `display_name` names the file in error reports
   // (defaults to the path). Throws run_error when it cannot be opened.
   explicit free_form_reader(std::string path, std::string display_name = "");
+  // Reads `text`, the whole content of a file named `name` in error reports.
+  // The text is copied: it need not outlive the reader.
+  explicit free_form_reader(const in_memory_text& text);
   ~free_form_reader();
   free_form_reader(const free_form_reader&) = delete;
   free_form_reader& operator=(const free_form_reader&) = delete;
@@ -87,6 +99,7 @@ class free_form_reader {
   found scan_to_value(const char* expected);
   std::int64_t take_value(value& v, read_item::kind first_kind, std::size_t keep);
   void take_quoted(value& v, int delimiter, std::size_t keep);
+  void note_decimal_comma(value& v);
   void assign(const value& v, const read_item& item);
   [[noreturn]] void fail(long line, const std::string& what) const;
   [[noreturn]] void fail_eof(const char* expected) const;

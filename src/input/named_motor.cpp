@@ -1,0 +1,770 @@
+// The one source file that sees the TOML library: it is heavy to compile.
+#include "input/named_motor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "input/units.h"
+#include "records/error.h"
+#include "records/text.h"
+
+namespace tervol {
+
+namespace {
+
+// The names of the four original propellants, by prop (case-insensitive).
+const char* const original_names[propellant_count] = {"KNSu 65/35", "Polvora Bandeirante", "KNSu 60/40",
+                                                      "KNSu 70/30"};
+// The names of the library's propellants of constant properties.
+const char* const library_names[] = {"KNDX", "KNSB fino", "KNSB grosso", "KNSU", "KNER", "KNMN"};
+
+constexpr std::size_t named_file_limit = 1 << 20;
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Edit distance between two keys, for the suggestion on a misspelt one.
+std::size_t distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// How a refusal names a key: "[bocal] diametro_garganta", "titulo".
+std::string key_label(std::string_view table, std::string_view key) {
+  if (table.empty()) return std::string(key);
+  return "[" + std::string(table) + "] " + std::string(key);
+}
+
+// A string of the file shown in a refusal: at most 60 bytes, on one line.
+std::string shown_text(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 60)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  if (s.size() > 60) out += "...";
+  return out;
+}
+
+// A number in the shortest text that reads back as the same double, as a
+// TOML float.
+std::string toml_real(double v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, ec == std::errc() ? end : buf);
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";  // "n": inf and nan
+  return s;
+}
+
+class named_reader {
+ public:
+  explicit named_reader(const std::string& file) : file_(file) { motor_.file_name = file; }
+
+  motor_description read(std::string_view text) {
+    toml::table root;
+    try {
+      root = toml::parse(text, std::string_view(file_));
+    } catch (const toml::parse_error& e) {
+      syntax_error(text, e);
+    }
+    read_root(root);
+    return std::move(motor_);
+  }
+
+ private:
+  // ---- refusals
+  [[noreturn]] void refuse(long line, const std::string& what) const { throw input_error(file_, line, what); }
+  [[noreturn]] void refuse(const toml::node& node, std::string_view table, std::string_view key,
+                           const std::string& what) const {
+    refuse(line_of(node), key_label(table, key) + ": " + what);
+  }
+  static long line_of(const toml::node& node) { return static_cast<long>(node.source().begin.line); }
+
+  [[noreturn]] void syntax_error(std::string_view text, const toml::parse_error& e) const {
+    const long line = static_cast<long>(e.source().begin.line);
+    const std::string description(e.description());
+    // The text of the line, for a decimal comma ("a = 2,5").
+    std::string_view record = text;
+    for (long l = 1; l < line && !record.empty(); ++l) {
+      const std::size_t lf = record.find('\n');
+      record = lf == std::string_view::npos ? std::string_view() : record.substr(lf + 1);
+    }
+    record = record.substr(0, record.find('\n'));
+    const std::size_t column = e.source().begin.column;
+    if (column >= 2 && column < record.size() + 1 && record[column - 1] == ',' && column < record.size() &&
+        record[column] >= '0' && record[column] <= '9' && record[column - 2] >= '0' && record[column - 2] <= '9')
+      refuse(line, "vírgula decimal no número da coluna " + std::to_string(column) +
+                       "; escreva o decimal com ponto (2.5, não 2,5)");
+    if (const std::size_t at = description.find("cannot redefine existing"); at != std::string::npos) {
+      const std::size_t open = description.find('\'', at);
+      const std::size_t close = open == std::string::npos ? open : description.find('\'', open + 1);
+      std::string key = close == std::string::npos ? std::string() : description.substr(open + 1, close - open - 1);
+      refuse(line, "chave repetida" + (key.empty() ? std::string() : " \"" + shown_text(key) + "\"") +
+                       ": cada chave aparece uma só vez");
+    }
+    if (description.find("utf-8") != std::string::npos || description.find("UTF-8") != std::string::npos)
+      refuse(line, "texto que não é UTF-8 válido na coluna " + std::to_string(column));
+    refuse(line, "erro de sintaxe TOML na coluna " + std::to_string(column));
+  }
+
+  // Refuses a key of `t` that is not in `known`, naming the closest known one.
+  void check_keys(const toml::table& t, std::string_view table, std::initializer_list<const char*> known) const {
+    for (auto&& [key, node] : t) {
+      const std::string_view name = key.str();
+      bool found = false;
+      for (const char* k : known) found = found || name == k;
+      if (found) continue;
+      const char* closest = *known.begin();
+      for (const char* k : known)
+        if (distance(name, k) < distance(name, closest)) closest = k;
+      const std::string where = table.empty() ? "no arquivo" : "em [" + std::string(table) + "]";
+      refuse(static_cast<long>(key.source().begin.line),
+             "chave desconhecida \"" + shown_text(name) + "\" " + where + "; a mais próxima é \"" + closest + "\"");
+    }
+  }
+
+  void note_line(std::string_view table, std::string_view key, const toml::node& node) {
+    motor_.lines[table.empty() ? std::string(key) : std::string(table) + "." + std::string(key)] = line_of(node);
+  }
+
+  // A table of the top level, or nullptr when absent.
+  const toml::table* table_of(const toml::table& root, const char* name) {
+    const toml::node* node = root.get(name);
+    if (node == nullptr) return nullptr;
+    if (!node->is_table())
+      refuse(*node, "", name, std::string("esperada uma tabela [") + name + "]");
+    motor_.lines[name] = line_of(*node);
+    return node->as_table();
+  }
+
+  // ---- values
+  // A number in SI units, or a text with its unit; nullopt when absent.
+  std::optional<double> quantity_value(const toml::table& t, std::string_view table, const char* key, quantity q,
+                                       double n = 0) {
+    const toml::node* node = t.get(key);
+    if (node == nullptr) return std::nullopt;
+    note_line(table, key, *node);
+    if (const auto* i = node->as_integer()) return static_cast<double>(i->get());
+    if (const auto* f = node->as_floating_point()) return finite(*node, table, key, f->get());
+    if (const auto* s = node->as_string()) {
+      const unit_reading r = read_with_unit(s->get(), q, n);
+      if (!r.error.empty()) refuse(*node, table, key, r.error);
+      return r.value;
+    }
+    refuse(*node, table, key,
+           std::string("esperado um número (em ") + bare_unit(q) + ") ou um texto com número e unidade (\"" +
+               example_of(q) + "\")");
+  }
+
+  static const char* example_of(quantity q) {
+    switch (q) {
+      case quantity::length: return "37 mm";
+      case quantity::pressure: return "6.9 MPa";
+      case quantity::density: return "1750 kg/m3";
+      case quantity::mass: return "620 g";
+      case quantity::time: return "1 ms";
+      case quantity::temperature: return "1600 K";
+      case quantity::molar_mass: return "39.9 kg/kmol";
+      case quantity::angle: return "12 deg";
+      case quantity::speed: return "5 mm/s";
+      case quantity::burn_rate_coefficient: break;
+    }
+    return "8.26 mm/s/MPa^n";
+  }
+
+  double finite(const toml::node& node, std::string_view table, std::string_view key, double v) const {
+    if (!std::isfinite(v)) refuse(node, table, key, "o valor deve ser um número finito");
+    return v;
+  }
+
+  // A number without unit; nullopt when absent.
+  std::optional<double> plain_value(const toml::table& t, std::string_view table, const char* key) {
+    const toml::node* node = t.get(key);
+    if (node == nullptr) return std::nullopt;
+    note_line(table, key, *node);
+    if (const auto* i = node->as_integer()) return static_cast<double>(i->get());
+    if (const auto* f = node->as_floating_point()) return finite(*node, table, key, f->get());
+    if (const auto* s = node->as_string()) {
+      const std::string_view text = s->get();
+      if (text.find(',') != std::string_view::npos)
+        refuse(*node, table, key, "esperado um número sem aspas nem unidade, e com ponto decimal, encontrado \"" +
+                                      shown_text(text) + "\"");
+      refuse(*node, table, key, "esperado um número sem aspas nem unidade, encontrado \"" + shown_text(text) + "\"");
+    }
+    refuse(*node, table, key, "esperado um número");
+  }
+
+  std::optional<std::int32_t> integer_value(const toml::table& t, std::string_view table, const char* key) {
+    const toml::node* node = t.get(key);
+    if (node == nullptr) return std::nullopt;
+    note_line(table, key, *node);
+    const auto* i = node->as_integer();
+    if (i == nullptr) refuse(*node, table, key, "esperado um número inteiro (sem ponto decimal nem aspas)");
+    const std::int64_t v = i->get();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+      refuse(*node, table, key, "número inteiro fora do intervalo de 32 bits");
+    return static_cast<std::int32_t>(v);
+  }
+
+  std::optional<std::string> text_value(const toml::table& t, std::string_view table, const char* key) {
+    const toml::node* node = t.get(key);
+    if (node == nullptr) return std::nullopt;
+    note_line(table, key, *node);
+    const auto* s = node->as_string();
+    if (s == nullptr) refuse(*node, table, key, "esperado um texto entre aspas");
+    return std::string(s->get());
+  }
+
+  long line_or_table(std::string_view table, std::string_view key) const {
+    const auto k = motor_.lines.find(std::string(table) + "." + std::string(key));
+    if (k != motor_.lines.end()) return k->second;
+    const auto t = motor_.lines.find(std::string(table));
+    return t != motor_.lines.end() ? t->second : 1;
+  }
+
+  [[noreturn]] void missing(long line, std::string_view table, std::string_view key) const {
+    refuse(line, key_label(table, key) + ": chave obrigatória ausente");
+  }
+
+  // Refuses a value below zero (or not above zero with `positive`).
+  void check_sign(std::string_view table, const char* key, const std::optional<double>& v, bool positive) const {
+    if (!v) return;
+    if (positive ? !(*v > 0) : *v < 0)
+      refuse(line_or_table(table, key), key_label(table, key) + ": o valor deve ser " +
+                                            (positive ? "positivo" : "zero ou positivo") + " (" + shown_real(*v) + ")");
+  }
+
+  // ---- tables
+  void read_root(const toml::table& root) {
+    check_keys(root, "", {"titulo", "propelente", "grao", "segmento", "camara", "bocal", "simulacao"});
+    const std::optional<std::string> title = text_value(root, "", "titulo");
+    if (!title) refuse(1, "titulo: chave obrigatória ausente (o título da simulação, que dá nome aos arquivos)");
+    if (title->size() > parameter_text_length)
+      refuse(motor_.lines["titulo"], "titulo: o título tem " + std::to_string(title->size()) + " bytes; o máximo é " +
+                                         std::to_string(parameter_text_length));
+    motor_.title = *title;
+
+    const toml::table* propellant = table_of(root, "propelente");
+    const toml::table* grain = table_of(root, "grao");
+    const toml::node* segments = root.get("segmento");
+    const toml::table* chamber = table_of(root, "camara");
+    const toml::table* nozzle = table_of(root, "bocal");
+    const toml::table* simulation = table_of(root, "simulacao");
+
+    if (grain && segments)
+      refuse(line_of(*segments), "[[segmento]]: o arquivo tem [grao] e [[segmento]]; descreva o grão com um só deles");
+    if (!grain && !segments)
+      refuse(1, "falta o grão: descreva-o com [grao] (um dos dez tipos) ou com [[segmento]] (uma pilha de segmentos)");
+    if (!propellant) refuse(1, "falta a tabela [propelente]");
+    if (!nozzle) refuse(1, "falta a tabela [bocal] (ao menos diametro_garganta)");
+
+    read_propellant(*propellant);
+    if (grain) read_grain(*grain);
+    if (segments) read_segments(*segments);
+    if (chamber) read_chamber(*chamber);
+    read_nozzle(*nozzle);
+    if (simulation) read_simulation(*simulation);
+  }
+
+  void read_propellant(const toml::table& t) {
+    const char* table = "propelente";
+    check_keys(t, table, {"nome", "densidade", "a", "n", "tabela", "k", "k_bifasico", "massa_molar",
+                          "temperatura_chama", "faixa"});
+    propellant_description& p = motor_.propellant;
+    if (auto name = text_value(t, table, "nome")) {
+      p.name = *name;
+      const std::string key = lowered(*name);
+      for (int k = 0; k < propellant_count; ++k)
+        if (key == lowered(original_names[k])) p.original = k;
+      if (key == "pólvora bandeirante" || key == "pÓlvora bandeirante") p.original = 1;
+      for (const char* l : library_names) p.library = p.library || key == lowered(l);
+    }
+    p.density = quantity_value(t, table, "densidade", quantity::density);
+    p.n = plain_value(t, table, "n");
+    p.a = quantity_value(t, table, "a", quantity::burn_rate_coefficient, p.n.value_or(0));
+    if (auto file = text_value(t, table, "tabela")) {
+      if (file->empty()) refuse(motor_.lines["propelente.tabela"], "[propelente] tabela: nome de arquivo em branco");
+      p.table = *file;
+    }
+    p.k = plain_value(t, table, "k");
+    p.k_two_phase = plain_value(t, table, "k_bifasico");
+    p.molar_mass = quantity_value(t, table, "massa_molar", quantity::molar_mass);
+    p.flame_temperature = quantity_value(t, table, "temperatura_chama", quantity::temperature);
+    if (const toml::node* ranges = t.get("faixa")) read_ranges(*ranges);
+
+    check_sign(table, "densidade", p.density, true);
+    check_sign(table, "massa_molar", p.molar_mass, true);
+    check_sign(table, "temperatura_chama", p.flame_temperature, true);
+    if (p.k && !(*p.k > 1)) refuse(line_or_table(table, "k"), "[propelente] k: deve ser maior que 1");
+    if (p.k_two_phase && !(*p.k_two_phase > 1))
+      refuse(line_or_table(table, "k_bifasico"), "[propelente] k_bifasico: deve ser maior que 1");
+    if (p.a.has_value() != p.n.has_value())
+      missing(line_or_table(table, p.a ? "a" : "n"), table, p.a ? "n" : "a");
+    const bool law = p.a || !p.table.empty() || !p.ranges.empty();
+    const long line = motor_.lines["propelente"];
+    if (p.original >= 0) {
+      // The original propellants have no ideal density in the library.
+      if (!p.density) missing(line, table, "densidade");
+      if (!law) missing(line, table, "a");
+    } else if (!p.library) {
+      // A propellant defined in full by its keys.
+      if (!p.density) missing(line, table, "densidade");
+      if (!law) missing(line, table, "a");
+      if (!p.k) missing(line, table, "k");
+      if (!p.molar_mass) missing(line, table, "massa_molar");
+      if (!p.flame_temperature) missing(line, table, "temperatura_chama");
+    }
+  }
+
+  void read_ranges(const toml::node& node) {
+    const auto* list = node.as_array();
+    if (list == nullptr || !list->is_array_of_tables())
+      refuse(node, "propelente", "faixa", "esperada uma lista de tabelas [[propelente.faixa]]");
+    for (const toml::node& item : *list) {
+      const toml::table& t = *item.as_table();
+      const char* table = "propelente.faixa";
+      check_keys(t, table, {"pressao_min", "pressao_max", "a", "n"});
+      burn_rate_range r;
+      r.line = line_of(item);
+      const auto low = quantity_value(t, table, "pressao_min", quantity::pressure);
+      const auto high = quantity_value(t, table, "pressao_max", quantity::pressure);
+      const auto n = plain_value(t, table, "n");
+      const auto a = quantity_value(t, table, "a", quantity::burn_rate_coefficient, n.value_or(0));
+      if (!low) missing(r.line, table, "pressao_min");
+      if (!high) missing(r.line, table, "pressao_max");
+      if (!a) missing(r.line, table, "a");
+      if (!n) missing(r.line, table, "n");
+      if (*low < 0 || !(*high > *low))
+        refuse(r.line, "[[propelente.faixa]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
+                           shown_real(*low) + " a " + shown_real(*high) + " Pa)");
+      if (!(*a > 0)) refuse(r.line, "[[propelente.faixa]] a: o valor deve ser positivo (" + shown_real(*a) + ")");
+      r.pressure_min = *low, r.pressure_max = *high, r.a = *a, r.n = *n;
+      motor_.propellant.ranges.push_back(r);
+    }
+  }
+
+  void read_grain(const toml::table& t) {
+    const char* table = "grao";
+    check_keys(t, table, {"tipo", "diametro_externo", "diametro_alma", "comprimento", "quadros_a_cada",
+                          "taxa_ativacao", "diametro_cone_1", "diametro_cone_2", "comprimento_tampao"});
+    grain_description g;
+    const auto type = integer_value(t, table, "tipo");
+    if (!type) missing(motor_.lines["grao"], table, "tipo");
+    g.type = *type;
+    g.outer_diameter = quantity_value(t, table, "diametro_externo", quantity::length).value_or(0);
+    g.core_diameter = quantity_value(t, table, "diametro_alma", quantity::length).value_or(0);
+    g.length = quantity_value(t, table, "comprimento", quantity::length).value_or(0);
+    g.frames_every = integer_value(t, table, "quadros_a_cada").value_or(0);
+    g.activation_rate = quantity_value(t, table, "taxa_ativacao", quantity::speed).value_or(0);
+    g.cone_diameter_1 = quantity_value(t, table, "diametro_cone_1", quantity::length).value_or(0);
+    g.cone_diameter_2 = quantity_value(t, table, "diametro_cone_2", quantity::length).value_or(0);
+    g.plug_length = quantity_value(t, table, "comprimento_tampao", quantity::length).value_or(0);
+    motor_.grain = g;
+  }
+
+  void read_segments(const toml::node& node) {
+    const auto* list = node.as_array();
+    if (list == nullptr || !list->is_array_of_tables())
+      refuse(node, "", "segmento", "esperada uma lista de tabelas [[segmento]]");
+    if (!list->empty()) motor_.lines["segmento"] = line_of(*list->get(0));
+    for (const toml::node& item : *list) {
+      const toml::table& t = *item.as_table();
+      const char* table = "segmento";
+      check_keys(t, table, {"diametro_externo", "diametro_alma", "comprimento", "faces", "espacamento"});
+      segment_description s;
+      s.line = line_of(item);
+      const auto outer = quantity_value(t, table, "diametro_externo", quantity::length);
+      const auto length = quantity_value(t, table, "comprimento", quantity::length);
+      if (!outer) missing(s.line, table, "diametro_externo");
+      if (!length) missing(s.line, table, "comprimento");
+      s.outer_diameter = *outer;
+      s.length = *length;
+      s.core_diameter = quantity_value(t, table, "diametro_alma", quantity::length).value_or(0);
+      s.spacing = quantity_value(t, table, "espacamento", quantity::length).value_or(0);
+      if (const toml::node* faces = t.get("faces")) s.faces = read_faces(*faces);
+      if (!(s.outer_diameter > 0) || !(s.length > 0))
+        refuse(s.line, "[[segmento]]: o diâmetro externo e o comprimento devem ser positivos (" +
+                           shown_real(s.outer_diameter) + " e " + shown_real(s.length) + " m)");
+      if (s.core_diameter < 0 || !(s.core_diameter < s.outer_diameter))
+        refuse(s.line, "[[segmento]] diametro_alma: a alma deve ser zero ou menor que o diâmetro externo (" +
+                           shown_real(s.core_diameter) + " m)");
+      if (s.spacing < 0)
+        refuse(s.line, "[[segmento]] espacamento: o valor deve ser zero ou positivo (" + shown_real(s.spacing) + ")");
+      motor_.segments.push_back(s);
+    }
+  }
+
+  unsigned read_faces(const toml::node& node) {
+    const auto* list = node.as_array();
+    if (list == nullptr) refuse(node, "segmento", "faces", "esperada uma lista, como [\"alma\", \"dianteira\"]");
+    unsigned faces = 0;
+    for (const toml::node& item : *list) {
+      const auto* s = item.as_string();
+      const std::string_view name = s ? std::string_view(s->get()) : std::string_view();
+      const unsigned face = name == "alma"        ? face_port
+                            : name == "externa"   ? face_outer
+                            : name == "dianteira" ? face_forward
+                            : name == "traseira"  ? face_aft
+                                                  : 0u;
+      if (face == 0)
+        refuse(item, "segmento", "faces",
+               "face desconhecida" + (s ? " \"" + shown_text(name) + "\"" : std::string()) +
+                   "; as faces são \"alma\", \"externa\", \"dianteira\" e \"traseira\"");
+      if (faces & face) refuse(item, "segmento", "faces", "a face \"" + std::string(name) + "\" aparece duas vezes");
+      faces |= face;
+    }
+    if (faces == 0) refuse(node, "segmento", "faces", "ao menos uma face deve queimar");
+    return faces;
+  }
+
+  void read_chamber(const toml::table& t) {
+    const char* table = "camara";
+    check_keys(t, table,
+               {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor", "massa_vazia", "atrasos"});
+    case_description& c = motor_.chamber;
+    c.inner_diameter = quantity_value(t, table, "diametro_interno", quantity::length);
+    c.length = quantity_value(t, table, "comprimento", quantity::length);
+    c.motor_diameter = quantity_value(t, table, "diametro_motor", quantity::length);
+    c.motor_length = quantity_value(t, table, "comprimento_motor", quantity::length);
+    c.empty_mass = quantity_value(t, table, "massa_vazia", quantity::mass);
+    for (const char* key : {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor"})
+      check_sign(table, key,
+                 std::string_view(key) == "diametro_interno" ? c.inner_diameter
+                 : std::string_view(key) == "comprimento"    ? c.length
+                 : std::string_view(key) == "diametro_motor" ? c.motor_diameter
+                                                             : c.motor_length,
+                 true);
+    check_sign(table, "massa_vazia", c.empty_mass, false);
+    if (const toml::node* delays = t.get("atrasos")) {
+      note_line(table, "atrasos", *delays);
+      if (const auto* s = delays->as_string()) {
+        if (s->get() != "P") refuse(*delays, table, "atrasos", "esperada uma lista de atrasos em s, ou \"P\" (tampado)");
+      } else if (const auto* list = delays->as_array()) {
+        for (const toml::node& item : *list) {
+          double v = 0;
+          if (const auto* i = item.as_integer()) {
+            v = static_cast<double>(i->get());
+          } else if (const auto* f = item.as_floating_point()) {
+            v = finite(item, table, "atrasos", f->get());
+          } else if (const auto* text = item.as_string()) {
+            const unit_reading r = read_with_unit(text->get(), quantity::time);
+            if (!r.error.empty()) refuse(item, table, "atrasos", r.error);
+            v = r.value;
+          } else {
+            refuse(item, table, "atrasos", "esperado um atraso em s");
+          }
+          if (v < 0) refuse(item, table, "atrasos", "o atraso deve ser zero ou positivo (" + shown_real(v) + ")");
+          c.delays.push_back(v);
+        }
+      } else {
+        refuse(*delays, table, "atrasos", "esperada uma lista de atrasos em s, ou \"P\" (tampado)");
+      }
+    }
+  }
+
+  void read_nozzle(const toml::table& t) {
+    const char* table = "bocal";
+    check_keys(t, table, {"diametro_garganta", "diametro_saida", "semiangulo_divergente", "eficiencia",
+                          "coeficiente_descarga", "eficiencia_temperatura"});
+    nozzle_description& z = motor_.nozzle;
+    const auto throat = quantity_value(t, table, "diametro_garganta", quantity::length);
+    if (!throat) missing(motor_.lines["bocal"], table, "diametro_garganta");
+    z.throat_diameter = *throat;
+    z.exit_diameter = quantity_value(t, table, "diametro_saida", quantity::length);
+    const auto angle = quantity_value(t, table, "semiangulo_divergente", quantity::angle);
+    if (angle && !z.exit_diameter)
+      refuse(line_or_table(table, "semiangulo_divergente"),
+             "[bocal] semiangulo_divergente: só vale com diametro_saida (sem ele a expansão é ideal)");
+    z.divergent_half_angle = angle.value_or(z.divergent_half_angle);
+    z.efficiency = plain_value(t, table, "eficiencia").value_or(z.efficiency);
+    z.Cd = plain_value(t, table, "coeficiente_descarga").value_or(z.Cd);
+    z.Et = plain_value(t, table, "eficiencia_temperatura").value_or(z.Et);
+    if (z.exit_diameter && !(*z.exit_diameter > z.throat_diameter))
+      refuse(line_or_table(table, "diametro_saida"), "[bocal] diametro_saida: a saída deve ser maior que a garganta (" +
+                                                         shown_real(*z.exit_diameter) + " m)");
+    if (!(z.divergent_half_angle > 0 && z.divergent_half_angle < 90))
+      refuse(line_or_table(table, "semiangulo_divergente"),
+             "[bocal] semiangulo_divergente: o ângulo deve estar entre 0 e 90 graus");
+    check_sign(table, "eficiencia", z.efficiency, true);
+  }
+
+  void read_simulation(const toml::table& t) {
+    const char* table = "simulacao";
+    check_keys(t, table, {"pressao_ambiente", "passo_tempo", "passos_max", "iteracoes_max", "tolerancia",
+                          "relaxacao", "passo_inicial"});
+    simulation_settings& s = motor_.simulation;
+    s.atmospheric_pressure =
+        quantity_value(t, table, "pressao_ambiente", quantity::pressure).value_or(s.atmospheric_pressure);
+    s.time_step = quantity_value(t, table, "passo_tempo", quantity::time).value_or(s.time_step);
+    s.max_steps = integer_value(t, table, "passos_max").value_or(s.max_steps);
+    s.max_iterations = integer_value(t, table, "iteracoes_max").value_or(s.max_iterations);
+    s.tolerance = quantity_value(t, table, "tolerancia", quantity::pressure).value_or(s.tolerance);
+    s.relax = plain_value(t, table, "relaxacao").value_or(s.relax);
+    s.ho = quantity_value(t, table, "passo_inicial", quantity::pressure).value_or(s.ho);
+  }
+
+  std::string file_;
+  motor_description motor_;
+};
+
+// Line of a key of the motor, else of its table, else 1.
+long line_in(const motor_description& m, const std::string& dotted) {
+  if (auto k = m.lines.find(dotted); k != m.lines.end()) return k->second;
+  if (auto t = m.lines.find(dotted.substr(0, dotted.find('.'))); t != m.lines.end()) return t->second;
+  return 1;
+}
+
+[[noreturn]] void not_yet(const motor_description& m, const std::string& dotted, const std::string& what) {
+  throw input_error(m.file_name, line_in(m, dotted), what + " ainda não está disponível nesta versão do tervol");
+}
+
+// The field of the parameter file and the named key that holds it.
+struct field_key {
+  parameter_field field;
+  const char* key;
+};
+const field_key field_keys[] = {
+    {parameter_field::title, "titulo"},
+    {parameter_field::throat_diameter, "bocal.diametro_garganta"},
+    {parameter_field::grain_outer_diameter, "grao.diametro_externo"},
+    {parameter_field::grain_core_diameter, "grao.diametro_alma"},
+    {parameter_field::grain_length, "grao.comprimento"},
+    {parameter_field::grain_type, "grao.tipo"},
+    {parameter_field::freq, "grao.quadros_a_cada"},
+    {parameter_field::activation_rate, "grao.taxa_ativacao"},
+    {parameter_field::cone_diameter_2, "grao.diametro_cone_2"},
+    {parameter_field::cone_diameter_1, "grao.diametro_cone_1"},
+    {parameter_field::plug_length, "grao.comprimento_tampao"},
+    {parameter_field::propellant_density, "propelente.densidade"},
+    {parameter_field::a, "propelente.a"},
+    {parameter_field::n, "propelente.n"},
+    {parameter_field::atmospheric_pressure, "simulacao.pressao_ambiente"},
+    {parameter_field::time_step, "simulacao.passo_tempo"},
+    {parameter_field::max_steps, "simulacao.passos_max"},
+    {parameter_field::max_iterations, "simulacao.iteracoes_max"},
+    {parameter_field::tolerance, "simulacao.tolerancia"},
+    {parameter_field::relax, "simulacao.relaxacao"},
+    {parameter_field::ho, "simulacao.passo_inicial"},
+    {parameter_field::Cd, "bocal.coeficiente_descarga"},
+    {parameter_field::Et, "bocal.eficiencia_temperatura"},
+    {parameter_field::tab_pq, "propelente.tabela"},
+    {parameter_field::prop, "propelente.nome"},
+};
+
+const char* dotted_key_of(parameter_field field) {
+  for (const field_key& f : field_keys)
+    if (f.field == field) return f.key;
+  return "";
+}
+
+// A text as a TOML basic string.
+std::string toml_string(std::string_view s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
+    const auto d = static_cast<unsigned char>(s[i + 1 < s.size() ? i + 1 : i]);
+    if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) || (c == 0xf4 && d > 0x8f))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_named_motor_file(std::string_view name) {
+  return name.size() >= 5 && lowered(name.substr(name.size() - 5)) == ".toml";
+}
+
+motor_description read_named_motor(const in_memory_text& text) {
+  named_reader reader(text.name);
+  return reader.read(text.text);
+}
+
+motor_description read_named_motor_file(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr)
+    throw file_error(path, "não foi possível abrir o arquivo (" + system_reason_text(errno) + ")");
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, sizeof block, f);
+    bytes.append(block, got);
+    if (bytes.size() > named_file_limit) {
+      std::fclose(f);
+      throw file_error(path, "arquivo grande demais para um arquivo de motor (mais de 1 MiB)");
+    }
+    if (got < sizeof block) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  std::fclose(f);
+  if (failed) throw file_error(path, "erro de leitura do arquivo (" + system_reason_text(error) + ")");
+  return read_named_motor(in_memory_text{bytes, path});
+}
+
+run_parameters original_form(const motor_description& m) {
+  if (!m.segments.empty()) not_yet(m, "segmento", "[[segmento]]: a pilha de segmentos");
+  const propellant_description& p = m.propellant;
+  if (p.original < 0)
+    not_yet(m, "propelente.nome",
+            p.library ? "[propelente] nome = " + toml_string(p.name) + ": o propelente da biblioteca"
+                      : "[propelente]: o propelente definido por k, massa_molar e temperatura_chama");
+  for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
+    if (m.lines.count(std::string("propelente.") + key))
+      throw input_error(m.file_name, line_in(m, std::string("propelente.") + key),
+                        std::string("[propelente] ") + key + ": as propriedades de " + p.name +
+                            " vêm dos ajustes do modelo original; retire esta chave");
+  if (!p.ranges.empty()) not_yet(m, "propelente.faixa", "[[propelente.faixa]]: a taxa de queima por faixa de pressão");
+  for (const char* key : {"diametro_interno", "comprimento"})
+    if (m.lines.count(std::string("camara.") + key))
+      throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
+                        std::string("[camara] ") + key +
+                            ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
+  if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
+  if (m.nozzle.exit_diameter) not_yet(m, "bocal.diametro_saida", "[bocal] diametro_saida: o bocal de saída fixa");
+  if (m.nozzle.efficiency != 1.0) not_yet(m, "bocal.eficiencia", "[bocal] eficiencia: a eficiência do bocal");
+
+  run_parameters r;
+  r.parameter_file_name = make_text(m.file_name, parameter_text_length);
+  r.title = make_text(m.title, parameter_text_length);
+  const grain_description& g = *m.grain;
+  r.throat_diameter = m.nozzle.throat_diameter;
+  r.grain_outer_diameter = g.outer_diameter;
+  r.grain_core_diameter = g.core_diameter;
+  r.grain_length = g.length;
+  r.grain_type = g.type;
+  r.freq = g.frames_every;
+  r.activation_rate = g.activation_rate;
+  r.cone_diameter_2 = g.cone_diameter_2;
+  r.cone_diameter_1 = g.cone_diameter_1;
+  r.plug_length = g.plug_length;
+  r.propellant_density = *p.density;
+  r.a = p.a.value_or(0);
+  r.n = p.n.value_or(0);
+  r.atmospheric_pressure = m.simulation.atmospheric_pressure;
+  r.time_step = m.simulation.time_step;
+  r.max_steps = m.simulation.max_steps;
+  r.max_iterations = m.simulation.max_iterations;
+  r.tolerance = m.simulation.tolerance;
+  r.relax = m.simulation.relax;
+  r.ho = m.simulation.ho;
+  r.Cd = m.nozzle.Cd;
+  r.Et = m.nozzle.Et;
+  r.tab_pq = p.table.empty() ? 0 : 1;
+  if (!p.table.empty()) r.burn_rate_table_name = p.table;
+  r.prop = p.original;
+  for (const field_key& f : field_keys) r.line_of[f.field] = line_in(m, f.key);
+  return r;
+}
+
+std::string named_key_of(parameter_field field) {
+  const std::string dotted = dotted_key_of(field);
+  const std::size_t dot = dotted.find('.');
+  if (dot == std::string::npos) return dotted;
+  return key_label(dotted.substr(0, dot), dotted.substr(dot + 1));
+}
+
+std::string named_motor_text(const run_parameters& p) {
+  const std::string file = trimmed(p.parameter_file_name);
+  if (p.prop < 0 || p.prop >= propellant_count)
+    throw input_error(file, p.line_of[parameter_field::prop],
+                      "propelente desconhecido (prop = " + std::to_string(p.prop) + "); os valores possíveis são 0 a 3");
+  if (p.tab_pq != 0 && p.tab_pq != 1)
+    throw input_error(file, p.line_of[parameter_field::tab_pq],
+                      "tab_pq = " + std::to_string(p.tab_pq) +
+                          " não tem equivalente no arquivo com nomes (0: sem tabela, 1: tabela)");
+  const std::string title = p.title.substr(0, trimmed_length(p.title));
+  if (!valid_utf8(title))
+    throw input_error(file, p.line_of[parameter_field::title],
+                      "o título não é texto UTF-8 válido e não cabe num arquivo com nomes");
+
+  std::string out;
+  auto line = [&](const std::string& s) { out += s + "\n"; };
+  auto real = [&](const char* key, double v, const char* unit) {
+    std::string s = std::string(key) + " = " + toml_real(v);
+    if (*unit) s += std::string(std::max<std::size_t>(2, 30 - std::min<std::size_t>(30, s.size())), ' ') + "# " + unit;
+    line(s);
+  };
+  auto integer = [&](const char* key, std::int32_t v) { line(std::string(key) + " = " + std::to_string(v)); };
+
+  line("# Motor de " + file + ", convertido por tervol --converter: valores em unidades SI.");
+  line("titulo = " + toml_string(title));
+  line("");
+  line("[propelente]");
+  line(std::string("nome = ") + toml_string(original_names[p.prop]));
+  real("densidade", p.propellant_density, "kg/m3");
+  real("a", p.a, "m/s/Pa^n");
+  real("n", p.n, "");
+  if (p.tab_pq == 1) line("tabela = " + toml_string(p.burn_rate_table_name));
+  line("");
+  line("[grao]");
+  integer("tipo", p.grain_type);
+  real("diametro_externo", p.grain_outer_diameter, "m");
+  real("diametro_alma", p.grain_core_diameter, "m");
+  real("comprimento", p.grain_length, "m");
+  integer("quadros_a_cada", p.freq);
+  real("taxa_ativacao", p.activation_rate, "m/s");
+  real("diametro_cone_1", p.cone_diameter_1, "m");
+  real("diametro_cone_2", p.cone_diameter_2, "m");
+  real("comprimento_tampao", p.plug_length, "m");
+  line("");
+  line("[bocal]");
+  real("diametro_garganta", p.throat_diameter, "m");
+  real("eficiencia", 1.0, "");
+  real("coeficiente_descarga", p.Cd, "");
+  real("eficiencia_temperatura", p.Et, "");
+  line("");
+  line("[simulacao]");
+  real("pressao_ambiente", p.atmospheric_pressure, "Pa");
+  real("passo_tempo", p.time_step, "s");
+  integer("passos_max", p.max_steps);
+  integer("iteracoes_max", p.max_iterations);
+  real("tolerancia", p.tolerance, "Pa");
+  real("relaxacao", p.relax, "");
+  real("passo_inicial", p.ho, "Pa");
+  return out;
+}
+
+}  // namespace tervol

@@ -1,0 +1,45 @@
+// The named motor file: a motor described in TOML by names and units instead
+// of the 25 positional values (the guide lists its keys). A name in "tervol.in"
+// that ends in ".toml" (any case) is read as one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/motor.h"
+#include "model/run_parameters.h"
+#include "records/reader.h"
+
+namespace tervol {
+
+// True for a motor file name that ends in ".toml", in any case.
+bool is_named_motor_file(std::string_view name);
+
+// Reads and checks a named motor file from its text (`text.name` names it in
+// the reports). Throws run_error, with the file, the line, the key and what is
+// wrong, on a file that is no TOML, an unknown key (naming the closest known
+// one), a value of the wrong type, unit or sign, a missing required key, or
+// `[grao]` together with `[[segmento]]`.
+motor_description read_named_motor(const in_memory_text& text);
+
+// Reads the named motor file at `path` (at most a megabyte).
+motor_description read_named_motor_file(const std::string& path);
+
+// The run parameters of a motor that the 25-value parameter file can say: a
+// `[grao]` motor with one of the four original propellants and the nozzle of
+// ideal expansion. Throws run_error naming the key of anything else (a
+// segment stack, another propellant, a fixed exit, the case's keys): this
+// version does not run those yet.
+run_parameters original_form(const motor_description& motor);
+
+// The key of the named file that holds a field of the parameter file, as the
+// reports name it ("[bocal] diametro_garganta").
+std::string named_key_of(parameter_field field);
+
+// The named file of the motor a 25-value parameter file describes, every key
+// written out in SI units, so that it runs that motor byte for byte. Throws
+// run_error on a value the named file cannot say (`tab_pq` other than 0 or 1,
+// `prop` outside 0..3, a title that is no UTF-8 text).
+std::string named_motor_text(const run_parameters& params);
+
+}  // namespace tervol
