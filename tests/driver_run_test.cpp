@@ -288,6 +288,16 @@ TEST(whole_run, no_plotter_on_path) {
   ASSERT_EQ(both.status, 0);
   EXPECT_EQ(both.out, r.out + r.err) << both.out;
   EXPECT_NE(both.out.find(":::\r\ntervol: aviso: "), std::string::npos) << both.out;
+
+  // The animation of the activation front misses the plotter too: still once.
+  scratch_dir front("noplot-front");
+  lay_fixture("type4_activation", front.path());
+  run_result animated = run_in(front.path(), "/nonexistent");
+  ASSERT_EQ(animated.status, 0) << animated.err;
+  const std::string plotter_missing = "tervol: aviso: o programa de gráficos";
+  const std::size_t first = animated.err.find(plotter_missing);
+  ASSERT_NE(first, std::string::npos) << animated.err;
+  EXPECT_EQ(animated.err.find(plotter_missing, first + 1), std::string::npos) << animated.err;
 }
 
 // A console that cannot be written to (a full disk behind a redirection, a pipe

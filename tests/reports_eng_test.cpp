@@ -121,7 +121,7 @@ fed_run feed(double time_step, std::int32_t max_rows, const std::function<double
 }
 
 motor_file write_and_read(const tervol::run_parameters& params, const fed_run& run) {
-  EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass_of(params)), "");
+  EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass_of(params)), std::nullopt);
   return read_motor_file(read_file("output/" + tervol::trimmed(params.title) + ".eng"));
 }
 
@@ -389,7 +389,7 @@ TEST_F(eng_file_test, cut_curve_says_so) {
   for (const cut_case& c : cases) {
     tervol::run_totals totals = full.totals;
     totals.end = c.end;
-    ASSERT_EQ(tervol::write_eng_file(params, totals, full.curve, mass_of(params)), "");
+    ASSERT_EQ(tervol::write_eng_file(params, totals, full.curve, mass_of(params)), std::nullopt);
     const motor_file f = read_motor_file(read_file("output/cortado.eng"));
     EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
     int cut_lines = 0;

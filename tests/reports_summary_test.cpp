@@ -181,12 +181,6 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
   }
 }
 
-TEST(design_warnings, printed_one_line_each_on_stderr) {
-  testing::internal::CaptureStderr();
-  print_design_warnings({{"primeira", "a"}, {"segunda", "b"}});
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tervol: aviso: primeira\ntervol: aviso: segunda\n");
-}
-
 TEST(summary_figures, values_with_units) {
   const run_parameters p = motor(6);
   const run_constants c = constants_for(p);

@@ -533,7 +533,7 @@ std::string motor_designation(const run_totals& totals, const thrust_curve& curv
   return eng_designation(totals.total_impulse, nfpa_burn_of(curve.polyline(time_step)).average);
 }
 
-std::string write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
+std::optional<std::string> write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
                            std::optional<double> loaded_mass) {
   const std::string name = output_name(params, ".eng");
   // A simulator refuses a motor without a positive mass or without thrust. A
@@ -587,7 +587,7 @@ std::string write_eng_file(const run_parameters& params, const run_totals& total
     file.put_record("   " + times[k] + " " + thrust_text(points[k].F));
   }
   file.close();
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace tervol

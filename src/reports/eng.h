@@ -162,9 +162,10 @@ std::string motor_designation(const run_totals& totals, const thrust_curve& curv
 // loaded mass (`loaded_mass` empty or not positive), for a run without a row of
 // positive thrust, or for a total impulse that is not a positive number; it
 // then removes a motor file of the same name left by an earlier run and
-// returns, in Portuguese, why no file was written (empty when one was).
-// Throws run_error when the file cannot be opened or written.
-std::string write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
+// returns the warning, in Portuguese, that says why no file was written (no
+// value when one was). Throws run_error when the file cannot be opened or
+// written.
+std::optional<std::string> write_eng_file(const run_parameters& params, const run_totals& totals, const thrust_curve& curve,
                            std::optional<double> loaded_mass);
 
 }  // namespace tervol

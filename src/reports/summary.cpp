@@ -133,10 +133,6 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
   return warnings;
 }
 
-void print_design_warnings(const std::vector<design_warning>& warnings) {
-  for (const design_warning& w : warnings) warn(w.line);
-}
-
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
                                             const run_constants& constants, std::optional<double> loaded_mass) {
   const double J = totals.total_impulse;
