@@ -67,7 +67,7 @@ TEST_F(results_file, results_file_holds_every_record_in_order) {
   totals.mean_pressure = 0;
   totals.max_pressure = 2.5e6;
   totals.mass_flow_sum = 100;  // with the step of 1 ms: 0.1 kg ejected
-  tervol::write_results(params, totals, constants_for(params), 0.2);
+  tervol::write_results(params, totals, run_constants_of(params), 0.2);
 
   const std::string bytes = read_file("output/Motor 1_resultados.txt");
   ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -117,7 +117,7 @@ TEST_F(results_file, no_loaded_mass_and_no_rows_leave_out_the_masses_and_show_ze
   tervol::run_parameters params = small_motor();
   params.grain_type = 11;
   tervol::run_totals totals;  // no row written: every total zero
-  tervol::write_results(params, totals, constants_for(params), std::nullopt);
+  tervol::write_results(params, totals, run_constants_of(params), std::nullopt);
 
   auto r = crlf_records(read_file("output/Motor 1_resultados.txt"));
   ASSERT_EQ(r.size(), 54u);

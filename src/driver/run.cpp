@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -85,8 +84,7 @@ void run_sequence(run_warnings& warnings) {
   const output_directory_lock lock;
   check_activation_front(params);
 
-  run_constants constants;
-  constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
+  const run_constants constants = run_constants_of(params);
 
   grain_state grain = grain_setup(params);
   for (const grain_setup_note& note : grain_setup_notes(grain)) {
