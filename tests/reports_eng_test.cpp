@@ -18,7 +18,10 @@
 #include "eng_reading.h"
 #include "grain/grain.h"
 #include "records/text.h"
+#include "reports/curve_fit.h"
+#include "reports/designation.h"
 #include "reports/eng.h"
+#include "reports/impulse_class.h"
 #include "reports/results.h"
 #include "support.h"
 

@@ -9,6 +9,7 @@
 
 #include "records/text.h"
 #include "reports/parameter_echo.h"
+#include "reports/impulse_class.h"
 #include "reports/results.h"
 #include "support.h"
 

@@ -22,6 +22,7 @@
 #include "records/format.h"
 #include "records/sinks.h"
 #include "reports/animation.h"
+#include "reports/designation.h"
 #include "reports/eng.h"
 #include "reports/names.h"
 #include "reports/plots.h"
