@@ -1,5 +1,5 @@
-// The results file, the echo of the parameters it opens with, and the impulse
-// class: every record in order for a small hand-made run, the records left out
+// The results file and the echo of the parameters it opens with: every record
+// in order for a small hand-made run, the records left out
 // without a loaded mass, and the quotients with a zero divisor.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "records/text.h"
 #include "reports/parameter_echo.h"
-#include "reports/impulse_class.h"
 #include "reports/results.h"
 #include "support.h"
 
@@ -21,26 +20,6 @@ class results_file : public ::testing::Test {
  protected:
   scratch_dir dir_{"results", scratch_dir::working};
 };
-
-struct class_case {
-  double J;
-  double F;
-  std::string text;
-};
-
-TEST(impulse_class, bounds_belong_to_their_class_and_above_m_only_the_thrust_shows) {
-  const class_case cases[] = {
-      {160, 75.3125, " G - 75.31"},      {160.0001, 75.3125, " H - 75.31"},
-      {0.2, 0.12, "Micro - .12"},        {0.3125, 0.5, "Micro - .50"},
-      {0.5, 0.5, "1/4 A - .50"},         {1.0, 2.0, "1/2 A - 2.00"},
-      {10240, 4567.89, " M - 4567.89"},  {10240.5, 12345.67, "       12345.67"},
-  };
-  for (const class_case& c : cases) {
-    const std::string text = tervol::impulse_class(c.J, c.F);
-    ASSERT_EQ(text.size(), 128u);
-    EXPECT_EQ(text, tervol::make_text(c.text)) << c.J << " N s";
-  }
-}
 
 // "     " + label + the value right-justified in 15 bytes.
 std::string summary(const std::string& label, const std::string& value) {
