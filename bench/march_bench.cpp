@@ -30,7 +30,6 @@ run_parameters bench_motor(double time_step) {
   return p;
 }
 
-using tervol_test::constants_for;
 
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {
@@ -67,7 +66,7 @@ void report(benchmark::State& state, std::int64_t steps, std::int64_t iterations
 
 void BM_march_rows_discarded(benchmark::State& state) {
   run_parameters params = bench_motor(1e-4);
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
   std::int64_t steps = 0, iterations = 0;
   quiet_console quiet;
@@ -90,7 +89,7 @@ BENCHMARK(BM_march_rows_discarded)->Unit(benchmark::kMillisecond);
 void BM_million_steps(benchmark::State& state, bool with_table) {
   run_parameters params = bench_motor(1.9e-6);
   params.title = make_text("march bench");
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("tervol_march_bench_" + std::to_string(getpid()));

@@ -47,8 +47,7 @@ march_variant::totals march(double time_step) {
   static const run_parameters example = example_motor();
   run_parameters params = example;
   params.time_step = time_step;
-  run_constants constants;
-  constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
+  const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
   unread_console console;
   grain_state grain = grain_setup(params);

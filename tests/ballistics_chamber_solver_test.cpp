@@ -15,14 +15,13 @@
 namespace tervol {
 namespace {
 
-using tervol_test::constants_for;
 using tervol_test::knsu_motor;
 
 // A step of the port-burning motor early in its burn: the port has widened by
 // 0.1 mm during the step.
 struct solver_case {
   run_parameters params = knsu_motor();
-  run_constants constants = constants_for(params);
+  run_constants constants = run_constants_of(params);
   step_geometry geometry() const {
     const double pi = std::numbers::pi, L = params.grain_length, R = 0.0101, Ri = 0.01;
     return {2 * pi * R * L, pi * L * R * R, pi * L * Ri * Ri};

@@ -40,7 +40,7 @@ bool shows(const march_result& m, const std::string& text) {
 }
 
 march_result run_march(run_parameters params, const burn_rate_table& table = {}) {
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   record_log console;
   grain_state grain = grain_setup(params);
   collected_rows sink;
@@ -129,7 +129,7 @@ TEST(time_march, port_burner_whole_run) {
 
   // The tail-off chamber keeps the free volume from before the last burning
   // step, with nothing burning: its first pressure is the solution of that.
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   run_parameters setup_params = knsu_motor();
   grain_state before_last = grain_setup(setup_params);
   before_last.x = m.rows[b - 2].x;

@@ -18,7 +18,6 @@ void nozzle_at(step_record& s, const run_parameters& params, const run_constants
                   evaluate_chamber(params, constants, power_base_of(p), power_base_of(params.atmospheric_pressure)), Ab);
 }
 
-using tervol_test::constants_for;
 using tervol_test::knsu_motor;
 
 TEST(exit_mach, pressure_ratio) {
@@ -66,7 +65,7 @@ TEST(nozzle_mass_flow, continuous_at_sonic_throat) {
 // and leaves Ve and Is as they are.
 TEST(evaluate_nozzle, identities) {
   run_parameters params = knsu_motor();
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   const double Ab = 6.3e-3;
   for (double p : {1.3e5, 1.7e5, 1e6, 8e6}) {
     SCOPED_TRACE(p);
@@ -95,7 +94,7 @@ TEST(evaluate_nozzle, identities) {
 // motor expanding to ambient pressure.
 TEST(evaluate_nozzle, plausible_choked_performance) {
   const run_parameters params = knsu_motor();
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   step_record s;
   nozzle_at(s, params, constants, 5e6, 0.0);
   EXPECT_GT(s.Cf, 1.3);
@@ -108,7 +107,7 @@ TEST(evaluate_nozzle, plausible_choked_performance) {
 // At ambient pressure nothing flows: every flow value, Cf and Is are 0.
 TEST(evaluate_nozzle, ambient_pressure_gives_no_flow) {
   const run_parameters params = knsu_motor();
-  const run_constants constants = constants_for(params);
+  const run_constants constants = run_constants_of(params);
   step_record s;
   s.Is = s.Fd = s.fmt = s.Ve = s.Cf = 99;
   nozzle_at(s, params, constants, params.atmospheric_pressure, 6.3e-3);

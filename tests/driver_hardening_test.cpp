@@ -18,6 +18,7 @@
 namespace {
 
 using namespace tervol_test;
+using field = tervol::parameter_field;
 
 // A table whose every record ends in CR LF, a header of 205 bytes and whole
 // rows of 211 bytes: a table closed after its last row, not cut off.
@@ -66,7 +67,7 @@ std::vector<write_failure> write_failures() {
        "", 64 * 1024},
       // A hundred rows stay in the buffer until the table is closed.
       {"short_table_on_a_full_disk", "type6_bates",
-       [=](const fs::path& d) { set_line(d / "motor.par", 16, "       100 :: passos"); }, out + ".txt", {},
+       [=](const fs::path& d) { set_field(d / "motor.par", field::max_steps, "       100 :: passos"); }, out + ".txt", {},
        after_table, false, false, "", 10 * 1024},
       {"results_is_a_directory", "type6_bates", directory_at(out + "_resultados.txt"), out + "_resultados.txt",
        {out + ".txt"}, scripts, true, true},
@@ -231,8 +232,8 @@ namespace {
 // Parameters of the example motor for a run of a million steps (about ten
 // seconds), of which the tests see only the start.
 void make_long(const fs::path& dir) {
-  set_line(dir / "motor.par", 15, " 1.000E-07 :: passo");
-  set_line(dir / "motor.par", 16, "   1000000 :: passos");
+  set_field(dir / "motor.par", field::time_step, " 1.000E-07 :: passo");
+  set_field(dir / "motor.par", field::max_steps, "   1000000 :: passos");
 }
 
 // Waits until `ready` holds, at most twenty seconds.
@@ -339,7 +340,7 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
 
   // A lock file left by a run that was killed outright is no lock: the next
   // run takes it over and removes it at its end.
-  set_line(dir.path() / "motor.par", 15, " 1.000E-03 :: passo");
+  set_field(dir.path() / "motor.par", field::time_step, " 1.000E-03 :: passo");
   write_file(dir.path() / "output" / ".tervol.lock", "");
   run_result after = run_in(dir.path(), options);
   EXPECT_EQ(after.status, 0) << after.err;

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace tervol_test;
+using field = tervol::parameter_field;
 
 // How far the file's curve may stray from a fixture's rows, as a share of the
 // peak: 2 %, but for the cigarette burner, whose pressure solution jumps by 21 %
@@ -84,7 +85,7 @@ TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
   scratch_dir dir("cut");
   scratch_dir no_plotter("noplot");
   lay_fixture("type6_bates", dir.path());
-  set_line(dir.path() / "motor.par", 16, "       500 :: Numero máximo de passos");
+  set_field(dir.path() / "motor.par", field::max_steps, "       500 :: Numero máximo de passos");
   const run_result r = run_in(dir.path(), no_plotter.path().string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("tervol: aviso: a queima não terminou em max_steps = 500 passos: "

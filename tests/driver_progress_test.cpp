@@ -17,6 +17,7 @@
 namespace {
 
 using namespace tervol_test;
+using field = tervol::parameter_field;
 
 TEST(progress_text, step_time_and_burned_share_or_the_phase) {
   tervol::step_record step;
@@ -32,7 +33,7 @@ TEST(progress_text, step_time_and_burned_share_or_the_phase) {
 // The example motor with a time step that makes about a second of march.
 void lay_second_long_run(const fs::path& dir) {
   lay_fixture("type6_bates", dir);
-  set_line(dir / "motor.par", 15, " 2.000E-05 :: passo");
+  set_field(dir / "motor.par", field::time_step, " 2.000E-05 :: passo");
 }
 
 TEST(progress_line, only_on_a_terminal_and_erased_at_the_end) {

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace tervol_test;
+using pf = tervol::parameter_field;
 
 // Lines of a parameter file, to be changed by a test case.
 std::vector<std::string> lines_of(const fs::path& p) {
@@ -194,7 +195,7 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
     SCOPED_TRACE(c.name);
     scratch_dir dir(c.name);
     lay_fixture("type6_bates", dir.path());
-    set_line(dir.path() / "motor.par", 0, c.line);
+    set_field(dir.path() / "motor.par", pf::title, c.line);
     run_result r = run_in(dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -228,10 +229,10 @@ TEST(whole_run, example_motor_prints_no_warning) {
 TEST(whole_run, design_warnings_end_the_run) {
   scratch_dir dir("warnings");
   lay_fixture("type6_bates", dir.path());
-  set_line(dir.path() / "motor.par", 1, " 4.000E-03 :: Diâmetro da garganta (m)");
-  set_line(dir.path() / "motor.par", 3, " 8.000E-03 :: Diâmetro da alma do grão (m)");
-  set_line(dir.path() / "motor.par", 18, " 1.000E-03 :: Tolerância");
-  set_line(dir.path() / "motor.par", 20, " 1.000E+06 :: ho");
+  set_field(dir.path() / "motor.par", pf::throat_diameter, " 4.000E-03 :: Diâmetro da garganta (m)");
+  set_field(dir.path() / "motor.par", pf::grain_core_diameter, " 8.000E-03 :: Diâmetro da alma do grão (m)");
+  set_field(dir.path() / "motor.par", pf::tolerance, " 1.000E-03 :: Tolerância");
+  set_field(dir.path() / "motor.par", pf::ho, " 1.000E+06 :: ho");
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines;
@@ -288,6 +289,16 @@ TEST(whole_run, no_plotter_on_path) {
   ASSERT_EQ(both.status, 0);
   EXPECT_EQ(both.out, r.out + r.err) << both.out;
   EXPECT_NE(both.out.find(":::\r\ntervol: aviso: "), std::string::npos) << both.out;
+
+  // The animation of the activation front misses the plotter too: still once.
+  scratch_dir front("noplot-front");
+  lay_fixture("type4_activation", front.path());
+  run_result animated = run_in(front.path(), "/nonexistent");
+  ASSERT_EQ(animated.status, 0) << animated.err;
+  const std::string plotter_missing = "tervol: aviso: o programa de gráficos";
+  const std::size_t first = animated.err.find(plotter_missing);
+  ASSERT_NE(first, std::string::npos) << animated.err;
+  EXPECT_EQ(animated.err.find(plotter_missing, first + 1), std::string::npos) << animated.err;
 }
 
 // A console that cannot be written to (a full disk behind a redirection, a pipe
@@ -343,9 +354,9 @@ std::vector<refused_case> refused_cases() {
   return {
       {"no_pointer_file", [](const fs::path& d) { fs::remove(d / "tervol.in"); }, "tervol.in"},
       {"no_parameter_file", [](const fs::path& d) { fs::remove(d / "motor.par"); }, "motor.par"},
-      {"real_for_an_integer", [](const fs::path& d) { set_line(d / "motor.par", 5, "2.0 :: grao"); },
+      {"real_for_an_integer", [](const fs::path& d) { set_field(d / "motor.par", pf::grain_type, "2.0 :: grao"); },
        "motor.par, linha 6"},
-      {"text_for_a_real", [](const fs::path& d) { set_line(d / "motor.par", 1, "garganta :: x"); },
+      {"text_for_a_real", [](const fs::path& d) { set_field(d / "motor.par", pf::throat_diameter, "garganta :: x"); },
        "motor.par, linha 2"},
       {"file_ends_early",
        [](const fs::path& d) {
@@ -356,48 +367,48 @@ std::vector<refused_case> refused_cases() {
        },
        "motor.par"},
       {"no_output_directory", [](const fs::path& d) { fs::remove_all(d / "output"); }, "./output/"},
-      {"slash_in_title", [](const fs::path& d) { set_line(d / "motor.par", 0, "'../x' :: Titulo"); },
+      {"slash_in_title", [](const fs::path& d) { set_field(d / "motor.par", pf::title, "'../x' :: Titulo"); },
        "motor.par, linha 1"},
       // A NUL would cut every output name short to "./output/A".
       {"nul_in_title",
-       [](const fs::path& d) { set_line(d / "motor.par", 0, std::string("'A\0B' :: Titulo", 15)); },
+       [](const fs::path& d) { set_field(d / "motor.par", pf::title, std::string("'A\0B' :: Titulo", 15)); },
        "motor.par, linha 1: o título 'A?B' contém um caractere de controle (byte 0x00"},
-      {"decimal_comma_in_the_throat", [](const fs::path& d) { set_line(d / "motor.par", 1, "0,008 :: garganta"); },
+      {"decimal_comma_in_the_throat", [](const fs::path& d) { set_field(d / "motor.par", pf::throat_diameter, "0,008 :: garganta"); },
        "motor.par, linha 2: número com vírgula decimal, encontrado '0,008'; escreva o decimal com ponto (0.008)"},
       {"decimal_comma_in_the_outer_diameter",
-       [](const fs::path& d) { set_line(d / "motor.par", 2, " 2,5E-02 :: De"); },
+       [](const fs::path& d) { set_field(d / "motor.par", pf::grain_outer_diameter, " 2,5E-02 :: De"); },
        "motor.par, linha 3: número com vírgula decimal, encontrado '2,5E-02'; escreva o decimal com ponto (2.5E-02)"},
       {"decimal_comma_in_the_table",
        [](const fs::path& d) {
-         set_line(d / "motor.par", 23, "1 :: tab_pq");
+         set_field(d / "motor.par", pf::tab_pq, "1 :: tab_pq");
          write_file(d / "tabela_pq.txt", "p n a\n1.0E5 0.3 1.0E-4\n1,0E+06 0.3 1.0E-4\n");
        },
        "tabela_pq.txt, linha 3: número com vírgula decimal, encontrado '1,0E+06'"},
-      {"relax_zero", [](const fs::path& d) { set_line(d / "motor.par", 19, "0.0 :: relax"); },
+      {"relax_zero", [](const fs::path& d) { set_field(d / "motor.par", pf::relax, "0.0 :: relax"); },
        "motor.par, linha 20: o fator de relaxação deve ser positivo (relax = 0.000E+00)"},
-      {"negative_outer_diameter", [](const fs::path& d) { set_line(d / "motor.par", 2, "-0.05 :: De"); },
+      {"negative_outer_diameter", [](const fs::path& d) { set_field(d / "motor.par", pf::grain_outer_diameter, "-0.05 :: De"); },
        "motor.par, linha 3: o diâmetro externo do grão não pode ser negativo"},
-      {"no_ambient_pressure", [](const fs::path& d) { set_line(d / "motor.par", 14, "0.0 :: patm"); },
+      {"no_ambient_pressure", [](const fs::path& d) { set_field(d / "motor.par", pf::atmospheric_pressure, "0.0 :: patm"); },
        "motor.par, linha 15: a pressão atmosférica deve ser positiva"},
-      {"unknown_propellant", [](const fs::path& d) { set_line(d / "motor.par", 24, "7 :: prop"); },
+      {"unknown_propellant", [](const fs::path& d) { set_field(d / "motor.par", pf::prop, "7 :: prop"); },
        "motor.par, linha 25"},
-      {"no_time_steps", [](const fs::path& d) { set_line(d / "motor.par", 16, "0 :: passos"); },
+      {"no_time_steps", [](const fs::path& d) { set_field(d / "motor.par", pf::max_steps, "0 :: passos"); },
        "motor.par, linha 17"},
-      {"time_step_zero", [](const fs::path& d) { set_line(d / "motor.par", 15, "0.0 :: passo"); },
+      {"time_step_zero", [](const fs::path& d) { set_field(d / "motor.par", pf::time_step, "0.0 :: passo"); },
        "motor.par, linha 16"},
-      {"time_step_negative", [](const fs::path& d) { set_line(d / "motor.par", 15, "-1.0E-3 :: passo"); },
+      {"time_step_negative", [](const fs::path& d) { set_field(d / "motor.par", pf::time_step, "-1.0E-3 :: passo"); },
        "motor.par, linha 16"},
-      {"missing_burn_rate_table", [](const fs::path& d) { set_line(d / "motor.par", 23, "1 :: tab_pq"); },
+      {"missing_burn_rate_table", [](const fs::path& d) { set_field(d / "motor.par", pf::tab_pq, "1 :: tab_pq"); },
        "tabela_pq.txt"},
       {"burn_rate_table_with_blank_line",
        [](const fs::path& d) {
-         set_line(d / "motor.par", 23, "1 :: tab_pq");
+         set_field(d / "motor.par", pf::tab_pq, "1 :: tab_pq");
          write_file(d / "tabela_pq.txt", "p n a\n1.0E6 0.3 1.0E-4\n\n");
        },
        "tabela_pq.txt"},
       {"burn_rate_table_without_rows",
        [](const fs::path& d) {
-         set_line(d / "motor.par", 23, "1 :: tab_pq");
+         set_field(d / "motor.par", pf::tab_pq, "1 :: tab_pq");
          write_file(d / "tabela_pq.txt", "p n a\n");
        },
        "tabela_pq.txt"},

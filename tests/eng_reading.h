@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/curve_fit.h"
+#include "reports/designation.h"
 #include "reports/eng.h"
 #include "support.h"
 

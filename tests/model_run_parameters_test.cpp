@@ -19,6 +19,14 @@ TEST(run_constants, pi_is_the_arc_cosine_of_minus_one) {
   EXPECT_EQ(std::numbers::pi, 0x1.921fb54442d18p+1);
 }
 
+TEST(run_constants_of, the_throat_area_of_the_throat_diameter) {
+  run_parameters p;
+  p.throat_diameter = 0.01;
+  const run_constants c = run_constants_of(p);
+  EXPECT_DOUBLE_EQ(c.throat_area, 7.853981633974483e-05);  // pi (0.01 m)^2 / 4
+  EXPECT_EQ(c.g0, 9.80665);
+}
+
 TEST(run_parameters, fields_and_grain_types_are_numbered_as_the_file_holds_them) {
   EXPECT_EQ(static_cast<int>(parameter_field::title), 1);
   EXPECT_EQ(static_cast<int>(parameter_field::activation_rate), 8);

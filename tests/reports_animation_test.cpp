@@ -68,7 +68,7 @@ TEST(frame_name, five_digits_with_leading_zeros_and_none_beyond_99999) {
   std::string name = make_text("");
   for (const row& r : rows) {
     set_frame_name(name, r.k);
-    EXPECT_EQ(name.size(), text_length);
+    EXPECT_EQ(name.size(), parameter_text_length);
     EXPECT_EQ(trimmed(name), r.text) << r.k;
   }
 }

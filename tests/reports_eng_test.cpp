@@ -18,8 +18,9 @@
 #include "eng_reading.h"
 #include "grain/grain.h"
 #include "records/text.h"
+#include "reports/curve_fit.h"
+#include "reports/designation.h"
 #include "reports/eng.h"
-#include "reports/results.h"
 #include "support.h"
 
 namespace {
@@ -53,18 +54,6 @@ TEST(strict_motor_file_reader, finds_each_broken_rule) {
   for (const broken_case& c : cases) {
     EXPECT_FALSE(read_motor_file(c.bytes).problems.empty()) << c.rule;
   }
-}
-
-// The class name of the results file without its blanks ("1/4 A" -> "1/4A").
-std::string results_class(double J) {
-  const std::string text = tervol::trimmed(tervol::impulse_class(J, 1.0));
-  const std::size_t dash = text.find(" - ");
-  if (dash == std::string::npos) return "";
-  std::string name;
-  for (char c : text.substr(0, dash)) {
-    if (c != ' ') name += c;
-  }
-  return name;
 }
 
 // ---------------------------------------------------------------------------
@@ -121,7 +110,7 @@ fed_run feed(double time_step, std::int32_t max_rows, const std::function<double
 }
 
 motor_file write_and_read(const tervol::run_parameters& params, const fed_run& run) {
-  EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass_of(params)), "");
+  EXPECT_EQ(tervol::write_eng_file(params, run.totals, run.curve, mass_of(params)), std::nullopt);
   return read_motor_file(read_file("output/" + tervol::trimmed(params.title) + ".eng"));
 }
 
@@ -149,17 +138,6 @@ TEST(eng_designation, class_letter_then_rounded_average_thrust) {
   };
   for (const designation_case& c : cases) {
     EXPECT_EQ(tervol::eng_designation(c.J, c.F), c.expected) << c.J << " N s";
-  }
-  // Inside, at and just above every bound of the NFPA classes, from 1/4A to
-  // M, the letter of the motor file and the class of the results file are the
-  // class of the definition.
-  for (double bound = 0.625; bound <= 10240; bound *= 2) {
-    for (double J : {bound * 0.75, bound, bound * 1.000001}) {
-      EXPECT_EQ(tervol::eng_class_letter(J), nfpa_class(J)) << J << " N s";
-      if (J <= 10240) {
-        EXPECT_EQ(results_class(J), nfpa_class(J)) << J << " N s";
-      }
-    }
   }
 }
 
@@ -389,7 +367,7 @@ TEST_F(eng_file_test, cut_curve_says_so) {
   for (const cut_case& c : cases) {
     tervol::run_totals totals = full.totals;
     totals.end = c.end;
-    ASSERT_EQ(tervol::write_eng_file(params, totals, full.curve, mass_of(params)), "");
+    ASSERT_EQ(tervol::write_eng_file(params, totals, full.curve, mass_of(params)), std::nullopt);
     const motor_file f = read_motor_file(read_file("output/cortado.eng"));
     EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
     int cut_lines = 0;

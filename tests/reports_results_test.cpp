@@ -1,5 +1,5 @@
-// The results file, the echo of the parameters it opens with, and the impulse
-// class: every record in order for a small hand-made run, the records left out
+// The results file and the echo of the parameters it opens with: every record
+// in order for a small hand-made run, the records left out
 // without a loaded mass, and the quotients with a zero divisor.
 #include <gtest/gtest.h>
 
@@ -20,26 +20,6 @@ class results_file : public ::testing::Test {
  protected:
   scratch_dir dir_{"results", scratch_dir::working};
 };
-
-struct class_case {
-  double J;
-  double F;
-  std::string text;
-};
-
-TEST(impulse_class, bounds_belong_to_their_class_and_above_m_only_the_thrust_shows) {
-  const class_case cases[] = {
-      {160, 75.3125, " G - 75.31"},      {160.0001, 75.3125, " H - 75.31"},
-      {0.2, 0.12, "Micro - .12"},        {0.3125, 0.5, "Micro - .50"},
-      {0.5, 0.5, "1/4 A - .50"},         {1.0, 2.0, "1/2 A - 2.00"},
-      {10240, 4567.89, " M - 4567.89"},  {10240.5, 12345.67, "       12345.67"},
-  };
-  for (const class_case& c : cases) {
-    const std::string text = tervol::impulse_class(c.J, c.F);
-    ASSERT_EQ(text.size(), 128u);
-    EXPECT_EQ(text, tervol::make_text(c.text)) << c.J << " N s";
-  }
-}
 
 // "     " + label + the value right-justified in 15 bytes.
 std::string summary(const std::string& label, const std::string& value) {
@@ -67,7 +47,7 @@ TEST_F(results_file, results_file_holds_every_record_in_order) {
   totals.mean_pressure = 0;
   totals.max_pressure = 2.5e6;
   totals.mass_flow_sum = 100;  // with the step of 1 ms: 0.1 kg ejected
-  tervol::write_results(params, totals, constants_for(params), 0.2);
+  tervol::write_results(params, totals, run_constants_of(params), 0.2);
 
   const std::string bytes = read_file("output/Motor 1_resultados.txt");
   ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -117,7 +97,7 @@ TEST_F(results_file, no_loaded_mass_and_no_rows_leave_out_the_masses_and_show_ze
   tervol::run_parameters params = small_motor();
   params.grain_type = 11;
   tervol::run_totals totals;  // no row written: every total zero
-  tervol::write_results(params, totals, constants_for(params), std::nullopt);
+  tervol::write_results(params, totals, run_constants_of(params), std::nullopt);
 
   auto r = crlf_records(read_file("output/Motor 1_resultados.txt"));
   ASSERT_EQ(r.size(), 54u);

@@ -65,7 +65,7 @@ TEST(port_to_throat_ratio, at_ignition) {
     run_parameters p = motor(r.type);
     p.cone_diameter_1 = r.D1;
     p.cone_diameter_2 = r.D2;
-    const std::optional<double> ratio = initial_port_to_throat_ratio(p, constants_for(p));
+    const std::optional<double> ratio = initial_port_to_throat_ratio(p, run_constants_of(p));
     ASSERT_EQ(ratio.has_value(), r.ratio.has_value());
     if (ratio) {
       EXPECT_NEAR(*ratio, *r.ratio, 1e-12);
@@ -175,21 +175,15 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
     t.max_pressure = r.max_pressure;
     t.unconverged_steps = r.unconverged;
     t.first_unconverged_time = r.first_unconverged;
-    const auto warnings = design_warnings(p, constants_for(p), t, r.flux);
+    const auto warnings = design_warnings(p, run_constants_of(p), t, r.flux);
     EXPECT_EQ(lines_of(warnings), r.lines);
     for (const design_warning& w : warnings) EXPECT_FALSE(w.brief.empty());
   }
 }
 
-TEST(design_warnings, printed_one_line_each_on_stderr) {
-  testing::internal::CaptureStderr();
-  print_design_warnings({{"primeira", "a"}, {"segunda", "b"}});
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tervol: aviso: primeira\ntervol: aviso: segunda\n");
-}
-
 TEST(summary_figures, values_with_units) {
   const run_parameters p = motor(6);
-  const run_constants c = constants_for(p);
+  const run_constants c = run_constants_of(p);
   const std::vector<summary_figure> expected = {
       {"Impulso total", "235.17 N·s"},      {"Classe", "H"},
       {"Empuxo médio", "165.27 N"},         {"Empuxo máximo", "181.68 N"},
@@ -296,7 +290,7 @@ TEST_F(summary_files, the_plotter_draws_it_without_a_message) {
   if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
   run_parameters p = motor(6);
   p.title = make_text("Motor_d'Ouro ^{2}");
-  const run_constants c = constants_for(p);
+  const run_constants c = run_constants_of(p);
   time_history_table table(p);
   step_record step;
   for (int i = 1; i <= 20; ++i) {
@@ -312,7 +306,7 @@ TEST_F(summary_files, the_plotter_draws_it_without_a_message) {
   t.unconverged_steps = 3;
   t.first_unconverged_time = 0.01;
   p.throat_diameter = 0.02;
-  const auto warnings = design_warnings(p, constants_for(p), t, flux_peak{2000, 0.01});
+  const auto warnings = design_warnings(p, run_constants_of(p), t, flux_peak{2000, 0.01});
   ASSERT_EQ(warnings.size(), 4u);
   testing::internal::CaptureStderr();
   draw_summary(p, summary_figures(p, t, c, 0.2886), "H165", warnings);

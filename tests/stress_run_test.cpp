@@ -15,6 +15,7 @@
 namespace {
 
 using namespace tervol_test;
+using field = tervol::parameter_field;
 
 constexpr long steps = 1000000;
 constexpr const char* time_step = "1.000E-07";  // a million steps burn 0.1 s of a 1.4 s burn
@@ -67,8 +68,8 @@ TEST(long_run, million_rows_in_bounded_memory) {
   fs::copy_file(example / "motor.par", dir.path() / "motor.par");
   fs::create_directory(dir.path() / "output");
   fs::create_directory(dir.path() / "temp");
-  set_line(dir.path() / "motor.par", 15, std::string(" ") + time_step + " :: Passo de tempo (s)");
-  set_line(dir.path() / "motor.par", 16, "   " + std::to_string(steps) + " :: Numero máximo de passos no tempo");
+  set_field(dir.path() / "motor.par", field::time_step, std::string(" ") + time_step + " :: Passo de tempo (s)");
+  set_field(dir.path() / "motor.par", field::max_steps, "   " + std::to_string(steps) + " :: Numero máximo de passos no tempo");
   // No plotter: a million-row table would keep gnuplot busy for minutes.
   fs::create_directory(dir.path() / "no-plotter");
 

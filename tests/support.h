@@ -113,6 +113,12 @@ inline void set_line(const fs::path& p, std::size_t index, const std::string& te
   write_file(p, all);
 }
 
+// Replaces the line of field `f` of a parameter file that holds one value per
+// line in the fields' order.
+inline void set_field(const fs::path& p, tervol::parameter_field f, const std::string& text) {
+  set_line(p, static_cast<std::size_t>(static_cast<int>(f) - 1), text);
+}
+
 // Where two byte strings first differ, as "line L, column C" (both from 1,
 // lines ending in LF), with the two lines shown; empty when they are equal.
 inline std::string first_difference(const std::string& expected, const std::string& actual) {
@@ -167,14 +173,7 @@ class scratch_dir {
 };
 
 // ---------------------------------------------------------------------------
-// Motors of the unit tests, and their run constants.
-
-// The run constants of a motor: its throat area (g0 keeps its one value).
-inline tervol::run_constants constants_for(const tervol::run_parameters& p) {
-  tervol::run_constants c;
-  c.throat_area = std::numbers::pi * p.throat_diameter * p.throat_diameter / 4;
-  return c;
-}
+// Motors of the unit tests.
 
 // A small KNSu 65/35 motor: a tube of 50 mm by 20 mm, 100 mm long, burning in
 // its port, on a 10 mm throat, with the solver settings of a normal run.

@@ -80,14 +80,6 @@ TEST(scratch_dir, a_fresh_directory_removed_afterwards_and_a_working_one_entered
   EXPECT_FALSE(fs::exists(plain_path));
 }
 
-TEST(constants_for, the_throat_area_of_the_throat_diameter) {
-  tervol::run_parameters p;
-  p.throat_diameter = 0.01;
-  const tervol::run_constants c = constants_for(p);
-  EXPECT_DOUBLE_EQ(c.throat_area, 7.853981633974483e-05);  // pi (0.01 m)^2 / 4
-  EXPECT_EQ(c.g0, 9.80665);
-}
-
 TEST(tube_params, names_motor_par_and_reads_field_f_on_line_f_plus_1) {
   const tervol::run_parameters p = tube_params(6);
   EXPECT_EQ(p.parameter_file_name.size(), tervol::parameter_text_length);

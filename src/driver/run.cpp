@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <numbers>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ballistics/march.h"
@@ -21,6 +22,7 @@
 #include "records/format.h"
 #include "records/sinks.h"
 #include "reports/animation.h"
+#include "reports/designation.h"
 #include "reports/eng.h"
 #include "reports/names.h"
 #include "reports/plots.h"
@@ -46,7 +48,34 @@ class row_fan_out : public step_sink {
   std::vector<step_sink*> sinks_;
 };
 
-void run_sequence() {
+// The warnings of a run, in the order they arise, printed on stderr in one
+// place: at the end of the run, or before the error that stops it. The
+// plotter's missing is told once.
+class run_warnings {
+ public:
+  void add(std::string line) { lines_.push_back(std::move(line)); }
+  void add(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) add_once(line);
+  }
+  void add(const std::vector<design_warning>& warnings) {
+    for (const design_warning& w : warnings) add(w.line);
+  }
+  // Prints the warnings not printed yet, one line each.
+  void print() {
+    for (const std::string& line : lines_) warn(line);
+    lines_.clear();
+  }
+
+ private:
+  void add_once(const std::string& line) {
+    if (!given_.insert(line).second) return;
+    add(line);
+  }
+  std::vector<std::string> lines_;
+  std::set<std::string> given_;
+};
+
+void run_sequence(run_warnings& warnings) {
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
@@ -56,8 +85,7 @@ void run_sequence() {
   const output_directory_lock lock;
   check_activation_front(params);
 
-  run_constants constants;
-  constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
+  const run_constants constants = run_constants_of(params);
 
   grain_state grain = grain_setup(params);
   for (const grain_setup_note& note : grain_setup_notes(grain)) {
@@ -89,23 +117,25 @@ void run_sequence() {
   const std::optional<double> loaded_mass = loaded_propellant_mass(params);
   write_results(params, totals, constants, loaded_mass);
   if (totals.end == march_end::burn_cut) {
-    warn("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
+    warnings.add("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
          " passos: o motor está cortado, e os resultados e as curvas também");
   } else if (totals.end == march_end::tail_off_cut) {
-    warn("a despressurização não terminou em max_steps = " + std::to_string(params.max_steps) +
+    warnings.add("a despressurização não terminou em max_steps = " + std::to_string(params.max_steps) +
          " passos: a curva de empuxo está cortada");
   }
-  const std::string no_motor_file = write_eng_file(params, totals, curve, loaded_mass);
-  if (!no_motor_file.empty()) warn(no_motor_file);
-  write_plot_scripts(params);
-  const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
+  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass)) {
+    warnings.add(std::move(*no_motor_file));
+  }
+  warnings.add(write_plot_scripts(params));
+  const std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak());
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
-               motor_designation(totals, curve, params.time_step), warnings);
+               motor_designation(totals, curve, params.time_step), design);
   if (animated) {
-    if (params.freq > 0) animation.write_animation(grain);
+    if (params.freq > 0) warnings.add(animation.write_animation(grain));
     animation.remove_files();
   }
-  print_design_warnings(warnings);
+  warnings.add(design);
+  warnings.print();
 }
 
 }  // namespace
@@ -113,23 +143,27 @@ void run_sequence() {
 int run_tervol() {
   prepare_console();
   install_interrupt_handling();
+  run_warnings warnings;
   try {
-    run_sequence();
+    run_sequence(warnings);
     console().finish();
     // A console that could not be written to (a full disk behind a redirection)
     // is a failed run, not a silent success.
     if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
     return 0;
   } catch (const run_error& e) {
+    warnings.print();
     console().finish();
     std::fprintf(stderr, "tervol: %s\n", e.what());
     return 1;
   } catch (const std::bad_alloc&) {
+    warnings.print();
     console().finish();
     std::fputs("tervol: memória insuficiente\n", stderr);
     return 1;
   } catch (const std::exception& e) {
     // Never a bare crash: the files being written are removed on the way here.
+    warnings.print();
     console().finish();
     std::fprintf(stderr, "tervol: erro interno: %s\n", e.what());
     return 1;

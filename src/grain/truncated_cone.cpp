@@ -15,14 +15,14 @@ namespace {
 using std::numbers::pi;
 
 // Frustum volume with end radii a, b and height h.
-double F(double a, double b, double h) { return pi * h * (square(a) + a * b + square(b)) / 3; }
+double frustum_volume(double a, double b, double h) { return pi * h * (square(a) + a * b + square(b)) / 3; }
 
 // Frustum lateral area with end radii a, b and height h.
-double S(double a, double b, double h) { return pi * (a + b) * std::sqrt(square(h) + square(a - b)); }
+double frustum_side_area(double a, double b, double h) { return pi * (a + b) * std::sqrt(square(h) + square(a - b)); }
 
 // End slab of this step, for an end whose port radius moved from R_old to R_new
 // while its face receded by r * dt; the factors are taken as pi * r * dt.
-double E(double r, double dt, double Re, double R_old, double R_new) {
+double end_slab(double r, double dt, double Re, double R_old, double R_new) {
   return pi * r * dt * (square(Re) - square(R_old) - (square(R_new) + R_new * R_old + square(R_old)) / 3);
 }
 
@@ -32,13 +32,13 @@ void cone_port_only(grain_state& g, const run_parameters& params, double dx) {
   g.Rmin = g.Rmin + dx;
   g.Rmax = g.Rmax + dx;
   if (g.Rmax <= Re) {
-    g.Ab = S(g.Rmin, g.Rmax, L);
-    g.free_volume = F(g.Rmin, g.Rmax, L);
+    g.Ab = frustum_side_area(g.Rmin, g.Rmax, L);
+    g.free_volume = frustum_volume(g.Rmin, g.Rmax, L);
   } else if (g.Rmin <= Re) {
     // The wide end has reached Re: only cone_length of the cone is left.
     g.cone_length = 2 * L * (Re - g.Rmin) / (params.cone_diameter_2 - params.cone_diameter_1);
-    g.Ab = S(g.Rmin, Re, g.cone_length);
-    g.free_volume = F(g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
+    g.Ab = frustum_side_area(g.Rmin, Re, g.cone_length);
+    g.free_volume = frustum_volume(g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
   } else {
     g.Ab = 0;
     g.free_volume = pi * L * square(Re);
@@ -60,12 +60,12 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double r, 
     g.Rmin = g.Rmin + s * dx;
     g.Rmax = g.Rmax - s * dx;
     g.Ab = pi * (square(Re) - square(g.Rmax)) + pi * (square(Re) - square(g.Rmin));
-    g.free_volume = E(r, dt, Re, Rmin_old, g.Rmin) + E(r, dt, Re, Rmax_old, g.Rmax);
+    g.free_volume = end_slab(r, dt, Re, Rmin_old, g.Rmin) + end_slab(r, dt, Re, Rmax_old, g.Rmax);
     g.Rmin = g.Rmin + dx;
     g.Rmax = g.Rmax + dx;
     const double Lx = L - 2 * x;
-    g.Ab = g.Ab + S(g.Rmin, g.Rmax, Lx);
-    g.free_volume = g.free_volume + F(g.Rmin, g.Rmax, Lx) + 2 * x * pi * square(Re);
+    g.Ab = g.Ab + frustum_side_area(g.Rmin, g.Rmax, Lx);
+    g.free_volume = g.free_volume + frustum_volume(g.Rmin, g.Rmax, Lx) + 2 * x * pi * square(Re);
   } else if (Re < g.Rmax && g.Rmin <= Re) {
     // The wide end has broken through; Rmax is left as it is from here on.
     if (!g.cone_length_set) {
@@ -75,11 +75,11 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double r, 
     const double Rmin_old = g.Rmin;
     g.Rmin = g.Rmin + s * dx;
     g.Ab = pi * (square(Re) - square(g.Rmin));
-    g.free_volume = E(r, dt, Re, Rmin_old, g.Rmin);
+    g.free_volume = end_slab(r, dt, Re, Rmin_old, g.Rmin);
     g.Rmin = g.Rmin + dx;
     g.cone_length = g.cone_length - dx;
-    g.Ab = g.Ab + S(g.Rmin, Re, g.cone_length);
-    g.free_volume = g.free_volume + F(g.Rmin, Re, g.cone_length);
+    g.Ab = g.Ab + frustum_side_area(g.Rmin, Re, g.cone_length);
+    g.free_volume = g.free_volume + frustum_volume(g.Rmin, Re, g.cone_length);
     g.cone_length = g.cone_length * (1 - dx / g.Rmin);
     g.free_volume = g.free_volume + pi * square(Re) * (L - g.cone_length);
   } else if (Re < g.Rmax && g.Rmin > Re) {
@@ -118,18 +118,18 @@ void cone_with_plug(grain_state& g, const run_parameters& params, double r, doub
     const double Rmax_old = g.Rmax;
     g.Rmax = g.Rmax - s * dx;  // the wide end face recedes
     g.Ab = pi * (square(Re) - square(g.Rmax));
-    g.free_volume = E(r, dt, Re, Rmax_old, g.Rmax);
+    g.free_volume = end_slab(r, dt, Re, Rmax_old, g.Rmax);
     g.Rmin = g.Rmin + dx;
     g.Rmax = g.Rmax + dx;
     const double Lx = L - x;
-    g.Ab = g.Ab + S(g.Rmin, g.Rmax, Lx);
-    g.free_volume = g.free_volume + F(g.Rmin, g.Rmax, Lx) + pi * x * square(Re);
+    g.Ab = g.Ab + frustum_side_area(g.Rmin, g.Rmax, Lx);
+    g.free_volume = g.free_volume + frustum_volume(g.Rmin, g.Rmax, Lx) + pi * x * square(Re);
     add_plug_terms(g, params);
   } else if (Re < g.Rmax && g.Rmin <= Re) {
     g.Rmin = g.Rmin + dx;
     g.cone_length = 2 * L * (Re - g.Rmin) / D2_D1;
-    g.Ab = S(g.Rmin, Re, g.cone_length);
-    g.free_volume = F(g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
+    g.Ab = frustum_side_area(g.Rmin, Re, g.cone_length);
+    g.free_volume = frustum_volume(g.Rmin, Re, g.cone_length) + pi * square(Re) * (L - g.cone_length);
     add_plug_terms(g, params);
   } else if (Re < g.Rmax && g.Rmin > Re) {
     // The cone has burned out; the plug burns on from its face.
@@ -156,7 +156,7 @@ double truncated_cone_setup(grain_state& grain, run_parameters& params) {
   params.cone_diameter_1 = 2 * grain.Rmin;
   grain.cone_length = 0;
   grain.cone_length_set = false;
-  return F(grain.Rmin, grain.Rmax, params.grain_length);
+  return frustum_volume(grain.Rmin, grain.Rmax, params.grain_length);
 }
 
 void truncated_cone_advance(grain_state& grain, const run_parameters& params, double r, double dx) {

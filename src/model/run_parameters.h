@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
-namespace tervol {
+#include "model/text_length.h"
 
-// Bytes of each text of the parameter files, padded with blanks.
-inline constexpr std::size_t parameter_text_length = 128;
+namespace tervol {
 
 // The built-in propellants, `prop` 0 to 3: KNSu 65/35, Pólvora Bandeirante,
 // KNSu 60/40 and KNSu 70/30.
@@ -113,5 +113,12 @@ struct run_constants {
   double g0 = 9.80665;     // standard gravity, m/s2
   double throat_area = 0;  // pi * throat_diameter * throat_diameter / 4, m2
 };
+
+// The constants of a run of `params`.
+inline run_constants run_constants_of(const run_parameters& params) {
+  run_constants constants;
+  constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
+  return constants;
+}
 
 }  // namespace tervol

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <system_error>
 
 #include "platform/os.h"
@@ -216,12 +215,6 @@ void warn(std::string_view message) {
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
-}
-
-void warn_once(std::string_view message) {
-  static std::set<std::string, std::less<>> given;
-  if (!given.insert(std::string(message)).second) return;
-  warn(message);
 }
 
 }  // namespace tervol

@@ -75,11 +75,9 @@ console_sink& console();
 void console_free_form(std::initializer_list<item> items);
 
 // One warning line on stderr, "tervol: aviso: " + `message`, on a line of its
-// own after whatever the console has shown so far.
+// own after whatever the console has shown so far. The driver prints the
+// warnings of a run through it, in one place.
 void warn(std::string_view message);
-
-// warn(), the first time in the run that this message is given only.
-void warn_once(std::string_view message);
 
 // A line on stderr rewritten in place, the progress of a long run on a
 // terminal: shown on a line of its own after what the console has shown so

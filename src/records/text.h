@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/text_length.h"
+
 namespace tervol {
 
-inline constexpr std::size_t text_length = 128;
-
 // `s` cut to `length` bytes, or padded with blanks up to it.
-std::string make_text(std::string_view s, std::size_t length = text_length);
+std::string make_text(std::string_view s, std::size_t length = parameter_text_length);
 
 // Bytes up to and including the last one that is not a blank; 0 when all blank.
 std::size_t trimmed_length(std::string_view t);

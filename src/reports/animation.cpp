@@ -74,7 +74,7 @@ void front_animation::write_frame(const grain_state& grain) {
   frame.close();
 }
 
-void front_animation::write_animation(const grain_state& grain) {
+std::vector<std::string> front_animation::write_animation(const grain_state& grain) {
   const double L = params_.grain_length;
   const double Ri = grain.Ri;
   const double Re = grain.Re;
@@ -106,9 +106,9 @@ void front_animation::write_animation(const grain_state& grain) {
     script.close();
   }
 
-  // The plotter flushes the console before it starts; a missing one is
-  // reported once in the run.
-  if (run_plotter(script_path) == plotter_not_started) warn_once(plotter_missing_warning());
+  // The plotter flushes the console before it starts.
+  if (run_plotter(script_path) == plotter_not_started) return {plotter_missing_warning()};
+  return {};
 }
 
 void front_animation::remove_files() {

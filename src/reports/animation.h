@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "grain/grain.h"
 #include "model/run_parameters.h"
@@ -28,8 +29,9 @@ class front_animation : public step_sink {
   void put_step(const step_record& step, const grain_state& grain) override;
 
   // "./temp/grao.txt" (the outline of `grain`'s port and casing), the
-  // animation script of the frames written so far, and one plotter run on it.
-  void write_animation(const grain_state& grain);
+  // animation script of the frames written so far, and one plotter run on it;
+  // returns the warning that the plotter could not be started, or nothing.
+  std::vector<std::string> write_animation(const grain_state& grain);
   // Removes the frame files and the outline this run wrote, and nothing else.
   void remove_files();
 

@@ -50,14 +50,16 @@ void write_plot_script(const std::string& path, const plot_script& script, const
   file.close();
 }
 
-void write_plot_scripts(const run_parameters& params) {
+std::vector<std::string> write_plot_scripts(const run_parameters& params) {
+  std::vector<std::string> warnings;
   for (const plot_script& script : plot_scripts) {
     const std::string path = output_name(params, script.script_suffix);
     write_plot_script(path, script, params);
     // The plotter flushes the console before it starts; a missing one is
-    // reported once in the run.
-    if (run_plotter(path) == plotter_not_started) warn_once(plotter_missing_warning());
+    // reported once.
+    if (run_plotter(path) == plotter_not_started && warnings.empty()) warnings.push_back(plotter_missing_warning());
   }
+  return warnings;
 }
 
 }  // namespace tervol

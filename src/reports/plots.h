@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/run_parameters.h"
 #include "records/format.h"
@@ -34,7 +35,8 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
 void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params);
 
 // For each script in order: writes it, closes it, runs the plotter on it and
-// waits. The plotter's status is ignored.
-void write_plot_scripts(const run_parameters& params);
+// waits. The plotter's status is ignored; returns the warning that the plotter
+// could not be started (once), or nothing.
+std::vector<std::string> write_plot_scripts(const run_parameters& params);
 
 }  // namespace tervol

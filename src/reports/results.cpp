@@ -4,14 +4,10 @@
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/names.h"
+#include "reports/impulse_class.h"
 #include "reports/parameter_echo.h"
 
 namespace tervol {
-
-const impulse_class_bound impulse_class_bounds[16] = {
-    {0.3125, "Micro"}, {0.625, "1/4 A"}, {1.25, "1/2 A"}, {2.5, " A"},  {5, " B"},     {10, " C"},
-    {20, " D"},        {40, " E"},       {80, " F"},     {160, " G"},  {320, " H"},   {640, " I"},
-    {1280, " J"},      {2560, " K"},     {5120, " L"},   {10240, " M"}};
 
 namespace {
 
@@ -38,20 +34,6 @@ double shown_quotient(double numerator, double divisor) {
 }
 
 }  // namespace
-
-std::string impulse_class(double J, double F) {
-  std::string class_text = make_text("");
-  write_to_text(class_text, "(F15.2)", {F});
-  for (const impulse_class_bound& row : impulse_class_bounds) {
-    if (J <= row.bound) {
-      // The mean thrust is taken from class_text before the statement
-      // overwrites it.
-      write_to_text(class_text, "(A,' - ',A)", {row.name, trimmed(class_text)});
-      break;
-    }
-  }
-  return class_text;
-}
 
 void write_results(const run_parameters& params, const run_totals& totals, const run_constants& constants,
                    std::optional<double> loaded_mass) {

@@ -9,7 +9,8 @@
 #include "platform/os.h"
 #include "records/sinks.h"
 #include "records/text.h"
-#include "reports/eng.h"
+#include "reports/designation.h"
+#include "reports/impulse_class.h"
 #include "reports/names.h"
 #include "reports/results.h"
 
@@ -49,15 +50,6 @@ std::string shown_title(const run_parameters& params) {
     if (byte < 0x20 || byte == 0x7F) c = ' ';
   }
   return title;
-}
-
-// The impulse class as the results file names it ("H", "1/4 A"), and past its
-// last class the letter of the motor file.
-std::string class_name(double J) {
-  for (const impulse_class_bound& row : impulse_class_bounds) {
-    if (J <= row.bound) return trimmed(row.name);
-  }
-  return eng_class_letter(J);
 }
 
 // The box of key figures and warnings beside the plot, in screen coordinates.
@@ -133,16 +125,12 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
   return warnings;
 }
 
-void print_design_warnings(const std::vector<design_warning>& warnings) {
-  for (const design_warning& w : warnings) warn(w.line);
-}
-
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
                                             const run_constants& constants, std::optional<double> loaded_mass) {
   const double J = totals.total_impulse;
   std::vector<summary_figure> figures = {
       {"Impulso total", decimal(J, 2) + " N·s"},
-      {"Classe", class_name(J)},
+      {"Classe", impulse_class_name(J)},
       {"Empuxo médio", decimal(totals.mean_thrust, 2) + " N"},
       {"Empuxo máximo", decimal(totals.max_thrust, 2) + " N"},
       {"Tempo de queima total", decimal(totals.end_time, 3) + " s"},

@@ -2,7 +2,7 @@
 // for what makes a sugar motor unsafe or its curve untrustworthy (a chamber
 // pressure a hobby casing may not hold, a port too narrow for the flow, a mass
 // flux that brings erosive burning, steps without a pressure solution); each
-// finding is one warning line on stderr. The summary picture
+// finding is one warning, which the driver prints on stderr. The summary picture
 // "./output/" + T + "_resumo.png" shows thrust and chamber pressure against
 // time under the title and the designation, beside a box with the key figures
 // and the warnings; the plotter draws it from "./output/" + T + "_resumo.gnu".
@@ -69,9 +69,6 @@ struct design_warning {
 // motor.
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
                                             const run_totals& totals, std::optional<flux_peak> flux);
-
-// Prints each warning on stderr, one line each.
-void print_design_warnings(const std::vector<design_warning>& warnings);
 
 // One line of the box of key figures: its name and its value with the unit.
 struct summary_figure {

@@ -1,0 +1,80 @@
+// The questions the grain answers for its shape beside its geometry: the web
+// and its burned share, its length, and what the run does after the burn.
+#include "grain/grain.h"
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace tervol {
+namespace {
+
+using tervol_test::tube_params;
+
+// The tube of the geometry tests (De = 50 mm, Di = 20 mm, L = 100 mm), with a
+// cone port from 12 mm to 28 mm across for types 8 to 10.
+run_parameters shaped(std::int32_t type) {
+  run_parameters p = tube_params(type);
+  p.cone_diameter_1 = 0.012;
+  p.cone_diameter_2 = 0.028;
+  p.plug_length = 0.03;
+  p.activation_rate = 10;
+  return p;
+}
+
+// The web is the shortest distance the burning faces travel before the grain
+// has burned through: half the web burned reads 0.5 and the whole web 1.
+TEST(burned_web_share, half_and_whole_web_of_each_grain_type) {
+  struct row {
+    std::int32_t type;
+    double web;  // m
+  };
+  const row rows[] = {
+      {1, 0.1},     // one end face, along L
+      {2, 0.015},   // the port, out to the casing
+      {3, 0.0075},  // port and outside towards each other
+      {5, 0.025},   // outside in to the axis, before the ends meet at L / 2
+      {6, 0.015},   // the port before the ends meet at L / 2
+      {7, 0.015},   // the port before the one end reaches L
+      {8, 0.019},   // the narrow end of the cone out to the casing
+      {9, 0.019},   //
+      {10, 0.019},  //
+      {11, 0.1},    // no type of the ten: the end test's limit, L
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.type);
+    run_parameters p = shaped(r.type);
+    grain_state g = grain_setup(p);
+    g.x = r.web / 2;
+    EXPECT_DOUBLE_EQ(burned_web_share(g), 0.5);
+    g.x = r.web;
+    EXPECT_DOUBLE_EQ(burned_web_share(g), 1.0);
+  }
+}
+
+// The activation front counts the nodes that have burned out to the casing.
+TEST(burned_web_share, activation_front_counts_burned_out_nodes) {
+  run_parameters p = shaped(4);
+  grain_state g = grain_setup(p);
+  ASSERT_EQ(g.node_count, 11);  // trunc(0.1 / (10 * 0.001)) + 1
+  EXPECT_EQ(burned_web_share(g), 0.0);
+  g.burnout_node = 4;
+  g.x = 0.5;  // the burned distance does not count
+  EXPECT_EQ(burned_web_share(g), 4.0 / 11);
+}
+
+TEST(grain_shape, length_and_what_follows_the_burn) {
+  for (std::int32_t type = 1; type <= 11; ++type) {
+    SCOPED_TRACE(type);
+    run_parameters p = shaped(type);
+    const grain_state g = grain_setup(p);
+    EXPECT_EQ(grain_length_of(p), type == 10 ? 0.1 + 0.03 : 0.1);  // type 10's plug is part of the grain
+    EXPECT_EQ(depressurises(g), type != 4);                        // type 4's run ends with its burn
+    EXPECT_EQ(burns_by_nodes(p), type == 4);
+    EXPECT_EQ(burning_area_of(g), g.Ab);
+    EXPECT_EQ(free_volume_of(g), g.initial_free_volume);
+  }
+}
+
+}  // namespace
+}  // namespace tervol
