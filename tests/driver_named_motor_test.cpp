@@ -137,10 +137,10 @@ TEST(named_motor_file, converter_refusals) {
   const converter_case cases[] = {
       {"already named", [](const fs::path& d) { write_file(d / "tervol.in", "'motor.toml'\n"); },
        "tervol: motor.toml: já é um arquivo com nomes; --converter lê um arquivo de 25 valores\n"},
-      {"tab_pq 2", [](const fs::path& d) { set_line(d / "motor.par", 23, "2 :: tab_pq"); },
+      {"tab_pq 2", [](const fs::path& d) { set_field(d / "motor.par", tervol::parameter_field::tab_pq, "2 :: tab_pq"); },
        "tervol: motor.par, linha 24: tab_pq = 2 não tem equivalente no arquivo com nomes (0: sem tabela, 1: "
        "tabela)\n"},
-      {"decimal comma", [](const fs::path& d) { set_line(d / "motor.par", 1, "0,012 :: garganta"); },
+      {"decimal comma", [](const fs::path& d) { set_field(d / "motor.par", tervol::parameter_field::throat_diameter, "0,012 :: garganta"); },
        "tervol: motor.par, linha 2: número com vírgula decimal, encontrado '0,012'; escreva o decimal com ponto "
        "(0.012)\n"},
   };
