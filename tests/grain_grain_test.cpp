@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
+#include <optional>
+
 #include "support.h"
 
 namespace tervol {
@@ -74,6 +78,49 @@ TEST(grain_shape, length_and_what_follows_the_burn) {
     EXPECT_EQ(burning_area_of(g), g.Ab);
     EXPECT_EQ(free_volume_of(g), g.initial_free_volume);
   }
+}
+
+// The centre of mass of the loaded grain against one found by slicing it
+// across: each slice the casing's disc less the port's, the plug a full disc.
+TEST(loaded_mass_centre, of_each_grain_type_by_slicing) {
+  const auto sliced = [](double Re, double L, double a, double b, double plug) {
+    const int n = 200000;
+    double mass = 0, moment = 0;
+    const double length = plug + L;
+    for (int k = 0; k < n; ++k) {
+      const double z = (k + 0.5) * length / n;
+      const double r = z < plug ? 0 : a + (b - a) * (z - plug) / L;
+      const double slice = std::numbers::pi * (Re * Re - r * r);
+      mass += slice;
+      moment += slice * z;
+    }
+    return moment / mass;
+  };
+  struct row {
+    std::int32_t type;
+    double D1, D2;
+    double centre;  // m; negative: by slicing
+  };
+  const row rows[] = {
+      {1, 0, 0, 0.05}, {2, 0, 0, 0.05}, {3, 0, 0, 0.05}, {4, 0, 0, 0.05}, {5, 0, 0, 0.05}, {6, 0, 0, 0.05},
+      {7, 0, 0, 0.05}, {8, 0.028, 0.012, -1}, {9, 0.012, 0.028, -1}, {10, 0.012, 0.028, -1},
+      {10, 0, 0.03, -1},  // no cone: a port narrowing to a point at the plug
+      {8, 0.02, 0.02, 0.05},  // a straight port
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.type);
+    run_parameters p = shaped(r.type);
+    p.cone_diameter_1 = r.D1;
+    p.cone_diameter_2 = r.D2;
+    const std::optional<double> centre = loaded_mass_centre(p);
+    ASSERT_TRUE(centre.has_value());
+    const double plug = r.type == 10 ? p.plug_length : 0;
+    const double expected = r.centre >= 0 ? r.centre
+                                          : sliced(0.025, 0.1, std::min(r.D1, r.D2) / 2, std::max(r.D1, r.D2) / 2, plug);
+    EXPECT_NEAR(*centre, expected, 1e-8);  // the slicing is good to some nanometres
+  }
+  run_parameters odd = shaped(11);
+  EXPECT_FALSE(loaded_mass_centre(odd).has_value());
 }
 
 }  // namespace

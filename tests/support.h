@@ -1,8 +1,7 @@
 // What the test suites share: files and their CR LF records, one scratch
-// directory, the motors of the unit tests and the run constants of a motor, a
-// sink that keeps its records and the records of one statement, a stand-in
-// plotter, and the one runner that starts a program in a directory with its
-// console captured. Without gtest, so that the benchmarks can use the motors
+// directory, the motors of the unit tests, a sink that keeps its records and
+// the records of one statement, a stand-in plotter, and the one runner that
+// starts a program in a directory with its console captured. Without gtest, so that the benchmarks can use the motors
 // too.
 #pragma once
 

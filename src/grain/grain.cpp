@@ -167,6 +167,38 @@ std::optional<double> loaded_propellant_mass(const run_parameters& params) {
   }
 }
 
+std::optional<double> loaded_mass_centre(const run_parameters& params) {
+  const double L = params.grain_length;
+  switch (kind_of_grain(params)) {
+    case grain_kind::cigarette:
+    case grain_kind::tube_port:
+    case grain_kind::tube_all_faces:
+    case grain_kind::activation_front:
+    case grain_kind::solid_cylinder:
+    case grain_kind::tube_port_ends:
+    case grain_kind::tube_port_one_end:
+      return L / 2;  // the same section all along
+    case grain_kind::cone:
+    case grain_kind::cone_ends:
+    case grain_kind::cone_plug: {
+      const double Re = params.grain_outer_diameter / 2;
+      const double a = std::min(params.cone_diameter_1, params.cone_diameter_2) / 2;  // forward, narrow
+      const double b = std::max(params.cone_diameter_1, params.cone_diameter_2) / 2;  // aft, wide
+      const double plug = kind_of_grain(params) == grain_kind::cone_plug ? params.plug_length : 0;
+      const double envelope = pi * square(Re) * L;
+      const double port = pi * L * (square(a) + a * b + square(b)) / 3;
+      // The port's centre from its narrow end (0 for a port of no volume).
+      const double sum = square(a) + a * b + square(b);
+      const double port_centre = sum > 0 ? L * (square(a) + 2 * a * b + 3 * square(b)) / (4 * sum) : 0;
+      const double plug_mass = pi * square(Re) * plug;
+      return (plug_mass * plug / 2 + envelope * (plug + L / 2) - port * (plug + port_centre)) /
+             (plug_mass + envelope - port);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 double grain_length_of(const run_parameters& params) {
   if (kind_of_grain(params) == grain_kind::cone_plug) return params.grain_length + params.plug_length;
   return params.grain_length;

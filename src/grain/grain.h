@@ -124,6 +124,12 @@ std::optional<double> loaded_propellant_mass(const run_parameters& params);
 // The grain's length, m: L, and for type 10 the plug as well.
 double grain_length_of(const run_parameters& params);
 
+// The centre of mass of the loaded propellant, m from the grain's forward end,
+// or no value for a grain type outside 1..10. Cone ports are taken to widen
+// towards the nozzle, so type 10's plug is at the forward end (as for the port
+// exit).
+std::optional<double> loaded_mass_centre(const run_parameters& params);
+
 // Receives every row of the march, in step order, with the grain as the march
 // left it for that row.
 class step_sink {
