@@ -340,6 +340,7 @@ class named_reader {
     const auto* list = node.as_array();
     if (list == nullptr || !list->is_array_of_tables())
       refuse(node, "propelente", "faixa", "esperada uma lista de tabelas [[propelente.faixa]]");
+    if (!list->empty()) motor_.lines["propelente.faixa"] = line_of(*list->get(0));
     for (const toml::node& item : *list) {
       const toml::table& t = *item.as_table();
       const char* table = "propelente.faixa";
