@@ -256,6 +256,28 @@ TEST(named_motor, converted_text_reads_back) {
   EXPECT_THROW(tervol::named_motor_text(p), tervol::run_error);
 }
 
+// Accents are text: in strings and comments they read; in a key or a table
+// name they are refused on their line before the TOML library sees them.
+TEST(named_motor, accents_outside_texts_are_refused_by_line) {
+  const std::string accents = "caractere acentuado ou fora do ASCII fora de um texto entre aspas: as chaves e os nomes "
+                              "das tabelas não têm acento (diametro_externo, não diâmetro_externo)";
+  std::string grain_key = minimal;
+  grain_key.replace(grain_key.find("diametro_externo"), 16, "diâmetro_externo");
+  std::string table = minimal;
+  table.replace(table.find("[grao]"), 6, "[grão]");
+  EXPECT_EQ(refusal(grain_key), "m.toml, linha 9: " + accents);
+  EXPECT_EQ(refusal(table), "m.toml, linha 7: " + accents);
+  EXPECT_EQ(refusal("# comentário\n\"\"\" \\\n  ção\"\"\"\n"), "m.toml, linha 3: " + accents);
+  // Texts, comments and quoted keys keep their accents.
+  std::string texts = minimal;
+  texts.replace(texts.find("titulo = \"M\""), 12, "# Motor de teste, grão BATES\ntitulo = \"Motor ção\" # ok é\n"
+                                                   "\"ção\" = '''é\n\"ã\"'''");
+  EXPECT_EQ(refusal(texts), "m.toml, linha 3: chave desconhecida \"ção\" no arquivo; a mais próxima é \"grao\"");
+  texts = minimal;
+  texts.replace(texts.find("titulo = \"M\""), 12, "titulo = \"\"\"ção \\\"\"\" é\\\n  x\"\"\" # ê");
+  EXPECT_EQ(tervol::trimmed(run_of(texts).title), "ção \"\"\" éx");
+}
+
 TEST(named_motor, file_names_ending_in_toml) {
   EXPECT_TRUE(tervol::is_named_motor_file("motor.toml"));
   EXPECT_TRUE(tervol::is_named_motor_file("dir/M.TOML"));

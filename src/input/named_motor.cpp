@@ -76,11 +76,83 @@ std::string toml_real(double v) {
   return s;
 }
 
+// Line of the first byte outside ASCII that stands where TOML allows none:
+// outside strings and comments (keys and table names are ASCII), or where a
+// line-ending backslash of a multi-line string skips blanks; 0 when none.
+// toml++ 3.3 classifies such a character as whitespace through a switch
+// without a case for it (undefined behaviour), so the reader refuses it first.
+long misplaced_non_ascii_line(std::string_view s) {
+  enum class state { normal, comment, basic, literal, multi_basic, multi_literal } at = state::normal;
+  long line = 1;
+  std::size_t i = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  auto starts = [&](std::size_t k, std::string_view what) { return s.substr(k, what.size()) == what; };
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    if (c == '\n') ++line;
+    switch (at) {
+      case state::normal:
+        if (!ascii) return line;
+        if (c == '#') {
+          at = state::comment;
+        } else if (starts(i, "\"\"\"")) {
+          at = state::multi_basic, i += 2;
+        } else if (starts(i, "'''")) {
+          at = state::multi_literal, i += 2;
+        } else if (c == '"') {
+          at = state::basic;
+        } else if (c == '\'') {
+          at = state::literal;
+        }
+        break;
+      case state::comment:
+        if (c == '\n') at = state::normal;
+        break;
+      case state::basic:
+        if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
+          ++i;
+        } else if (c == '"' || c == '\n') {
+          at = state::normal;
+        }
+        break;
+      case state::literal:
+        if (c == '\'' || c == '\n') at = state::normal;
+        break;
+      case state::multi_basic:
+        if (c == '\\') {
+          std::size_t k = i + 1;
+          while (k < s.size() && (s[k] == ' ' || s[k] == '\t' || s[k] == '\r' || s[k] == '\n')) {
+            if (s[k] == '\n') ++line;
+            ++k;
+          }
+          if (k < s.size() && static_cast<unsigned char>(s[k]) >= 0x80) return line;
+          i = k == i + 1 ? k : k - 1;
+        } else if (starts(i, "\"\"\"")) {
+          i += 2;
+          while (i + 1 < s.size() && s[i + 1] == '"') ++i;
+          at = state::normal;
+        }
+        break;
+      case state::multi_literal:
+        if (starts(i, "'''")) {
+          i += 2;
+          while (i + 1 < s.size() && s[i + 1] == '\'') ++i;
+          at = state::normal;
+        }
+        break;
+    }
+  }
+  return 0;
+}
+
 class named_reader {
  public:
   explicit named_reader(const std::string& file) : file_(file) { motor_.file_name = file; }
 
   motor_description read(std::string_view text) {
+    if (const long line = misplaced_non_ascii_line(text))
+      refuse(line, "caractere acentuado ou fora do ASCII fora de um texto entre aspas: as chaves e os nomes das "
+                   "tabelas não têm acento (diametro_externo, não diâmetro_externo)");
     toml::table root;
     try {
       root = toml::parse(text, std::string_view(file_));
