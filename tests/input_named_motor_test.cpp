@@ -267,15 +267,31 @@ TEST(named_motor, accents_outside_texts_are_refused_by_line) {
   table.replace(table.find("[grao]"), 6, "[grão]");
   EXPECT_EQ(refusal(grain_key), "m.toml, linha 9: " + accents);
   EXPECT_EQ(refusal(table), "m.toml, linha 7: " + accents);
-  EXPECT_EQ(refusal("# comentário\n\"\"\" \\\n  ção\"\"\"\n"), "m.toml, linha 3: " + accents);
+  EXPECT_EQ(refusal("# comentário\n\"\"\" \\\n  ção\"\"\" = 1\nà = 2\n"), "m.toml, linha 4: " + accents);
   // Texts, comments and quoted keys keep their accents.
   std::string texts = minimal;
   texts.replace(texts.find("titulo = \"M\""), 12, "# Motor de teste, grão BATES\ntitulo = \"Motor ção\" # ok é\n"
                                                    "\"ção\" = '''é\n\"ã\"'''");
   EXPECT_EQ(refusal(texts), "m.toml, linha 3: chave desconhecida \"ção\" no arquivo; a mais próxima é \"grao\"");
   texts = minimal;
-  texts.replace(texts.find("titulo = \"M\""), 12, "titulo = \"\"\"ção \\\"\"\" é\\\n  x\"\"\" # ê");
-  EXPECT_EQ(tervol::trimmed(run_of(texts).title), "ção \"\"\" éx");
+  texts.replace(texts.find("titulo = \"M\""), 12, "titulo = \"\"\"ção \\\"\"\" é\\\n  ã\"\"\" # ê");
+  EXPECT_EQ(tervol::trimmed(run_of(texts).title), "ção \"\"\" éã");
+}
+
+// Inputs the fuzz target found: characters outside ASCII where toml++ 3.3
+// asked whether they are whitespace and reached a switch without their case.
+TEST(named_motor, fuzz_findings_are_refused) {
+  const std::string findings[] = {
+      "[propelenp\xC3\x93lvora b \"KNSB fino\"\n",
+      std::string("tquadros_a_caditulo = +N\0\0KS\x04" "B\0\0\x04mm\"\0\xEF\xBB\x94\0\0\0pe", 41),
+      "titulo = x\xC3\xA3\n",
+      "a = 1\xE3\x80\x81\n",
+      "a = [1,\xEF\xB4\x80]\n",
+  };
+  for (const std::string& bytes : findings) {
+    SCOPED_TRACE(bytes);
+    EXPECT_NE(refusal(bytes), "<accepted>");
+  }
 }
 
 TEST(named_motor, file_names_ending_in_toml) {

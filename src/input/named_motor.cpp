@@ -76,11 +76,9 @@ std::string toml_real(double v) {
   return s;
 }
 
-// Line of the first byte outside ASCII that stands where TOML allows none:
-// outside strings and comments (keys and table names are ASCII), or where a
-// line-ending backslash of a multi-line string skips blanks; 0 when none.
-// toml++ 3.3 classifies such a character as whitespace through a switch
-// without a case for it (undefined behaviour), so the reader refuses it first.
+// Line of the first byte outside ASCII that stands where TOML allows none,
+// outside strings and comments (keys and table names are ASCII); 0 when none.
+// An accented key ("diâmetro_externo") is a likely slip, told in plain words.
 long misplaced_non_ascii_line(std::string_view s) {
   enum class state { normal, comment, basic, literal, multi_basic, multi_literal } at = state::normal;
   long line = 1;
@@ -119,14 +117,8 @@ long misplaced_non_ascii_line(std::string_view s) {
         if (c == '\'' || c == '\n') at = state::normal;
         break;
       case state::multi_basic:
-        if (c == '\\') {
-          std::size_t k = i + 1;
-          while (k < s.size() && (s[k] == ' ' || s[k] == '\t' || s[k] == '\r' || s[k] == '\n')) {
-            if (s[k] == '\n') ++line;
-            ++k;
-          }
-          if (k < s.size() && static_cast<unsigned char>(s[k]) >= 0x80) return line;
-          i = k == i + 1 ? k : k - 1;
+        if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
+          ++i;
         } else if (starts(i, "\"\"\"")) {
           i += 2;
           while (i + 1 < s.size() && s[i + 1] == '"') ++i;
