@@ -287,10 +287,14 @@ TEST(named_motor, fuzz_findings_are_refused) {
       "titulo = x\xC3\xA3\n",
       "a = 1\xE3\x80\x81\n",
       "a = [1,\xEF\xB4\x80]\n",
+      // A unit over several lines, shown on one.
+      minimal + "[simulacao]\npasso_tempo = \"\"\"1\n\tm\\u0000s\"\"\"\n",
   };
   for (const std::string& bytes : findings) {
     SCOPED_TRACE(bytes);
-    EXPECT_NE(refusal(bytes), "<accepted>");
+    const std::string what = refusal(bytes);
+    EXPECT_NE(what, "<accepted>");
+    for (char c : what) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << what;
   }
 }
 

@@ -58,13 +58,8 @@ std::string key_label(std::string_view table, std::string_view key) {
   return "[" + std::string(table) + "] " + std::string(key);
 }
 
-// A string of the file shown in a refusal: at most 60 bytes, on one line.
-std::string shown_text(std::string_view s) {
-  std::string out;
-  for (char c : s.substr(0, 60)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-  if (s.size() > 60) out += "...";
-  return out;
-}
+// A string of the file shown in a refusal.
+std::string shown_text(std::string_view s) { return report_text(s); }
 
 // A number in the shortest text that reads back as the same double, as a
 // TOML float.
@@ -714,12 +709,12 @@ run_parameters original_form(const motor_description& m) {
   const propellant_description& p = m.propellant;
   if (p.original < 0)
     not_yet(m, "propelente.nome",
-            p.library ? "[propelente] nome = " + toml_string(p.name) + ": o propelente da biblioteca"
+            p.library ? "[propelente] nome = \"" + shown_text(p.name) + "\": o propelente da biblioteca"
                       : "[propelente]: o propelente definido por k, massa_molar e temperatura_chama");
   for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
     if (m.lines.count(std::string("propelente.") + key))
       throw input_error(m.file_name, line_in(m, std::string("propelente.") + key),
-                        std::string("[propelente] ") + key + ": as propriedades de " + p.name +
+                        std::string("[propelente] ") + key + ": as propriedades de " + shown_text(p.name) +
                             " vêm dos ajustes do modelo original; retire esta chave");
   if (!p.ranges.empty()) not_yet(m, "propelente.faixa", "[[propelente.faixa]]: a taxa de queima por faixa de pressão");
   for (const char* key : {"diametro_interno", "comprimento"})
