@@ -507,13 +507,10 @@ class named_reader {
     c.motor_diameter = quantity_value(t, table, "diametro_motor", quantity::length);
     c.motor_length = quantity_value(t, table, "comprimento_motor", quantity::length);
     c.empty_mass = quantity_value(t, table, "massa_vazia", quantity::mass);
-    for (const char* key : {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor"})
-      check_sign(table, key,
-                 std::string_view(key) == "diametro_interno" ? c.inner_diameter
-                 : std::string_view(key) == "comprimento"    ? c.length
-                 : std::string_view(key) == "diametro_motor" ? c.motor_diameter
-                                                             : c.motor_length,
-                 true);
+    check_sign(table, "diametro_interno", c.inner_diameter, true);
+    check_sign(table, "comprimento", c.length, true);
+    check_sign(table, "diametro_motor", c.motor_diameter, true);
+    check_sign(table, "comprimento_motor", c.motor_length, true);
     check_sign(table, "massa_vazia", c.empty_mass, false);
     if (const toml::node* delays = t.get("atrasos")) {
       note_line(table, "atrasos", *delays);
