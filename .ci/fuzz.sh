@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
-apt-get install -y clang libfuzzer-14-dev libclang-rt-14-dev cmake make
+apt-get install -y clang libfuzzer-14-dev libclang-rt-14-dev libtomlplusplus-dev cmake make
 
 seconds="${FUZZ_SECONDS:-60}"
 cmake -S fuzz -B fuzz/build -DCMAKE_CXX_COMPILER=clang++
@@ -20,13 +20,15 @@ work=fuzz/build/runs
 findings=fuzz/build/findings
 rm -rf "$work" "$findings"
 mkdir -p "$findings"
-targets=(free_form_reader parameters burn_rate_table record_formatter)
+targets=(free_form_reader parameters burn_rate_table named_motor record_formatter)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
+  dict=fuzz/free_form.dict
+  [ -f "fuzz/$t.dict" ] && dict=fuzz/$t.dict
   # New inputs go to the scratch corpus; the seeds in the repository stay as they are.
   fuzz/build/fuzz_$t -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -dict=fuzz/free_form.dict -print_final_stats=1 -artifact_prefix="$findings/$t-" \
+    -dict="$dict" -print_final_stats=1 -artifact_prefix="$findings/$t-" \
     "$work/$t" "fuzz/corpus/$t" >"$work/$t.log" 2>&1 &
   pids+=($!)
 done

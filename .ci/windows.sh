@@ -16,6 +16,7 @@ command -v wine >/dev/null && [ -x /usr/lib/wine/wine64 ] || need+=(wine wine64)
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
+[ -f /usr/include/toml++/toml.h ] || need+=(libtomlplusplus-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "windows: installing ${need[*]}"
   { apt-get update && apt-get install -y --no-install-recommends "${need[@]}"; } >/tmp/tervol-windows-apt.log 2>&1 ||

@@ -1,4 +1,5 @@
-// Fuzz target of the burn-rate table: the input is "tabela_pq.txt". A table that
+// Fuzz target of the burn-rate table: the input is the text of "tabela_pq.txt",
+// handed to the reader in memory. A table that
 // loads has at most 10000 rows and three columns of that length. A run_error is
 // an expected outcome; anything else is a finding.
 #include <cstdint>
@@ -10,10 +11,10 @@
 #include "records/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string table_file = tervol_fuzz::scratch_path("tabela_pq.txt");
-  tervol_fuzz::put_file(table_file, data, size);
+  const std::string table_file = "tabela_pq.txt";
   try {
-    tervol::burn_rate_table t = tervol::load_burn_rate_table(table_file);
+    tervol::burn_rate_table t =
+        tervol::read_burn_rate_table({std::string_view(reinterpret_cast<const char*>(data), size), table_file});
     const std::size_t rows = t.pressure.size();
     if (rows > static_cast<std::size_t>(tervol::table_row_limit)) tervol_fuzz::broken("row count out of range");
     if (t.n.size() != rows || t.a.size() != rows) tervol_fuzz::broken("columns of different lengths");

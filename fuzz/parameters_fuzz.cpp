@@ -1,5 +1,5 @@
-// Fuzz target of the parameter file: the input is the file "motor.par" that the
-// pointer file "tervol.in" names. A file that reads is also checked for a
+// Fuzz target of the parameter file: the input is the text of "motor.par",
+// handed to the reader in memory. A file that reads is also checked for a
 // runnable run and echoed as the results file echoes it (32 records). A
 // run_error is an expected outcome; anything else is a finding.
 #include <cstdint>
@@ -28,17 +28,10 @@ struct counting_sink : tervol::record_sink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The pointer file names the parameter file by its absolute path, enclosed
-  // in apostrophes because it holds slashes.
-  static const std::string pointer = tervol_fuzz::scratch_path("tervol.in");
-  static const std::string parameter_file = tervol_fuzz::scratch_path("motor.par");
-  static const bool pointer_written = (tervol_fuzz::put_file(pointer, "'" + parameter_file + "'\r\n"), true);
-  (void)pointer_written;
-  tervol_fuzz::put_file(parameter_file, data, size);
-
+  const std::string parameter_file = "motor.par";
   tervol::run_parameters p;
   try {
-    p = tervol::read_parameters(pointer);
+    p = tervol::read_parameter_text({std::string_view(reinterpret_cast<const char*>(data), size), parameter_file});
   } catch (const tervol::run_error& e) {
     if (std::string_view(e.what()).rfind(parameter_file, 0) != 0)
       tervol_fuzz::broken("error report does not name the parameter file");

@@ -50,6 +50,28 @@ TEST_P(named_twins, converted_file_runs_as_the_parameter_file) {
 INSTANTIATE_TEST_SUITE_P(runs, named_twins, testing::ValuesIn(fixture_names()),
                          [](const auto& info) { return info.param; });
 
+// The example's named file runs its parameter file's motor, byte for byte.
+TEST(named_motor_file, example_runs_as_its_parameter_file) {
+  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
+  scratch_dir no_plotter("noplot");
+  std::map<std::string, std::string> outputs[2];
+  std::string console[2];
+  for (int k = 0; k < 2; ++k) {
+    scratch_dir dir(k == 0 ? "example_par" : "example_toml");
+    for (const char* f : {"tervol.in", "motor.par", "motor.toml"}) fs::copy(example / f, dir.path() / f);
+    if (k == 1) write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+    fs::create_directory(dir.path() / "output");
+    fs::create_directory(dir.path() / "temp");
+    const run_result r = run_in(dir.path(), no_plotter.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    outputs[k] = snapshot(dir.path() / "output");
+    console[k] = r.out + r.err;
+  }
+  EXPECT_EQ(outputs[0].size(), 9u);  // table, results, motor file, six scripts
+  EXPECT_EQ(differences(outputs[0], outputs[1]), "");
+  EXPECT_EQ(console[0], console[1]);
+}
+
 struct refused_case {
   const char* name;
   std::string motor;    // the named file

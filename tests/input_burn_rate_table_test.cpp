@@ -50,6 +50,31 @@ TEST(load_burn_rate_table, rows_in_file_order) {
   }
 }
 
+// A row with a decimal comma is refused naming its line; the table is handed
+// over in memory.
+TEST(read_burn_rate_table, decimal_comma_refused_with_its_line) {
+  const burn_rate_table t = tervol::read_burn_rate_table({header + three_rows, "tabela_pq.txt"});
+  EXPECT_EQ(t.pressure.size(), 3u);
+  const struct {
+    const char* row;
+    const char* line;
+  } cases[] = {{"1,0E+06 0.3 1.2E-4", "3"}, {"1.0E+06 0,3 1.2E-4", "3"}, {"1.0E+06 0.3\n1,2E-4", "4"}};
+  for (const auto& [row, line] : cases) {
+    SCOPED_TRACE(row);
+    std::string what = "<accepted>";
+    try {
+      tervol::read_burn_rate_table({header + " 5.0E+05 0.3 1.0E-4\n" + row + "\n", "tabela_pq.txt"});
+    } catch (const run_error& e) {
+      what = e.what();
+    }
+    EXPECT_EQ(what.rfind(std::string("tabela_pq.txt, linha ") + line +
+                             ": número com vírgula decimal, encontrado '",
+                         0),
+              0u)
+        << what;
+  }
+}
+
 TEST(load_burn_rate_table, exponent_before_coefficient) {
   scratch_dir dir("table", scratch_dir::working);
   write_file("tabela_pq.txt", "cabeçalho\n2.0E+06 0.45 1.5E-05\n");

@@ -183,3 +183,38 @@ TEST(read_parameters, stops_at_the_value_that_cannot_be_read) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decimal comma on any line of the parameter file is refused naming that
+// line, the text read from memory.
+TEST(read_parameter_text, decimal_comma_refused_on_every_line) {
+  const std::vector<std::string> values = {
+      "'Motor 1'", "1.2E-02", "5.0E-02", "2.0E-02", "1.0E-01", "6",    "0",    "0.0",     "0.0",
+      "0.0",       "0.0",     "1750",    "1.007E-04", "0.319", "1.013E+05", "1.0E-03", "100000", "200",
+      "1.0",       "0.25",    "1.0E+04", "0.95",    "0.95",    "0",    "0"};
+  auto text_of = [&](const std::vector<std::string>& v) {
+    std::string text;
+    for (const std::string& line : v) text += line + " :: rótulo\n";
+    return text;
+  };
+  const run_parameters p = tervol::read_parameter_text({text_of(values), "m.par"});
+  EXPECT_EQ(p.parameter_file_name, tervol::make_text("m.par"));
+  EXPECT_EQ(p.grain_outer_diameter, 0.05);
+  EXPECT_EQ(p.line_of[tervol::parameter_field::prop], 25);
+  for (std::size_t line = 2; line <= values.size(); ++line) {
+    SCOPED_TRACE(line);
+    std::vector<std::string> changed = values;
+    changed[line - 1] = "2,5E-02";
+    std::string what = "<accepted>";
+    try {
+      tervol::read_parameter_text({text_of(changed), "m.par"});
+    } catch (const run_error& e) {
+      what = e.what();
+    }
+    EXPECT_EQ(what, "m.par, linha " + std::to_string(line) +
+                        ": número com vírgula decimal, encontrado '2,5E-02'; escreva o decimal com ponto (2.5E-02)");
+  }
+}
+
+}  // namespace

@@ -34,9 +34,9 @@ std::string trimmed_text(const std::string& t) { return t.substr(0, t.find_last_
 // items, i (integer), r (real), t (text of 128 bytes), or s alone for a record
 // skip. Items start as -1, -1.5 and "old", so a null value shows as that.
 // The result shows the statements' items the same way: "1 2.5 [abc]|7".
-std::string run_program(const std::string& bytes, const std::string& program) {
-  scratch_dir dir("reader");
-  free_form_reader in(write_file(dir.path() / "f.txt", bytes).string(), "f.txt");
+// The bytes are handed over in memory; run_program_on_file reads them from a
+// file, and the two must agree.
+std::string run_program_with(free_form_reader& in, const std::string& program) {
   std::string shown;
   std::size_t start = 0;
   for (;;) {
@@ -79,14 +79,32 @@ std::string run_program(const std::string& bytes, const std::string& program) {
   return shown;
 }
 
+std::string run_program(const std::string& bytes, const std::string& program) {
+  free_form_reader in(tervol::in_memory_text{bytes, "f.txt"});
+  return run_program_with(in, program);
+}
+
+std::string run_program_on_file(const std::string& bytes, const std::string& program) {
+  scratch_dir dir("reader");
+  free_form_reader in(write_file(dir.path() / "f.txt", bytes).string(), "f.txt");
+  return run_program_with(in, program);
+}
+
 // The error report of a program that must fail, or "no error".
 std::string error_of(const std::string& bytes, const std::string& program) {
+  std::string from_memory = "no error", from_file = "no error";
   try {
     run_program(bytes, program);
   } catch (const run_error& e) {
-    return e.what();
+    from_memory = e.what();
   }
-  return "no error";
+  try {
+    run_program_on_file(bytes, program);
+  } catch (const run_error& e) {
+    from_file = e.what();
+  }
+  EXPECT_EQ(from_memory, from_file) << "a file and the same text in memory read differently";
+  return from_memory;
 }
 
 struct read_case {
@@ -142,9 +160,18 @@ TEST(free_form_reader, reads_values_by_the_rules_of_free_form_input) {
       {"byte-order mark before an unenclosed name", "\xEF\xBB\xBFmotor.par\n", "t", "[motor.par]"},
       {"byte-order mark before a number", "\xEF\xBB\xBF-42\n", "i", "-42"},
       {"byte-order mark elsewhere is text", "x\n\xEF\xBB\xBF" "b\n", "s|t", "s|[\xEF\xBB\xBF" "b]"},
+      // Commas that separate values, not decimal commas.
+      {"comma and a blank", "1.0, 2.0\n", "rr", "1 2"},
+      {"comma and blanks", "8.0e-3,  9.9e-3\n", "rr", "0.008 0.0099"},
+      {"comma after a point", "3.0E6,0.32,1.0E-4\n", "rrr", "3e+06 0.32 1e-04"},
+      {"comma after an exponent", "1e6,5\n", "ri", "1e+06 5"},
+      {"comma and a sign", "1,-2\n", "ii", "1 -2"},
+      {"comma after an enclosed text", "'a',5\n", "ti", "[a] 5"},
+      {"text with a comma and a digit", "a,5\n", "tt", "[a] [5]"},
   };
   for (const read_case& c : cases) {
     EXPECT_EQ(run_program(c.bytes, c.program), c.expected) << c.name;
+    EXPECT_EQ(run_program_on_file(c.bytes, c.program), c.expected) << c.name << ", from a file";
   }
 }
 
@@ -180,6 +207,21 @@ TEST(free_form_reader, reports_the_file_the_line_and_what_was_found) {
       {"long value cut", std::string(100, '9') + "x\n", "i",
        "f.txt, linha 1: esperado um número inteiro, encontrado '" + std::string(40, '9') + "...'"},
       {"binary bytes shown readable", binary + "\n", "r", "f.txt, linha 1: esperado um número real, encontrado '?????abc'"},
+      // A decimal comma: digits, a comma and a digit. After a point or an
+      // exponent, and before a blank, the comma only separates values.
+      {"decimal comma", "2,5E-02 :: De\n", "r",
+       "f.txt, linha 1: número com vírgula decimal, encontrado '2,5E-02'; escreva o decimal com ponto (2.5E-02)"},
+      {"decimal comma of a fraction", "x\n0,008\n", "s|r",
+       "f.txt, linha 2: número com vírgula decimal, encontrado '0,008'; escreva o decimal com ponto (0.008)"},
+      {"decimal comma, signed, second item", "1.0E6 -0,3 1e-4\n", "rrr",
+       "f.txt, linha 1: número com vírgula decimal, encontrado '-0,3'; escreva o decimal com ponto (-0.3)"},
+      {"decimal comma for an integer", "6,0\n", "i",
+       "f.txt, linha 1: número com vírgula decimal, encontrado '6,0'; escreva o decimal com ponto (6.0)"},
+      {"decimal comma after a repeat count", "2*1,5\n", "rr",
+       "f.txt, linha 1: número com vírgula decimal, encontrado '1,5'; escreva o decimal com ponto (1.5)"},
+      {"decimal comma, long digits cut", std::string(30, '1') + ",5\n", "r",
+       "f.txt, linha 1: número com vírgula decimal, encontrado '" + std::string(24, '1') + "...,5'; escreva o "
+       "decimal com ponto (" + std::string(24, '1') + "....5)"},
       {"accents kept, cut at a whole character", std::string(39, 'a') + "ção\n", "r",
        "f.txt, linha 1: esperado um número real, encontrado '" + std::string(39, 'a') + "...'"},
   };

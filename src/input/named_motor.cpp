@@ -58,13 +58,8 @@ std::string key_label(std::string_view table, std::string_view key) {
   return "[" + std::string(table) + "] " + std::string(key);
 }
 
-// A string of the file shown in a refusal: at most 60 bytes, on one line.
-std::string shown_text(std::string_view s) {
-  std::string out;
-  for (char c : s.substr(0, 60)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-  if (s.size() > 60) out += "...";
-  return out;
-}
+// A string of the file shown in a refusal.
+std::string shown_text(std::string_view s) { return report_text(s); }
 
 // A number in the shortest text that reads back as the same double, as a
 // TOML float.
@@ -76,11 +71,75 @@ std::string toml_real(double v) {
   return s;
 }
 
+// Line of the first byte outside ASCII that stands where TOML allows none,
+// outside strings and comments (keys and table names are ASCII); 0 when none.
+// An accented key ("diâmetro_externo") is a likely slip, told in plain words.
+long misplaced_non_ascii_line(std::string_view s) {
+  enum class state { normal, comment, basic, literal, multi_basic, multi_literal } at = state::normal;
+  long line = 1;
+  std::size_t i = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  auto starts = [&](std::size_t k, std::string_view what) { return s.substr(k, what.size()) == what; };
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    if (c == '\n') ++line;
+    switch (at) {
+      case state::normal:
+        if (!ascii) return line;
+        if (c == '#') {
+          at = state::comment;
+        } else if (starts(i, "\"\"\"")) {
+          at = state::multi_basic, i += 2;
+        } else if (starts(i, "'''")) {
+          at = state::multi_literal, i += 2;
+        } else if (c == '"') {
+          at = state::basic;
+        } else if (c == '\'') {
+          at = state::literal;
+        }
+        break;
+      case state::comment:
+        if (c == '\n') at = state::normal;
+        break;
+      case state::basic:
+        if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
+          ++i;
+        } else if (c == '"' || c == '\n') {
+          at = state::normal;
+        }
+        break;
+      case state::literal:
+        if (c == '\'' || c == '\n') at = state::normal;
+        break;
+      case state::multi_basic:
+        if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
+          ++i;
+        } else if (starts(i, "\"\"\"")) {
+          i += 2;
+          while (i + 1 < s.size() && s[i + 1] == '"') ++i;
+          at = state::normal;
+        }
+        break;
+      case state::multi_literal:
+        if (starts(i, "'''")) {
+          i += 2;
+          while (i + 1 < s.size() && s[i + 1] == '\'') ++i;
+          at = state::normal;
+        }
+        break;
+    }
+  }
+  return 0;
+}
+
 class named_reader {
  public:
   explicit named_reader(const std::string& file) : file_(file) { motor_.file_name = file; }
 
   motor_description read(std::string_view text) {
+    if (const long line = misplaced_non_ascii_line(text))
+      refuse(line, "caractere acentuado ou fora do ASCII fora de um texto entre aspas: as chaves e os nomes das "
+                   "tabelas não têm acento (diametro_externo, não diâmetro_externo)");
     toml::table root;
     try {
       root = toml::parse(text, std::string_view(file_));
@@ -340,6 +399,7 @@ class named_reader {
     const auto* list = node.as_array();
     if (list == nullptr || !list->is_array_of_tables())
       refuse(node, "propelente", "faixa", "esperada uma lista de tabelas [[propelente.faixa]]");
+    if (!list->empty()) motor_.lines["propelente.faixa"] = line_of(*list->get(0));
     for (const toml::node& item : *list) {
       const toml::table& t = *item.as_table();
       const char* table = "propelente.faixa";
@@ -447,13 +507,10 @@ class named_reader {
     c.motor_diameter = quantity_value(t, table, "diametro_motor", quantity::length);
     c.motor_length = quantity_value(t, table, "comprimento_motor", quantity::length);
     c.empty_mass = quantity_value(t, table, "massa_vazia", quantity::mass);
-    for (const char* key : {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor"})
-      check_sign(table, key,
-                 std::string_view(key) == "diametro_interno" ? c.inner_diameter
-                 : std::string_view(key) == "comprimento"    ? c.length
-                 : std::string_view(key) == "diametro_motor" ? c.motor_diameter
-                                                             : c.motor_length,
-                 true);
+    check_sign(table, "diametro_interno", c.inner_diameter, true);
+    check_sign(table, "comprimento", c.length, true);
+    check_sign(table, "diametro_motor", c.motor_diameter, true);
+    check_sign(table, "comprimento_motor", c.motor_length, true);
     check_sign(table, "massa_vazia", c.empty_mass, false);
     if (const toml::node* delays = t.get("atrasos")) {
       note_line(table, "atrasos", *delays);
@@ -649,12 +706,12 @@ run_parameters original_form(const motor_description& m) {
   const propellant_description& p = m.propellant;
   if (p.original < 0)
     not_yet(m, "propelente.nome",
-            p.library ? "[propelente] nome = " + toml_string(p.name) + ": o propelente da biblioteca"
+            p.library ? "[propelente] nome = \"" + shown_text(p.name) + "\": o propelente da biblioteca"
                       : "[propelente]: o propelente definido por k, massa_molar e temperatura_chama");
   for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
     if (m.lines.count(std::string("propelente.") + key))
       throw input_error(m.file_name, line_in(m, std::string("propelente.") + key),
-                        std::string("[propelente] ") + key + ": as propriedades de " + p.name +
+                        std::string("[propelente] ") + key + ": as propriedades de " + shown_text(p.name) +
                             " vêm dos ajustes do modelo original; retire esta chave");
   if (!p.ranges.empty()) not_yet(m, "propelente.faixa", "[[propelente.faixa]]: a taxa de queima por faixa de pressão");
   for (const char* key : {"diametro_interno", "comprimento"})

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "numeric/elementary.h"
+#include "records/text.h"
 
 namespace tervol {
 
@@ -193,13 +194,13 @@ const char* bare_unit(quantity q) {
 
 unit_reading read_with_unit(std::string_view text, quantity q, double n) {
   unit_reading r;
-  const std::string shown(text);
+  const std::string shown = report_text(text);
   const std::string_view s = without_blanks(text);
   for (std::size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == ',' && is_digit(s[i + 1]) && i > 0 && is_digit(s[i - 1])) {
-      std::string pointed(s);
-      pointed[i] = '.';
-      r.error = "vírgula decimal em \"" + shown + "\"; escreva o decimal com ponto (\"" + pointed + "\")";
+      std::string pointed(text);
+      pointed[static_cast<std::size_t>(s.data() - text.data()) + i] = '.';
+      r.error = "vírgula decimal em \"" + shown + "\"; escreva o decimal com ponto (\"" + report_text(pointed) + "\")";
       return r;
     }
   }
@@ -217,7 +218,7 @@ unit_reading read_with_unit(std::string_view text, quantity q, double n) {
   }
   const unit* u = find_unit(name);
   if (u == nullptr) {
-    r.error = "unidade desconhecida \"" + std::string(name) + "\"; as unidades de " + quantity_name(q) + " são " +
+    r.error = "unidade desconhecida \"" + report_text(name) + "\"; as unidades de " + quantity_name(q) + " são " +
               unit_list(q);
     return r;
   }

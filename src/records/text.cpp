@@ -31,4 +31,16 @@ std::string apostrophes_doubled(std::string_view t) {
   return out;
 }
 
+std::string report_text(std::string_view t, std::size_t max) {
+  std::size_t n = t.size();
+  if (n > max) {
+    n = max;
+    while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xc0) == 0x80) --n;
+  }
+  std::string out;
+  for (char c : t.substr(0, n)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (n < t.size()) out += "...";
+  return out;
+}
+
 }  // namespace tervol

@@ -20,6 +20,11 @@ std::size_t trimmed_length(std::string_view t);
 // enters a file name or a command line.
 std::string trimmed(std::string_view t);
 
+// A text as an error report quotes it, on one line: control bytes shown as
+// '?', at most `max` bytes, cut before a whole UTF-8 character and followed by
+// "..." when cut.
+std::string report_text(std::string_view t, std::size_t max = 60);
+
 // The text as it stands inside a single-quoted string of a plot script: each
 // apostrophe doubled, so the text can never end the string.
 std::string apostrophes_doubled(std::string_view t);

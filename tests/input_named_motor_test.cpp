@@ -1,0 +1,310 @@
+// The named motor file read from memory: units and bare SI numbers give the
+// same doubles, defaults and lines are as documented, what this version does
+// not run yet is refused by its key, and the converter's text reads back as the
+// motor it was written from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "input/named_motor.h"
+#include "records/error.h"
+#include "records/text.h"
+
+namespace {
+
+using tervol::in_memory_text;
+using tervol::motor_description;
+using tervol::run_parameters;
+
+motor_description read(const std::string& text) { return tervol::read_named_motor(in_memory_text{text, "m.toml"}); }
+
+run_parameters run_of(const std::string& text) { return tervol::original_form(read(text)); }
+
+std::string refusal(const std::string& text) {
+  try {
+    run_of(text);
+  } catch (const tervol::run_error& e) {
+    return e.what();
+  }
+  return "<accepted>";
+}
+
+// Every field of the parameter file, bit for bit.
+void expect_same_fields(const run_parameters& a, const run_parameters& b) {
+  EXPECT_EQ(a.title, b.title);
+  const double run_parameters::*reals[] = {
+      &run_parameters::throat_diameter, &run_parameters::grain_outer_diameter, &run_parameters::grain_core_diameter,
+      &run_parameters::grain_length,    &run_parameters::activation_rate,      &run_parameters::cone_diameter_2,
+      &run_parameters::cone_diameter_1, &run_parameters::plug_length,          &run_parameters::propellant_density,
+      &run_parameters::a,               &run_parameters::n,                    &run_parameters::atmospheric_pressure,
+      &run_parameters::time_step,       &run_parameters::tolerance,            &run_parameters::relax,
+      &run_parameters::ho,              &run_parameters::Cd,                   &run_parameters::Et};
+  for (auto field : reals) {
+    EXPECT_EQ(a.*field, b.*field);
+    EXPECT_EQ(std::signbit(a.*field), std::signbit(b.*field));
+  }
+  const std::int32_t run_parameters::*integers[] = {&run_parameters::grain_type, &run_parameters::freq,
+                                                    &run_parameters::max_steps,  &run_parameters::max_iterations,
+                                                    &run_parameters::tab_pq,     &run_parameters::prop};
+  for (auto field : integers) EXPECT_EQ(a.*field, b.*field);
+  EXPECT_EQ(a.burn_rate_table_name, b.burn_rate_table_name);
+}
+
+const std::string minimal =
+    "titulo = \"M\"\n"
+    "[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1.007e-4\nn = 0.319\n"
+    "[grao]\ntipo = 6\ndiametro_externo = 0.05\ndiametro_alma = 0.02\ncomprimento = 0.1\n"
+    "[bocal]\ndiametro_garganta = 0.012\n";
+
+TEST(named_motor, units_give_the_bare_numbers) {
+  const std::string bare =
+      "titulo = \"M\"\n"
+      "[propelente]\nnome = \"KNSu 60/40\"\ndensidade = 1750\na = 1.007e-4\nn = 0.319\n"
+      "[grao]\ntipo = 10\ndiametro_externo = 0.0254\ndiametro_alma = 0.01\ncomprimento = 0.047625\n"
+      "diametro_cone_1 = 0.0123\ndiametro_cone_2 = 0.02\ncomprimento_tampao = 0.005\n"
+      "[bocal]\ndiametro_garganta = 0.008\n"
+      "[simulacao]\npressao_ambiente = 101325\npasso_tempo = 0.0005\ntolerancia = 0.1\npasso_inicial = 100\n";
+  const std::string with_units =
+      "titulo = \"M\"\n"
+      "[propelente]\nnome = \"KNSu 60/40\"\ndensidade = \"1.75 g/cm3\"\na = \"1.007e-4 m/s/Pa^n\"\nn = 0.319\n"
+      "[grao]\ntipo = 10\ndiametro_externo = \"25.4 mm\"\ndiametro_alma = \"1 cm\"\ncomprimento = \"1.875 in\"\n"
+      "diametro_cone_1 = \"12.3 mm\"\ndiametro_cone_2 = \"2 cm\"\ncomprimento_tampao = \"5 mm\"\n"
+      "[bocal]\ndiametro_garganta = \"8 mm\"\n"
+      "[simulacao]\npressao_ambiente = \"1 atm\"\npasso_tempo = \"0.5 ms\"\ntolerancia = \"0.1 Pa\"\n"
+      "passo_inicial = \"0.1 kPa\"\n";
+  expect_same_fields(run_of(bare), run_of(with_units));
+}
+
+TEST(named_motor, defaults_and_lines) {
+  const run_parameters p = run_of(minimal);
+  EXPECT_EQ(p.title, tervol::make_text("M"));
+  EXPECT_EQ(p.prop, 0);
+  EXPECT_EQ(p.tab_pq, 0);
+  EXPECT_EQ(p.freq, 0);
+  EXPECT_EQ(p.cone_diameter_1, 0.0);
+  EXPECT_EQ(p.atmospheric_pressure, 101325.0);
+  EXPECT_EQ(p.time_step, 1e-3);
+  EXPECT_EQ(p.max_steps, 100000);
+  EXPECT_EQ(p.max_iterations, 200);
+  EXPECT_EQ(p.tolerance, 0.1);
+  EXPECT_EQ(p.relax, 0.25);
+  EXPECT_EQ(p.ho, 100.0);
+  EXPECT_EQ(p.Cd, 0.95);
+  EXPECT_EQ(p.Et, 0.95);
+  // A key's own line; a key left out, its table's.
+  EXPECT_EQ(p.line_of[tervol::parameter_field::title], 1);
+  EXPECT_EQ(p.line_of[tervol::parameter_field::n], 6);
+  EXPECT_EQ(p.line_of[tervol::parameter_field::grain_length], 11);
+  EXPECT_EQ(p.line_of[tervol::parameter_field::throat_diameter], 13);
+  EXPECT_EQ(p.line_of[tervol::parameter_field::plug_length], 7);
+  EXPECT_EQ(p.line_of[tervol::parameter_field::relax], 1);  // no [simulacao]
+}
+
+TEST(named_motor, forms_that_read_the_same) {
+  const run_parameters plain = run_of(minimal);
+  std::string crlf;
+  for (char c : minimal) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  expect_same_fields(plain, run_of("\xEF\xBB\xBF" + minimal));
+  expect_same_fields(plain, run_of(crlf));
+  // Names of the original propellants in any case; integers where reals go.
+  std::string other = minimal;
+  other.replace(other.find("KNSu 65/35"), 10, "knsu 65/35");
+  other.replace(other.find("1750"), 4, "1750.0");
+  expect_same_fields(plain, run_of(other));
+  // The table gives tab_pq = 1, a and n then optional.
+  std::string table = minimal;
+  table.replace(table.find("a = 1.007e-4\nn = 0.319\n"), 23, "tabela = \"pq.txt\"\n");
+  const run_parameters t = run_of(table);
+  EXPECT_EQ(t.tab_pq, 1);
+  EXPECT_EQ(t.burn_rate_table_name, "pq.txt");
+  EXPECT_EQ(t.a, 0.0);
+}
+
+// What this version cannot run yet is read, checked and refused by its key.
+TEST(named_motor, features_of_later_versions_are_refused_by_key) {
+  const std::string head = "titulo = \"M\"\n";
+  const std::string prop = "[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1.007e-4\nn = 0.319\n";
+  const std::string grain = "[grao]\ntipo = 6\ndiametro_externo = 0.05\ndiametro_alma = 0.02\ncomprimento = 0.1\n";
+  const std::string nozzle = "[bocal]\ndiametro_garganta = 0.012\n";
+  const std::string later = " ainda não está disponível nesta versão do tervol";
+  struct feature_case {
+    const char* name;
+    std::string text;
+    std::string report;
+  };
+  const feature_case cases[] = {
+      {"stack", head + prop + nozzle +
+                    "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"18 mm\"\ncomprimento = \"75 mm\"\n"
+                    "faces = [\"alma\", \"dianteira\"]\n",
+       "m.toml, linha 9: [[segmento]]: a pilha de segmentos" + later},
+      {"library propellant", head + "[propelente]\nnome = \"KNSB fino\"\n" + grain + nozzle,
+       "m.toml, linha 3: [propelente] nome = \"KNSB fino\": o propelente da biblioteca" + later},
+      {"propellant in full",
+       head + "[propelente]\nnome = \"Meu\"\ndensidade = 1800\na = 1e-4\nn = 0.3\nk = 1.13\nmassa_molar = 40\n"
+              "temperatura_chama = 1600\n" + grain + nozzle,
+       "m.toml, linha 3: [propelente]: o propelente definido por k, massa_molar e temperatura_chama" + later},
+      {"ranges", head + prop + "[[propelente.faixa]]\npressao_min = 0\npressao_max = \"10 MPa\"\na = 1e-4\nn = 0.3\n" +
+                     grain + nozzle,
+       "m.toml, linha 7: [[propelente.faixa]]: a taxa de queima por faixa de pressão" + later},
+      {"fixed exit", head + prop + grain + nozzle + "diametro_saida = \"30 mm\"\nsemiangulo_divergente = 12\n",
+       "m.toml, linha 14: [bocal] diametro_saida: o bocal de saída fixa" + later},
+      {"nozzle efficiency", head + prop + grain + nozzle + "eficiencia = 0.9\n",
+       "m.toml, linha 14: [bocal] eficiencia: a eficiência do bocal" + later},
+      {"case", head + prop + grain + nozzle + "[camara]\nmassa_vazia = \"620 g\"\natrasos = [4, 6]\n",
+       "m.toml, linha 14: [camara]: a descrição da câmara para o arquivo de motor" + later},
+      // Errors of the file, not features to come.
+      {"chamber bore of a [grao] motor", head + prop + grain + nozzle + "[camara]\ndiametro_interno = 0.05\n",
+       "m.toml, linha 15: [camara] diametro_interno: só vale para uma pilha de segmentos; num motor [grao] a câmara "
+       "é o envelope do grão"},
+      {"constants of an original propellant", head + prop + "k = 1.13\n" + grain + nozzle,
+       "m.toml, linha 7: [propelente] k: as propriedades de KNSu 65/35 vêm dos ajustes do modelo original; retire "
+       "esta chave"},
+      {"original propellant without density", head + "[propelente]\nnome = \"KNSu 70/30\"\na = 1e-4\nn = 0.3\n" +
+                                                  grain + nozzle,
+       "m.toml, linha 2: [propelente] densidade: chave obrigatória ausente"},
+      {"propellant in full without k",
+       head + "[propelente]\ndensidade = 1800\na = 1e-4\nn = 0.3\nmassa_molar = 40\ntemperatura_chama = 1600\n" +
+           grain + nozzle,
+       "m.toml, linha 2: [propelente] k: chave obrigatória ausente"},
+      {"a without n", head + "[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1e-4\n" + grain + nozzle,
+       "m.toml, linha 5: [propelente] n: chave obrigatória ausente"},
+      {"unknown face", head + prop + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n"
+                                              "faces = [\"alma\", \"lateral\"]\n",
+       "m.toml, linha 12: [segmento] faces: face desconhecida \"lateral\"; as faces são \"alma\", \"externa\", "
+       "\"dianteira\" e \"traseira\""},
+      {"segment port too wide", head + prop + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n"
+                                                      "diametro_alma = 0.05\n",
+       "m.toml, linha 9: [[segmento]] diametro_alma: a alma deve ser zero ou menor que o diâmetro externo "
+       "(5.000E-02 m)"},
+      {"half angle without exit", head + prop + grain + nozzle + "semiangulo_divergente = 12\n",
+       "m.toml, linha 14: [bocal] semiangulo_divergente: só vale com diametro_saida (sem ele a expansão é ideal)"},
+      {"type of too many bits", head + prop + "[grao]\ntipo = 4294967302\n" + nozzle,
+       "m.toml, linha 8: [grao] tipo: número inteiro fora do intervalo de 32 bits"},
+      {"infinite length", head + prop + "[grao]\ntipo = 6\ncomprimento = inf\n" + nozzle,
+       "m.toml, linha 9: [grao] comprimento: o valor deve ser um número finito"},
+      {"delays that are no list", head + prop + grain + nozzle + "[camara]\natrasos = \"4\"\n",
+       "m.toml, linha 15: [camara] atrasos: esperada uma lista de atrasos em s, ou \"P\" (tampado)"},
+  };
+  for (const feature_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(refusal(c.text), c.report);
+  }
+}
+
+// The record holds what a stack says, for the versions that run it.
+TEST(named_motor, a_stack_is_read_into_the_record) {
+  const motor_description m = read(
+      "titulo = \"S\"\n[propelente]\nnome = \"KNSB fino\"\n"
+      "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"18 mm\"\ncomprimento = \"75 mm\"\n"
+      "espacamento = \"3 mm\"\n"
+      "[[segmento]]\ndiametro_externo = \"48 mm\"\ncomprimento = \"75 mm\"\nfaces = [\"externa\", \"traseira\"]\n"
+      "[camara]\ndiametro_interno = \"50 mm\"\nmassa_vazia = \"620 g\"\natrasos = [4, \"6000 ms\"]\n"
+      "[bocal]\ndiametro_garganta = \"12 mm\"\ndiametro_saida = \"30 mm\"\n");
+  ASSERT_EQ(m.segments.size(), 2u);
+  EXPECT_EQ(m.segments[0].core_diameter, 0.018);
+  EXPECT_EQ(m.segments[0].spacing, 0.003);
+  EXPECT_EQ(m.segments[0].faces, tervol::face_port | tervol::face_forward | tervol::face_aft);
+  EXPECT_EQ(m.segments[1].core_diameter, 0.0);
+  EXPECT_EQ(m.segments[1].faces, tervol::face_outer | tervol::face_aft);
+  EXPECT_EQ(m.segments[1].line, 9);
+  EXPECT_TRUE(m.propellant.library);
+  EXPECT_FALSE(m.propellant.density.has_value());
+  EXPECT_EQ(m.chamber.empty_mass, 0.62);
+  EXPECT_EQ(m.chamber.delays, (std::vector<double>{4, 6}));
+  EXPECT_EQ(m.nozzle.exit_diameter, 0.03);
+  EXPECT_EQ(m.nozzle.divergent_half_angle, 15.0);
+  EXPECT_FALSE(m.grain.has_value());
+}
+
+// The converter's text reads back as the motor it was written from, bit for
+// bit, whatever the values.
+TEST(named_motor, converted_text_reads_back) {
+  run_parameters p;
+  p.parameter_file_name = tervol::make_text("motor.par");
+  p.title = tervol::make_text("  Aspas \" e \\ barra\ttab, acentuação");
+  p.throat_diameter = 0.1 + 0.2;
+  p.grain_outer_diameter = 1e300;
+  p.grain_core_diameter = -0.0;
+  p.grain_length = 5e-324;
+  p.grain_type = 11;
+  p.freq = -7;
+  p.activation_rate = 123456789012345680.0;
+  p.cone_diameter_2 = 1.0 / 3;
+  p.cone_diameter_1 = 2.5e-5;
+  p.plug_length = -1e-3;
+  p.propellant_density = 1750;
+  p.a = 1.007e-4;
+  p.n = 0.319;
+  p.atmospheric_pressure = 1.013e5;
+  p.time_step = 1e-3;
+  p.max_steps = 2147483647;
+  p.max_iterations = -2147483647 - 1;
+  p.tolerance = 0.1;
+  p.relax = 0.25;
+  p.ho = 1e4;
+  p.Cd = 0.95;
+  p.Et = 0.9500000000000001;
+  p.prop = 3;
+  for (int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    p.tab_pq = tab;
+    const std::string text = tervol::named_motor_text(p);
+    expect_same_fields(run_of(text), p);
+  }
+  p.title = tervol::make_text("Latin-1 \xE9");
+  EXPECT_THROW(tervol::named_motor_text(p), tervol::run_error);
+}
+
+// Accents are text: in strings and comments they read; in a key or a table
+// name they are refused on their line before the TOML library sees them.
+TEST(named_motor, accents_outside_texts_are_refused_by_line) {
+  const std::string accents = "caractere acentuado ou fora do ASCII fora de um texto entre aspas: as chaves e os nomes "
+                              "das tabelas não têm acento (diametro_externo, não diâmetro_externo)";
+  std::string grain_key = minimal;
+  grain_key.replace(grain_key.find("diametro_externo"), 16, "diâmetro_externo");
+  std::string table = minimal;
+  table.replace(table.find("[grao]"), 6, "[grão]");
+  EXPECT_EQ(refusal(grain_key), "m.toml, linha 9: " + accents);
+  EXPECT_EQ(refusal(table), "m.toml, linha 7: " + accents);
+  EXPECT_EQ(refusal("# comentário\n\"\"\" \\\n  ção\"\"\" = 1\nà = 2\n"), "m.toml, linha 4: " + accents);
+  // Texts, comments and quoted keys keep their accents.
+  std::string texts = minimal;
+  texts.replace(texts.find("titulo = \"M\""), 12, "# Motor de teste, grão BATES\ntitulo = \"Motor ção\" # ok é\n"
+                                                   "\"ção\" = '''é\n\"ã\"'''");
+  EXPECT_EQ(refusal(texts), "m.toml, linha 3: chave desconhecida \"ção\" no arquivo; a mais próxima é \"grao\"");
+  texts = minimal;
+  texts.replace(texts.find("titulo = \"M\""), 12, "titulo = \"\"\"ção \\\"\"\" é\\\n  ã\"\"\" # ê");
+  EXPECT_EQ(tervol::trimmed(run_of(texts).title), "ção \"\"\" éã");
+}
+
+// Inputs the fuzz target found: characters outside ASCII where toml++ 3.3
+// asked whether they are whitespace and reached a switch without their case.
+TEST(named_motor, fuzz_findings_are_refused) {
+  const std::string findings[] = {
+      "[propelenp\xC3\x93lvora b \"KNSB fino\"\n",
+      std::string("tquadros_a_caditulo = +N\0\0KS\x04" "B\0\0\x04mm\"\0\xEF\xBB\x94\0\0\0pe", 41),
+      "titulo = x\xC3\xA3\n",
+      "a = 1\xE3\x80\x81\n",
+      "a = [1,\xEF\xB4\x80]\n",
+      // A unit over several lines, shown on one.
+      minimal + "[simulacao]\npasso_tempo = \"\"\"1\n\tm\\u0000s\"\"\"\n",
+  };
+  for (const std::string& bytes : findings) {
+    SCOPED_TRACE(bytes);
+    const std::string what = refusal(bytes);
+    EXPECT_NE(what, "<accepted>");
+    for (char c : what) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << what;
+  }
+}
+
+TEST(named_motor, file_names_ending_in_toml) {
+  EXPECT_TRUE(tervol::is_named_motor_file("motor.toml"));
+  EXPECT_TRUE(tervol::is_named_motor_file("dir/M.TOML"));
+  EXPECT_TRUE(tervol::is_named_motor_file(".toml"));
+  EXPECT_FALSE(tervol::is_named_motor_file("motor.par"));
+  EXPECT_FALSE(tervol::is_named_motor_file("toml"));
+  EXPECT_FALSE(tervol::is_named_motor_file("motor.toml.bak"));
+}
+
+}  // namespace
