@@ -75,9 +75,10 @@ std::vector<write_failure> write_failures() {
        {out + "_fm.gnu", out + "_ve.gnu"}, true, true},
       {"motor_file_is_a_directory", "type6_bates", directory_at(out + ".eng"), out + ".eng",
        {out + ".txt", out + "_resultados.txt"}, {out + "_forca.gnu"}, true, true},
-      // The plotter run on the first script takes the output directory away.
+      // The plotter run on the first script takes the output directory (where
+      // its script really is) away.
       {"output_directory_vanishes", "type6_bates", [](const fs::path&) {}, out + "_pressao.gnu",
-       {}, {out + "_Kn.gnu"}, false, true, "rm -rf ./output"},
+       {}, {out + "_Kn.gnu"}, false, true, "rm -rf \"$(dirname \"$(readlink -f \"$1\")\")\""},
       {"frame_is_a_directory", "type4_activation", directory_at("temp/00001.txt"), "./temp/00001.txt", {},
        {"./output/Ativacao_resultados.txt"}},
   };
@@ -279,7 +280,7 @@ TEST(interruption, removes_the_incomplete_files_and_keeps_the_earlier_ones) {
 
     std::function<bool()> ready;
     if (c.in_plotter) {
-      options.path_env = stand_in_plotter(dir.path(), "touch plotting; sleep 3").string() + ":/usr/bin:/bin";
+      options.path_env = stand_in_plotter(dir.path(), "touch '" + (dir.path() / "plotting").string() + "'; sleep 3").string() + ":/usr/bin:/bin";
       ready = [&] { return fs::exists(dir.path() / "plotting"); };
     } else {
       make_long(dir.path());

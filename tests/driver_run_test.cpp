@@ -1,6 +1,7 @@
 // Whole runs of the tervol executable on the fixtures of tests/runs/: the files
 // it writes, its console, and the runs that must stop before writing anything.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cmath>
@@ -208,17 +209,112 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
   }
 }
 
-// The example motor is sound: its run says nothing on stderr.
-TEST(whole_run, example_motor_prints_no_warning) {
-  scratch_dir dir("example");
+// Whether the locale `name` is installed here.
+bool locale_installed(const char* name) {
+  locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+  if (l == static_cast<locale_t>(nullptr)) return false;
+  freelocale(l);
+  return true;
+}
+
+// Whether `bytes` are a whole PNG: its signature, and its IEND chunk at the end.
+bool complete_png(const std::string& bytes) {
+  static const std::string iend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  return bytes.starts_with("\x89PNG") && bytes.ends_with(iend);
+}
+
+// The example motor is sound: its run says nothing on stderr, whatever the
+// locale (none at all, as in most containers, C, C.UTF-8 or Portuguese), and
+// every picture is drawn whole by the real plotter.
+TEST(whole_run, example_motor_prints_no_warning_in_any_locale) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
   const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
-  for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
-  fs::create_directory(dir.path() / "output");
-  fs::create_directory(dir.path() / "temp");
+  std::vector<std::string> missing;
+  for (const char* locale : {"", "C", "C.UTF-8", "pt_BR.UTF-8"}) {
+    SCOPED_TRACE(std::string("LC_ALL=") + locale);
+    if (*locale != '\0' && !locale_installed(locale)) {
+      missing.push_back(locale);
+      continue;
+    }
+    scratch_dir dir("example");
+    for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
+    fs::create_directory(dir.path() / "output");
+    fs::create_directory(dir.path() / "temp");
+    run_options options;
+    options.in_child = [locale] {
+      for (const char* v : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME"})
+        unsetenv(v);
+      if (*locale != '\0') setenv("LC_ALL", locale, 1);
+    };
+    run_result r = run_in(dir.path(), options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+      EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / ("KNSu BATES" + std::string(picture))))) << picture;
+    EXPECT_EQ(snapshot(dir.path() / "output").count(".tervol-gnuplot.tmp"), 0u);
+    EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+  }
+  if (!missing.empty()) GTEST_SKIP() << "locale not installed here, not tried: " << missing.front();
+}
+
+// A link planted at a picture's name (aimed, say, at a file of the user's) is
+// replaced by the picture; the file it points to keeps its bytes.
+TEST(whole_run, links_at_picture_names_are_replaced_not_written_through) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  scratch_dir dir("picture-links");
+  lay_fixture("type4_activation", dir.path());
+  const std::string T = title_of(dir.path());
+  const fs::path victim = dir.path() / "victim.txt";
+  write_file(victim, "keep me\n");
+  const std::vector<std::string> pictures = {"_forca.png", "_pressao.png", "_Kn.png", "fm.png",
+                                             "ve.png",     "_resumo.png",  "progresso.gif"};
+  for (const std::string& p : pictures) fs::create_symlink(victim, dir.path() / "output" / (T + p));
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(fs::exists(dir.path() / "output" / "KNSu BATES_resumo.png"));
+  EXPECT_EQ(r.err.find("gráfico"), std::string::npos) << r.err;  // the fixture's own design warning aside
+  EXPECT_EQ(read_file(victim), "keep me\n");
+  for (const std::string& p : pictures) {
+    const fs::path picture = dir.path() / "output" / (T + p);
+    EXPECT_FALSE(fs::is_symlink(picture)) << p;
+    const std::string bytes = read_file(picture);
+    EXPECT_TRUE(p.ends_with(".gif") ? bytes.starts_with("GIF8") && bytes.ends_with(";") : complete_png(bytes)) << p;
+  }
+}
+
+// A plotter that fails, or leaves a picture cut short or empty, is reported
+// once per picture, naming it; the other files stand and the run ends with
+// status 3. A missing plotter stays a warning with status 0 (no_plotter_on_path).
+TEST(whole_run, plotter_failures_are_reported_per_picture) {
+  struct failure_case {
+    const char* name;
+    std::string body;  // the stand-in's commands before it draws
+    int status;
+    const char* reason;
+  };
+  const failure_case cases[] = {
+      {"exits_non_zero", "echo 'line 8: undefined variable: x' >&2", 1,
+       "o gnuplot terminou com o código 1 (o gnuplot disse: line 8: undefined variable: x)"},
+      {"cut_short", "trap 'head -c 10 \"$out\" > cut; mv cut \"$out\"' EXIT", 0, "o arquivo ficou incompleto"},
+      {"empty", "trap ': > \"$out\"' EXIT", 0, "o arquivo ficou vazio"},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    const std::string T = title_of(dir.path());
+    run_options options;
+    options.path_env = stand_in_plotter(dir.path(), c.body, c.status).string() + ":/usr/bin:/bin";
+    run_result r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, 3) << r.err;
+    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"}) {
+      const std::string line = "tervol: aviso: o gráfico ./output/" + T + picture + " não foi gerado: " + c.reason + "\n";
+      EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+      EXPECT_FALSE(fs::exists(dir.path() / "output" / (T + picture))) << picture;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 6) << r.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "output" / (T + "_resultados.txt")));
+    EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+  }
 }
 
 // A motor on a throat too small for its narrow port (with a first pressure step

@@ -26,6 +26,12 @@ class plotter_run : public ::testing::Test {
   }
   std::string args_file() const { return (dir_.path() / "args.txt").string(); }
   std::string recorded_args() const { return read_file(args_file()); }
+  tervol::plotter_setting setting() const {
+    tervol::plotter_setting s;
+    s.capture_path = (dir_.path() / "capture.tmp").string();
+    return s;
+  }
+  int status_of(const std::string& script) const { return tervol::run_plotter(script, setting()).status; }
 
   scratch_dir dir_{"platform"};
   std::optional<path_first> path_;
@@ -33,11 +39,11 @@ class plotter_run : public ::testing::Test {
 
 TEST_F(plotter_run, receives_a_path_with_blanks_as_one_argument_and_returns_its_status) {
   install(0);
-  EXPECT_EQ(tervol::run_plotter("./output/Motor 1_forca.gnu"), 0);
+  EXPECT_EQ(status_of("./output/Motor 1_forca.gnu"), 0);
   EXPECT_EQ(recorded_args(), "1\n./output/Motor 1_forca.gnu\n");
 
   install(3);
-  EXPECT_EQ(tervol::run_plotter("a  b'c\"d"), 3);
+  EXPECT_EQ(status_of("a  b'c\"d"), 3);
   EXPECT_EQ(recorded_args(), "1\na  b'c\"d\n");
 }
 
@@ -48,7 +54,7 @@ TEST_F(plotter_run, missing_plotter_is_reported_to_the_caller_only) {
   fs::create_directories(empty);
   const path_first nothing_there(empty, true);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(tervol::run_plotter("./output/x_forca.gnu"), tervol::plotter_not_started);
+  EXPECT_EQ(status_of("./output/x_forca.gnu"), tervol::plotter_not_started);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(tervol::plotter_missing_warning(),
             "o programa de gráficos 'gnuplot' não pôde ser iniciado; os gráficos não serão gerados");
@@ -58,7 +64,7 @@ TEST_F(plotter_run, missing_plotter_is_reported_to_the_caller_only) {
 TEST_F(plotter_run, plotter_starts_with_the_default_sigpipe) {
   const path_first plotter(stand_in_plotter(dir_.path(), "grep '^SigIgn' /proc/self/status > '" + args_file() + "'"));
   signal(SIGPIPE, SIG_IGN);
-  EXPECT_EQ(tervol::run_plotter("x.gnu"), 0);
+  EXPECT_EQ(status_of("x.gnu"), 0);
   signal(SIGPIPE, SIG_DFL);
   const std::string line = recorded_args();  // "SigIgn:\t<hex mask>"
   ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;

@@ -44,7 +44,46 @@ class row_fan_out : public step_sink {
   std::vector<step_sink*> sinks_;
 };
 
-void run_sequence() {
+// Removes the frames of an activation-front run when it goes out of scope,
+// whether the run ends, fails or the plot phase throws.
+class animation_frames_removal {
+ public:
+  animation_frames_removal(front_animation& animation, bool animated) : animation_(animation), animated_(animated) {}
+  ~animation_frames_removal() {
+    if (animated_) animation_.remove_files();
+  }
+  animation_frames_removal(const animation_frames_removal&) = delete;
+  animation_frames_removal& operator=(const animation_frames_removal&) = delete;
+
+ private:
+  front_animation& animation_;
+  bool animated_;
+};
+
+// The plot phase's staging directory, removed with the pictures in it when the
+// phase ends by an exception.
+class picture_stage_guard {
+ public:
+  picture_stage_guard(const run_parameters& params) { begin_pictures(params); }
+  ~picture_stage_guard() {
+    if (!ended_) abandon_pictures();
+  }
+  int end() const {
+    ended_ = true;
+    return end_pictures();
+  }
+  picture_stage_guard(const picture_stage_guard&) = delete;
+  picture_stage_guard& operator=(const picture_stage_guard&) = delete;
+
+ private:
+  mutable bool ended_ = false;
+};
+
+// Exit status of a run whose files are all written but some picture failed.
+constexpr int pictures_failed_status = 3;
+
+int run_sequence() {
+  int failed_pictures = 0;
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table("tabela_pq.txt");
@@ -87,15 +126,19 @@ void run_sequence() {
   }
   const std::string no_motor_file = write_eng_file(params, totals, curve, loaded_mass);
   if (!no_motor_file.empty()) warn(no_motor_file);
-  write_plot_scripts(params);
   const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
-  draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
-               motor_designation(totals, curve, params.time_step), warnings);
-  if (animated) {
-    if (params.freq > 0) animation.write_animation();
-    animation.remove_files();
+  {
+    // The frames of an animation go on every way out of the plot phase.
+    const animation_frames_removal frames(animation, animated);
+    const picture_stage_guard stage(params);
+    write_plot_scripts(params);
+    draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
+                 motor_designation(totals, curve, params.time_step), warnings);
+    if (animated && params.freq > 0) animation.write_animation();
+    failed_pictures = stage.end();
   }
   print_design_warnings(warnings);
+  return failed_pictures == 0 ? 0 : pictures_failed_status;
 }
 
 }  // namespace
@@ -104,12 +147,12 @@ int run_tervol() {
   prepare_console();
   install_interrupt_handling();
   try {
-    run_sequence();
+    const int status = run_sequence();
     console().finish();
     // A console that could not be written to (a full disk behind a redirection)
     // is a failed run, not a silent success.
     if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
-    return 0;
+    return status;
   } catch (const run_error& e) {
     console().finish();
     std::fprintf(stderr, "tervol: %s\n", e.what());

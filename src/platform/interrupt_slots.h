@@ -8,7 +8,7 @@
 
 namespace tervol::interrupt_slots {
 
-inline constexpr int count = 16;
+inline constexpr int count = 32;
 inline constexpr std::size_t path_size = 1024;
 
 // paths[k] is complete before used[k] becomes 1, and used[k] is 0 again
@@ -16,6 +16,9 @@ inline constexpr std::size_t path_size = 1024;
 extern char paths[count][path_size];
 extern std::atomic<int> used[count];
 extern std::atomic<int> transient_width;
+// The process id of the plotter while it runs (0 when none runs): an
+// interruption stops it and waits for it.
+extern std::atomic<int> plotter_process;
 
 // Line the handler writes: "tervol: " and the reason, ending in a line feed.
 inline constexpr char message[] =

@@ -14,6 +14,7 @@ namespace interrupt_slots {
 char paths[count][path_size];
 std::atomic<int> used[count];
 std::atomic<int> transient_width{0};
+std::atomic<int> plotter_process{0};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 

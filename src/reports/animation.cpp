@@ -107,9 +107,8 @@ void front_animation::write_animation() {
     script.close();
   }
 
-  // The plotter flushes the console before it starts; a missing one is
-  // reported once in the run.
-  if (run_plotter(script_path) == plotter_not_started) warn_once(plotter_missing_warning());
+  // Two minutes, and a fifth of a second more for each frame.
+  draw_picture(script_path, output_name(params_, "progresso.gif"), 120.0 + 0.2 * frame_count_);
 }
 
 void front_animation::remove_files() {

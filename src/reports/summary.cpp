@@ -11,6 +11,7 @@
 #include "records/text.h"
 #include "reports/eng.h"
 #include "reports/names.h"
+#include "reports/plots.h"
 #include "reports/results.h"
 
 namespace tervol {
@@ -313,7 +314,7 @@ void draw_summary(const run_parameters& params, const std::vector<summary_figure
                   const std::string& designation, const std::vector<design_warning>& warnings) {
   const std::string path = output_name(params, "_resumo.gnu");
   write_summary_script(path, params, figures, designation, warnings);
-  run_plotter(path);
+  draw_picture(path, output_name(params, "_resumo.png"), plot_time_limit(params));
 }
 
 }  // namespace tervol
