@@ -68,6 +68,8 @@ TEST(arguments, help_names_the_inputs_and_the_outputs) {
   for (const char* name : {"tervol.in", "tabela_pq.txt", "./output/", "./temp/", "T.txt", "T_resultados.txt", "--version"})
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
   EXPECT_EQ(r.out.back(), '\n');
+  // The status of a run whose pictures failed is documented with the others.
+  EXPECT_NE(r.out.find("  3                os arquivos gravados, mas algum gráfico não foi gerado\n"), std::string::npos);
 }
 
 }  // namespace

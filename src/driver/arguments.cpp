@@ -31,7 +31,14 @@ constexpr const char* usage =
     "\n"
     "Opções:\n"
     "  --help           mostra este texto\n"
-    "  --version        mostra a versão do programa\n";
+    "  --version        mostra a versão do programa\n"
+    "\n"
+    "Situação de saída:\n"
+    "  0                todos os arquivos e gráficos gravados (também sem o gnuplot)\n"
+    "  1                erro: a mensagem diz qual, e os arquivos anteriores ficam\n"
+    "  2                argumento não reconhecido\n"
+    "  3                os arquivos gravados, mas algum gráfico não foi gerado\n"
+    "  128 + o sinal    execução interrompida (130 com Ctrl-C, 143 com SIGTERM)\n";
 
 }  // namespace
 
