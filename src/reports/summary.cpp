@@ -213,16 +213,16 @@ std::vector<summary_figure> summary_figures(const run_parameters& params, const 
   std::vector<summary_figure> figures = {
       {"Impulso total", decimal(J, 2) + " N·s"},
       {"Classe", class_name(J)},
-      {"Empuxo médio", decimal(totals.mean_thrust, 2) + " N"},
+      {"Empuxo médio (toda a execução)", decimal(totals.mean_thrust, 2) + " N"},
       {"Empuxo máximo", decimal(totals.max_thrust, 2) + " N"},
       {"Tempo de queima total", decimal(totals.end_time, 3) + " s"},
-      {"Pressão máxima", decimal(totals.max_pressure * 1e-5, 2) + " bar"},
+      {"Pressão máxima (absoluta)", decimal(totals.max_pressure * 1e-5, 2) + " bar"},
   };
   if (loaded_mass && *loaded_mass > 0) {
-    figures.push_back({"Impulso específico", decimal(J / (*loaded_mass * constants.g0), 1) + " s"});
+    figures.push_back({"Isp (massa embarcada)", decimal(J / (*loaded_mass * constants.g0), 1) + " s"});
   } else {
     const double gas = params.time_step * totals.mass_flow_sum;
-    figures.push_back({"Impulso específico (gás)", decimal(J / (constants.g0 * gas), 1) + " s"});
+    figures.push_back({"Isp (massa de gás)", decimal(J / (constants.g0 * gas), 1) + " s"});
   }
   return figures;
 }
@@ -265,7 +265,9 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   file.put_record("set out './output/" + T + "_resumo.png'");
   file.put_record("set encoding utf8");
   file.put_record(label(title, 0.5, 0.95, "center", characters(title) > 60 ? ",13" : ",20"));
-  file.put_record(label(designation, 0.5, 0.895, "center", ",16"));
+  // The designation's mean thrust is the one of the NFPA 1125 burn, not the
+  // whole run's mean of the box: the line says so.
+  file.put_record(label(designation + " (classe e empuxo médio da queima NFPA 1125)", 0.5, 0.895, "center", ",16"));
 
   // The box: the key figures, name on the left and value on the right, then
   // the warnings; it ends below its last line.
@@ -300,7 +302,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   file.put_record("set key at screen 0.35, 0.03 center bottom horizontal");
   file.put_record("set xlabel 't (s)'");
   file.put_record("set ylabel 'Empuxo (N)'");
-  file.put_record("set y2label 'Pressão na câmara (bar)' textcolor rgb '#c0392b'");
+  file.put_record("set y2label 'Pressão absoluta na câmara (bar)' textcolor rgb '#c0392b'");
   file.put_record("set ytics nomirror");
   file.put_record("set y2tics textcolor rgb '#c0392b'");
   file.put_record("set yrange [0:*]");
