@@ -257,6 +257,34 @@ TEST(whole_run, example_motor_prints_no_warning_in_any_locale) {
   if (!missing.empty()) GTEST_SKIP() << "locale not installed here, not tried: " << missing.front();
 }
 
+// The burn-rate table the guide gives for the example motor's propellant, run
+// on the example motor, gives the class and designation the guide states.
+TEST(whole_run, the_guides_burn_rate_table_gives_the_guides_motor) {
+  const std::string guide = read_file(fs::path(TERVOL_SOURCE_DIR) / "docs" / "guia.md");
+  const std::size_t intro = guide.find("A tabela fica:");
+  ASSERT_NE(intro, std::string::npos);
+  const std::size_t open = guide.find("```\n", intro);
+  const std::size_t close = guide.find("```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  const std::string table = guide.substr(open + 4, close - open - 4);
+  EXPECT_NE(guide.find("classe H, 235,16 N·s, `H167`, sem aviso", close), std::string::npos);
+
+  scratch_dir dir("guide-table");
+  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
+  for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  write_file(dir.path() / "tabela_pq.txt", table);
+  set_line(dir.path() / "motor.par", 23, "         1 :: tab_pq");
+  run_result r = run_in(dir.path(), "/nonexistent");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("aviso: a busca"), std::string::npos) << r.err;
+  const std::string results = read_file(dir.path() / "output" / "KNSu BATES_resultados.txt");
+  EXPECT_NE(results.find("CLASSE: H - "), std::string::npos);
+  EXPECT_NE(results.find("Impulso total (N.s)           =        235.16"), std::string::npos) << results;
+  EXPECT_NE(read_file(dir.path() / "output" / "KNSu BATES.eng").find("\nH167 "), std::string::npos);
+}
+
 // A link planted at a picture's name (aimed, say, at a file of the user's) is
 // replaced by the picture; the file it points to keeps its bytes.
 TEST(whole_run, links_at_picture_names_are_replaced_not_written_through) {
