@@ -24,6 +24,12 @@ std::vector<std::string> lines_of(const fs::path& p) {
   return lines;
 }
 
+// Whether `bytes` are a whole PNG: its signature, and its IEND chunk at the end.
+bool complete_png(const std::string& bytes) {
+  static const std::string iend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  return bytes.starts_with("\x89PNG") && bytes.ends_with(iend);
+}
+
 std::string title_of(const fs::path& dir) {
   std::string first = lines_of(dir / "motor.par").at(0);
   auto q = first.find('\'', 1);
@@ -190,6 +196,14 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
       {"command_after_61_letters", "'" + payload + "' :: Titulo", payload},
       {"long_title", "'Motor KNSu BATES 38mm - ensaio estatico numero 3 de 2024' :: Titulo",
        "Motor KNSu BATES 38mm - ensaio estatico numero 3 de 2024"},
+      // Two apostrophes in a row, or one first: once no pictures and a stray
+      // file "output/a'"; now between double quotes, where a backquote or a
+      // double quote must not run anything either.
+      {"two_apostrophes", "'a'''' b' :: Titulo", "a'' b"},
+      {"apostrophe_first", "'''x' :: Titulo", "'x"},
+      {"two_apostrophes_and_a_backquote", "'a''''`touch PWNED`' :: Titulo", "a''`touch PWNED`"},
+      {"two_apostrophes_and_a_double_quote", "'a''''\"; system(\"touch PWNED\") #' :: Titulo",
+       "a''\"; system(\"touch PWNED\") #"},
   };
   for (const title_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,11 +215,9 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
     EXPECT_EQ(r.err, "");
     for (const fs::path& d : {dir.path(), dir.path() / "output", fs::current_path()})
       EXPECT_FALSE(fs::exists(d / "PWNED")) << d;
-    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png"}) {
-      std::string png = read_file(dir.path() / "output" / (c.T + picture));
-      ASSERT_GT(png.size(), 8u) << picture;
-      EXPECT_EQ(png.substr(1, 3), "PNG") << picture;
-    }
+    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+      EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (c.T + picture)))) << picture;
+    EXPECT_EQ(snapshot(dir.path() / "output").size(), 15u);  // no stray file beside the run's own
   }
 }
 
@@ -215,12 +227,6 @@ bool locale_installed(const char* name) {
   if (l == static_cast<locale_t>(nullptr)) return false;
   freelocale(l);
   return true;
-}
-
-// Whether `bytes` are a whole PNG: its signature, and its IEND chunk at the end.
-bool complete_png(const std::string& bytes) {
-  static const std::string iend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-  return bytes.starts_with("\x89PNG") && bytes.ends_with(iend);
 }
 
 // The example motor is sound: its run says nothing on stderr, whatever the

@@ -38,7 +38,7 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
   // command split over two lines would end its string at the first line's end
   // and run the rest of the title as a command of its own. A blank, then the
   // text: the bytes of a free-form record whenever the text fits one.
-  write_formatted(script, unsplit_record, {"set out '" + apostrophes_doubled(picture) + "'"});
+  write_formatted(script, unsplit_record, {"set out " + plot_string(picture)});
   write_free_form(script, {"set style data lines"});
   write_free_form(script, {"set grid"});
   write_free_form(script, {xlabel});
@@ -46,14 +46,17 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
 }
 
 void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params) {
-  const std::string T = apostrophes_doubled(trimmed(params.title));
   text_file file(path);
   write_plot_preamble(file, "set term png nocrop enhanced size 1280, 720", output_name(params, script.picture_suffix),
                       "set xlabel 't (s)'", script.ylabel);
   // "set timestamp": the plotter of today no longer knows "set time" and would
   // stop reading the script before its plot.
   write_free_form(file, {"set timestamp"});
-  write_formatted(file, "(A)", {"plot './output/" + T + script.plot_tail});
+  // The table's name, then the rest of the record after its closing quote.
+  const std::string_view tail = script.plot_tail;
+  const std::size_t quote = tail.find('\'');
+  write_formatted(file, "(A)", {"plot " + plot_string(output_name(params, tail.substr(0, quote))) +
+                                    std::string(tail.substr(quote + 1))});
   file.close();
 }
 

@@ -34,8 +34,8 @@ std::string decimal(double v, int decimals) {
 
 std::string whole(double v) { return decimal(v, 0); }
 
-// The text inside a single-quoted string of a plot script.
-std::string quoted(std::string_view text) { return "'" + apostrophes_doubled(text) + "'"; }
+// A text as one string of a plot script (see plot_string).
+std::string quoted(std::string_view text) { return plot_string(text); }
 
 // Characters of a UTF-8 text: every byte but the continuation bytes.
 std::size_t characters(std::string_view text) {
@@ -251,9 +251,8 @@ std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
 void write_summary_script(const std::string& path, const run_parameters& params,
                           const std::vector<summary_figure>& figures, const std::string& designation,
                           const std::vector<design_warning>& warnings) {
-  const std::string T = apostrophes_doubled(trimmed(params.title));
   const std::string title = shown_title(params);
-  const std::string table = "'./output/" + T + ".txt'";
+  const std::string table = plot_string(output_name(params, ".txt"));
   auto label = [](std::string_view text, double x, double y, const char* placement, const char* font = nullptr) {
     std::string line = "set label " + quoted(text) + " at " + screen(x, y) + " " + placement;
     if (font) line += std::string(" font ") + quoted(font);
@@ -262,7 +261,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
 
   text_file file(path);
   file.put_record("set term png nocrop enhanced size 1280, 720");
-  file.put_record("set out './output/" + T + "_resumo.png'");
+  file.put_record("set out " + plot_string(output_name(params, "_resumo.png")));
   file.put_record("set encoding utf8");
   file.put_record(label(title, 0.5, 0.95, "center", characters(title) > 60 ? ",13" : ",20"));
   // The designation's mean thrust is the one of the NFPA 1125 burn, not the
