@@ -36,6 +36,8 @@ TEST(arguments, only_help_and_version_are_known_and_none_runs_the_motor) {
       {{""}, 2, "", "tervol: argumento não reconhecido: ''"},
       {{"--help", "motor.par"}, 2, "", "tervol: argumento não reconhecido: 'motor.par'"},
       {{"--version", "--help"}, 2, "", "tervol: argumento não reconhecido: '--help'"},
+      // Control bytes reach the terminal escaped, never as an escape sequence.
+      {{"a\x1b[2J\tb"}, 2, "", "tervol: argumento não reconhecido: 'a\\x1B[2J\\x09b'"},
   };
   for (const argument_case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));

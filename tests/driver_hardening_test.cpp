@@ -347,4 +347,41 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
   EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol.lock"));
 }
 
+// Messages that once misled: each names what is really wrong.
+TEST(messages, name_what_is_really_in_the_way) {
+  struct message_case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    int status;
+    std::string err;  // a line stderr holds
+  };
+  const std::string out = "./output/Motor 1";
+  const message_case cases[] = {
+      // A directory at the table's hidden temporary name (not the table's name).
+      {"temporary_in_the_way", [](const fs::path& d) { fs::create_directories(d / "output" / ".Motor 1.txt.tmp" / "x"); },
+       1,
+       "tervol: ./output/Motor 1.txt: não foi possível criar o arquivo temporário ./output/.Motor 1.txt.tmp (o "
+       "arquivo já existe; apague-o)\n"},
+      // A link planted at the lock's name.
+      {"lock_is_a_link",
+       [](const fs::path& d) { fs::create_symlink(d / "elsewhere", d / "output" / ".tervol.lock"); }, 1,
+       "tervol: ./output/.tervol.lock: não foi possível criar o arquivo de trava (há um link simbólico com esse "
+       "nome; apague-o)\n"},
+      // One step: "1 passo".
+      {"one_step", [](const fs::path& d) { set_line(d / "motor.par", 16, "         1 :: passos"); }, 0,
+       "tervol: aviso: a queima não terminou em max_steps = 1 passo: o motor está cortado"},
+  };
+  for (const message_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    c.change(dir.path());
+    run_options options;
+    options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    const run_result r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

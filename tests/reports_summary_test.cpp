@@ -288,6 +288,15 @@ TEST(summary_figures, values_with_units) {
   }
   run_totals empty;
   EXPECT_EQ(summary_figures(p, empty, c, std::nullopt).back().value, "- s");
+
+  // An absurd time step makes absurd figures: three digits and the exponent,
+  // not three hundred digits.
+  run_totals absurd = sound_totals();
+  absurd.max_thrust = 1.5e300;
+  absurd.end_time = 2.0e9;
+  const auto huge = summary_figures(p, absurd, c, 0.2886);
+  EXPECT_EQ(huge[3].value, "1.50e+300 N");
+  EXPECT_EQ(huge[4].value, "2.00e+09 s");
 }
 
 TEST(wrapped, breaks_at_blanks_counting_characters) {

@@ -1,6 +1,7 @@
 #include "driver/arguments.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace tervol {
@@ -54,8 +55,21 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   const std::string_view unknown = first == "--help" || first == "--version" ? argv[2] : first;
-  std::fprintf(stderr, "tervol: argumento não reconhecido: '%.*s' (o programa lê tervol.in e não recebe argumentos)\n",
-               static_cast<int>(unknown.size()), unknown.data());
+  // Control bytes are shown escaped, so that an argument cannot send escape
+  // sequences to the terminal.
+  std::string shown;
+  for (const char c : unknown) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  std::fprintf(stderr, "tervol: argumento não reconhecido: '%s' (o programa lê tervol.in e não recebe argumentos)\n",
+               shown.c_str());
   std::fputs(usage, stderr);
   return 2;
 }

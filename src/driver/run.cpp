@@ -79,6 +79,9 @@ class picture_stage_guard {
   mutable bool ended_ = false;
 };
 
+// "1 passo", "N passos".
+std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
+
 // Exit status of a run whose files are all written but some picture failed.
 constexpr int pictures_failed_status = 3;
 
@@ -118,11 +121,11 @@ int run_sequence() {
   const std::optional<double> loaded_mass = loaded_propellant_mass(params);
   write_results(params, totals, constants, loaded_mass);
   if (totals.end == march_end::burn_cut) {
-    warn("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
-         " passos: o motor está cortado, e os resultados e as curvas também");
+    warn("a queima não terminou em max_steps = " + steps_text(params.max_steps) +
+         ": o motor está cortado, e os resultados e as curvas também");
   } else if (totals.end == march_end::tail_off_cut) {
-    warn("a despressurização não terminou em max_steps = " + std::to_string(params.max_steps) +
-         " passos: a curva de empuxo está cortada");
+    warn("a despressurização não terminou em max_steps = " + steps_text(params.max_steps) +
+         ": a curva de empuxo está cortada");
   }
   const std::string no_motor_file = write_eng_file(params, totals, curve, loaded_mass);
   if (!no_motor_file.empty()) warn(no_motor_file);

@@ -47,6 +47,11 @@ text_file::text_file(std::string path) : path_(std::move(path)) {
     std::string dir = directory_of(path_);
     if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
       throw file_error(path_, "o diretório '" + dir + "' não existe");
+    // Something that could not be removed (a directory) holds the temporary
+    // name: the report names it, not the file it stands for.
+    if (err == EEXIST)
+      throw file_error(path_, "não foi possível criar o arquivo temporário " + temporary_path_ + " (" +
+                                  system_reason_text(err) + "; apague-o)");
     throw file_error(path_, "não foi possível criar o arquivo (" + system_reason_text(err) + ")");
   }
   // Records are gathered in buffer_ and handed over in large blocks.

@@ -23,10 +23,17 @@ using std::numbers::pi;
 double square(double v) { return v * v; }
 
 // v with `decimals` digits after the point, '.' whatever the locale; "-" for a
-// value that is not a number or is infinite.
+// value that is not a number or is infinite. A value of a billion or more (an
+// absurd time step makes them) in scientific notation with three digits,
+// "1.23e+300", rather than with hundreds of digits.
 std::string decimal(double v, int decimals) {
   if (!std::isfinite(v)) return "-";
   char buf[400];
+  if (std::fabs(v) >= 1e9) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 2);
+    if (res.ec != std::errc()) return "-";
+    return std::string(buf, res.ptr);
+  }
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   if (res.ec != std::errc()) return "-";
   return std::string(buf, res.ptr);
