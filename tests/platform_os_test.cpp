@@ -2,7 +2,10 @@
 // a plotter that cannot be started told apart, and the signals it starts with.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -58,6 +61,52 @@ TEST_F(plotter_run, missing_plotter_is_reported_to_the_caller_only) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(tervol::plotter_missing_warning(),
             "o programa de gráficos 'gnuplot' não pôde ser iniciado; os gráficos não serão gerados");
+}
+
+// A plotter that never ends is stopped at its time limit, and whatever it
+// started in its process group with it; what it said is kept.
+TEST_F(plotter_run, a_plotter_past_its_limit_is_stopped_with_what_it_started) {
+  const std::string pid_file = (dir_.path() / "child.pid").string();
+  const path_first plotter(
+      stand_in_plotter(dir_.path(), "echo drawing >&2; sleep 60 & echo $! > '" + pid_file + "'; wait"));
+  tervol::plotter_setting s = setting();
+  s.time_limit_seconds = 0.3;
+  const auto start = std::chrono::steady_clock::now();
+  const tervol::plotter_run run = tervol::run_plotter("x.gnu", s);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(run.timed_out);
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.messages, "drawing\n");
+  EXPECT_LT(seconds, 10.0);
+  const pid_t left = static_cast<pid_t>(std::stol(read_file(pid_file)));
+  // The grandchild is gone (killed, and reaped by init, or a zombie at most
+  // for an instant).
+  bool gone = false;
+  for (int k = 0; k < 200 && !gone; ++k) {
+    gone = kill(left, 0) != 0 || read_file("/proc/" + std::to_string(left) + "/stat").find(") Z") != std::string::npos;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(fs::exists(s.capture_path));
+}
+
+// The plotter runs with a UTF-8 character set when the run's own is not, and
+// with the run's locale untouched when it is.
+TEST_F(plotter_run, the_plotter_gets_a_utf8_character_set) {
+  const std::string env_file = (dir_.path() / "env.txt").string();
+  const path_first plotter(stand_in_plotter(dir_.path(), "echo \"LC_ALL=$LC_ALL\" > '" + env_file + "'"));
+  const char* saved = std::getenv("LC_ALL");
+  const std::string old = saved ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(status_of("x.gnu"), 0);
+  const std::string under_c = read_file(env_file);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(status_of("x.gnu"), 0);
+  const std::string under_utf8 = read_file(env_file);
+  if (saved) setenv("LC_ALL", old.c_str(), 1);
+  else unsetenv("LC_ALL");
+  EXPECT_TRUE(under_c == "LC_ALL=C.UTF-8\n" || under_c == "LC_ALL=C.utf8\n") << under_c;
+  EXPECT_EQ(under_utf8, "LC_ALL=C.UTF-8\n");
 }
 
 // The run ignores SIGPIPE; the plotter must not inherit that.
