@@ -82,6 +82,20 @@ class picture_stage_guard {
 // "1 passo", "N passos".
 std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
 
+// The run's files in ./output/ as one set, put in place together at the end
+// (commit) or removed when the run fails. Only where the plotter draws in its
+// staging directory, which reads the table and the scripts under their
+// temporary names; elsewhere each file takes its place when it is complete.
+class output_file_set {
+ public:
+  output_file_set() {
+    if (plotter_staging_supported()) open_file_set("./output/");
+  }
+  ~output_file_set() { abandon_file_set(); }
+  output_file_set(const output_file_set&) = delete;
+  output_file_set& operator=(const output_file_set&) = delete;
+};
+
 // Exit status of a run whose files are all written but some picture failed.
 constexpr int pictures_failed_status = 3;
 
@@ -94,6 +108,7 @@ int run_sequence() {
   check_title(params);
   check_directories(params);
   const output_directory_lock lock;
+  const output_file_set files;
 
   run_constants constants;
   constants.throat_area = std::numbers::pi * params.throat_diameter * params.throat_diameter / 4;
@@ -106,12 +121,14 @@ int run_sequence() {
   port_flux_monitor flux(grain, params);
   progress_meter progress(grain, params, stderr_is_terminal());
   front_animation animation(grain, params);
+  const bool animated = kind_of_grain(params) == grain_kind::activation_front;
+  // The frames of an animation go on every way out of the run.
+  const animation_frames_removal frames(animation, animated);
   row_fan_out rows;
   rows.add(history);
   rows.add(curve);
   rows.add(flux);
   rows.add(progress);
-  const bool animated = kind_of_grain(params) == grain_kind::activation_front;
   if (animated) rows.add(animation);
   run_totals totals = time_march(params, table, grain, constants, rows, console());
   progress.finish();
@@ -131,13 +148,12 @@ int run_sequence() {
   if (!no_motor_file.empty()) warn(no_motor_file);
   const std::vector<design_warning> warnings = design_warnings(params, constants, totals, flux.peak());
   {
-    // The frames of an animation go on every way out of the plot phase.
-    const animation_frames_removal frames(animation, animated);
     const picture_stage_guard stage(params);
     write_plot_scripts(params);
     draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
                  motor_designation(totals, curve, params.time_step), warnings);
     if (animated && params.freq > 0) animation.write_animation();
+    commit_file_set();
     failed_pictures = stage.end();
   }
   print_design_warnings(warnings);

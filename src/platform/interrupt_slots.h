@@ -20,6 +20,22 @@ extern std::atomic<int> transient_width;
 // interruption stops it and waits for it.
 extern std::atomic<int> plotter_process;
 
+// Numbered files prefix + five digits + suffix, from 1 to numbered_count
+// (at most 99999), that the handler removes too: the frames of an animation.
+inline constexpr std::size_t numbered_part_size = 256;
+extern char numbered_prefix[numbered_part_size];
+extern char numbered_suffix[numbered_part_size];
+extern std::atomic<int> numbered_count;
+
+// Writes into `name` (numbered_part_size * 2 + 8 bytes) the numbered file k.
+inline void numbered_name(char* name, int k) {
+  std::size_t n = 0;
+  for (const char* p = numbered_prefix; *p != '\0'; ++p) name[n++] = *p;
+  for (int d = 10000; d > 0; d /= 10) name[n++] = static_cast<char>('0' + (k / d) % 10);
+  for (const char* p = numbered_suffix; *p != '\0'; ++p) name[n++] = *p;
+  name[n] = '\0';
+}
+
 // Line the handler writes: "tervol: " and the reason, ending in a line feed.
 inline constexpr char message[] =
     "tervol: execução interrompida; os arquivos incompletos foram apagados e os de "

@@ -66,6 +66,11 @@ int enter_temporary(const std::string& path);
 // Takes the file of `slot` out again (it has been renamed or removed).
 void leave_temporary(int slot);
 
+// The numbered files prefix + five digits + suffix, 1 to `count` (at most
+// 99999), are among those an interruption removes: the frames of an
+// animation, too many for the slots. 0 takes them out again.
+void set_numbered_temporaries(const std::string& prefix, const std::string& suffix, int count);
+
 // Width in bytes of the line now shown on stderr that is rewritten in place
 // (the progress of a long run), or 0 when none is shown: an interruption
 // blanks it before its own message.

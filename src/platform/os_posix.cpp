@@ -129,6 +129,11 @@ extern "C" void end_interrupted_run(int signal_number) {
   // ones that hold them.
   for (int k = 0; k < count; ++k)
     if (used[k].load() != 0) unlink(paths[k]);
+  char numbered[numbered_part_size * 2 + 8];
+  for (int k = 1, last = numbered_count.load(); k <= last; ++k) {
+    numbered_name(numbered, k);
+    unlink(numbered);
+  }
   for (int pass = 0; pass < 2; ++pass)
     for (int k = count - 1; k >= 0; --k)
       if (used[k].load() != 0) rmdir(paths[k]);

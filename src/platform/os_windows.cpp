@@ -160,6 +160,11 @@ BOOL WINAPI end_interrupted_run(DWORD event) {
   }
   for (int k = 0; k < count; ++k)
     if (used[k].load() != 0) DeleteFileA(paths[k]);
+  char numbered[numbered_part_size * 2 + 8];
+  for (int k = 1, last = numbered_count.load(); k <= last; ++k) {
+    numbered_name(numbered, k);
+    DeleteFileA(numbered);
+  }
   write_all(err, message, sizeof message - 1);
   TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 143);
   return TRUE;

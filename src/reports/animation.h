@@ -43,6 +43,7 @@ class front_animation : public step_sink {
   const run_parameters& params_;
   std::int32_t frame_count_ = 0;  // frames written so far
   bool outline_written_ = false;  // "./temp/grao.txt" written by this run
+  int outline_slot_ = -1;         // the outline among the files an interruption removes
 };
 
 }  // namespace tervol

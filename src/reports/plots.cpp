@@ -161,7 +161,7 @@ void picture_failed(const std::string& picture, const std::string& reason, const
 
 double plot_time_limit(const run_parameters& params) {
   // Two minutes, and twenty seconds more for each megabyte of the table.
-  std::ifstream table(output_name(params, ".txt"), std::ios::binary | std::ios::ate);
+  std::ifstream table(current_name(output_name(params, ".txt")), std::ios::binary | std::ios::ate);
   const double bytes = table ? static_cast<double>(table.tellg()) : 0.0;
   return 120.0 + 20.0 * (bytes > 0 ? bytes : 0.0) / 1.0e6;
 }
@@ -185,7 +185,7 @@ void begin_pictures(const run_parameters& params) {
   stage.open = true;
   const std::string table = output_name(params, ".txt");
   stage.links.push_back(entered(std::string(stage_root) + "/output/" + base_name(table)));
-  link_to(table, stage.links.back().path, false, error);
+  link_to(current_name(table), stage.links.back().path, false, error);
   if (kind_of_grain(params) == grain_kind::activation_front && params.freq > 0) {
     stage.links.push_back(entered(std::string(stage_root) + "/temp"));
     link_to("./temp", stage.links.back().path, true, error);
@@ -203,7 +203,7 @@ void draw_picture(const std::string& script_path, const std::string& picture_pat
     setting.working_directory = stage_root;
     int error = 0;
     script_link = entered(std::string(stage_root) + "/output/" + base_name(script_path));
-    link_to(script_path, script_link.path, false, error);
+    link_to(current_name(script_path), script_link.path, false, error);
     drawn = std::string(stage_root) + "/output/" + base_name(picture_path);
     remove_file(drawn);
     staged_picture = entered(drawn);
