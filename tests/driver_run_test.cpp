@@ -303,6 +303,9 @@ TEST(whole_run, links_at_picture_names_are_replaced_not_written_through) {
   const std::vector<std::string> pictures = {"_forca.png", "_pressao.png", "_Kn.png", "fm.png",
                                              "ve.png",     "_resumo.png",  "progresso.gif"};
   for (const std::string& p : pictures) fs::create_symlink(victim, dir.path() / "output" / (T + p));
+  // What a run killed outright left in the staging directory is no obstacle.
+  fs::create_directories(dir.path() / "output" / ".tervol-graficos.tmp" / "output");
+  fs::create_symlink(victim, dir.path() / "output" / ".tervol-graficos.tmp" / "output" / (T + "_forca.png"));
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("gráfico"), std::string::npos) << r.err;  // the fixture's own design warning aside

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -170,9 +171,10 @@ void begin_pictures(const run_parameters& params) {
   stage = {};
   if (!plotter_staging_supported()) return;
   int error = 0;
-  remove_directory(std::string(stage_root) + "/output");
-  remove_directory(std::string(stage_root) + "/temp");
-  remove_directory(stage_root);
+  // What a run killed outright left there (links and pictures only; links
+  // are removed, never followed). The lock keeps every other run out.
+  std::error_code ignored;
+  std::filesystem::remove_all(stage_root, ignored);
   stage.directories.push_back(entered(stage_root));
   if (!create_private_directory(stage_root, error)) {
     leave_temporary(stage.directories.back().slot);
