@@ -8,7 +8,7 @@
 
 namespace tervol::interrupt_slots {
 
-inline constexpr int count = 32;
+inline constexpr int count = 64;  // a run holds about 25 at most: its waiting files, the staging directory, the lock
 inline constexpr std::size_t path_size = 1024;
 
 // paths[k] is complete before used[k] becomes 1, and used[k] is 0 again
