@@ -1,7 +1,6 @@
 #include "reports/plots.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,11 +178,12 @@ void begin_pictures(const run_parameters& params) {
   if (!create_private_directory(stage_root, error)) {
     leave_temporary(stage.directories.back().slot);
     stage.directories.clear();
-    throw file_error(stage_root, "não foi possível criar o diretório dos gráficos: " + std::string(std::strerror(error)));
+    throw file_error(stage_root, "não foi possível criar o diretório dos gráficos (" + system_reason_text(error) + ")");
   }
   stage.directories.push_back(entered(std::string(stage_root) + "/output"));
   if (!create_private_directory(stage.directories.back().path, error))
-    throw file_error(stage.directories.back().path, "não foi possível criar o diretório dos gráficos");
+    throw file_error(stage.directories.back().path,
+                     "não foi possível criar o diretório dos gráficos (" + system_reason_text(error) + ")");
   stage.open = true;
   const std::string table = output_name(params, ".txt");
   stage.links.push_back(entered(std::string(stage_root) + "/output/" + base_name(table)));
@@ -230,8 +230,9 @@ void draw_picture(const std::string& script_path, const std::string& picture_pat
   if (!reason.empty()) {
     if (stage.open) drop(staged_picture, false);
     picture_failed(picture_path, reason, run.messages);
+  } else if (stage.open) {
+    stage.ready.emplace_back(staged_picture, picture_path);
   }
-  else if (stage.open) stage.ready.emplace_back(staged_picture, picture_path);
   // Without a staging directory nobody ends the phase: the warning now.
   if (!stage.open) end_pictures();
 }
@@ -249,7 +250,7 @@ int end_pictures() {
   for (auto& [picture, place] : stage.ready) {
     int error = 0;
     if (!replace_file(picture.path, place, error))
-      picture_failed(place, std::string("não foi possível pô-lo no lugar: ") + std::strerror(error), "");
+      picture_failed(place, "não foi possível pô-lo no lugar (" + system_reason_text(error) + ")", "");
     drop(picture, false);
   }
   for (auto& link : stage.links) drop(link, false);
