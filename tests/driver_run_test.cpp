@@ -229,38 +229,48 @@ bool locale_installed(const char* name) {
   return true;
 }
 
-// The example motor is sound: its run says nothing on stderr, whatever the
-// locale (none at all, as in most containers, C, C.UTF-8 or Portuguese), and
-// every picture is drawn whole by the real plotter.
+// Runs the example motor with the real plotter under LC_ALL=`locale` (none of
+// the locale variables set when empty) and checks that it says nothing on
+// stderr and draws every picture whole; returns the summary picture's bytes.
+std::string quiet_example_run(const char* locale) {
+  SCOPED_TRACE(std::string("LC_ALL=") + locale);
+  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
+  scratch_dir dir("example");
+  for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  run_options options;
+  options.in_child = [locale] {
+    for (const char* v : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME"})
+      unsetenv(v);
+    if (*locale != '\0') setenv("LC_ALL", locale, 1);
+  };
+  run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+    EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / ("KNSu BATES" + std::string(picture))))) << picture;
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-gnuplot.tmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+  return read_file(dir.path() / "output" / "KNSu BATES_resumo.png");
+}
+
+// The example motor is sound: its run says nothing on stderr whatever the
+// locale (none at all, as in most containers, C or C.UTF-8), and its summary
+// picture, full of accents and without a date, is the same byte for byte in
+// each: the accents are drawn as under UTF-8.
 TEST(whole_run, example_motor_prints_no_warning_in_any_locale) {
   if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
-  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
-  std::vector<std::string> missing;
-  for (const char* locale : {"", "C", "C.UTF-8", "pt_BR.UTF-8"}) {
-    SCOPED_TRACE(std::string("LC_ALL=") + locale);
-    if (*locale != '\0' && !locale_installed(locale)) {
-      missing.push_back(locale);
-      continue;
-    }
-    scratch_dir dir("example");
-    for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
-    fs::create_directory(dir.path() / "output");
-    fs::create_directory(dir.path() / "temp");
-    run_options options;
-    options.in_child = [locale] {
-      for (const char* v : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME"})
-        unsetenv(v);
-      if (*locale != '\0') setenv("LC_ALL", locale, 1);
-    };
-    run_result r = run_in(dir.path(), options);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
-      EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / ("KNSu BATES" + std::string(picture))))) << picture;
-    EXPECT_EQ(snapshot(dir.path() / "output").count(".tervol-gnuplot.tmp"), 0u);
-    EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
-  }
-  if (!missing.empty()) GTEST_SKIP() << "locale not installed here, not tried: " << missing.front();
+  const std::string utf8 = quiet_example_run("C.UTF-8");
+  EXPECT_TRUE(quiet_example_run("") == utf8) << "no locale";
+  EXPECT_TRUE(quiet_example_run("C") == utf8) << "LC_ALL=C";
+}
+
+// The same in Portuguese, where that locale is installed.
+TEST(whole_run, example_motor_prints_no_warning_in_portuguese) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  if (!locale_installed("pt_BR.UTF-8")) GTEST_SKIP() << "the locale pt_BR.UTF-8 is not installed here";
+  EXPECT_TRUE(quiet_example_run("pt_BR.UTF-8") == quiet_example_run("C.UTF-8"));
 }
 
 // The burn-rate table the guide gives for the example motor's propellant, run
