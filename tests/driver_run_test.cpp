@@ -301,6 +301,24 @@ TEST(whole_run, the_guides_burn_rate_table_gives_the_guides_motor) {
   EXPECT_NE(read_file(dir.path() / "output" / "KNSu BATES.eng").find("\nH167 "), std::string::npos);
 }
 
+// A directory at a picture's name: that picture is reported and left out, the
+// others take their places, and the run ends with status 3.
+TEST(whole_run, a_directory_at_a_picture_name_is_reported) {
+  scratch_dir dir("picture-directory");
+  lay_fixture("type6_bates", dir.path());
+  const std::string T = title_of(dir.path());
+  fs::create_directory(dir.path() / "output" / (T + "_Kn.png"));
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.err, "tervol: aviso: o gráfico ./output/" + T +
+                       "_Kn.png não foi gerado: não foi possível pô-lo no lugar (é um diretório)\n");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "output" / (T + "_Kn.png")));
+  for (const char* picture : {"_forca.png", "_pressao.png", "fm.png", "ve.png", "_resumo.png"})
+    EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (T + picture)))) << picture;
+}
+
 // A link planted at a picture's name (aimed, say, at a file of the user's) is
 // replaced by the picture; the file it points to keeps its bytes.
 TEST(whole_run, links_at_picture_names_are_replaced_not_written_through) {
