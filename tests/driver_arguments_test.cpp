@@ -38,6 +38,8 @@ TEST(arguments, only_help_version_and_converter_are_known_and_none_runs_the_moto
       {{""}, 2, "", "tervol: argumento não reconhecido: ''"},
       {{"--help", "motor.par"}, 2, "", "tervol: argumento não reconhecido: 'motor.par'"},
       {{"--version", "--help"}, 2, "", "tervol: argumento não reconhecido: '--help'"},
+      // Control bytes reach the terminal escaped, never as an escape sequence.
+      {{"a\x1b[2J\tb"}, 2, "", "tervol: argumento não reconhecido: 'a\\x1B[2J\\x09b'"},
   };
   for (const argument_case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -70,6 +72,8 @@ TEST(arguments, help_names_the_inputs_and_the_outputs) {
   for (const char* name : {"tervol.in", "tabela_pq.txt", "./output/", "./temp/", "T.txt", "T_resultados.txt", "--version"})
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
   EXPECT_EQ(r.out.back(), '\n');
+  // The status of a run whose pictures failed is documented with the others.
+  EXPECT_NE(r.out.find("  3                os arquivos gravados, mas algum gráfico não foi gerado\n"), std::string::npos);
 }
 
 }  // namespace

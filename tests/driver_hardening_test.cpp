@@ -20,23 +20,13 @@ namespace {
 using namespace tervol_test;
 using field = tervol::parameter_field;
 
-// A table whose every record ends in CR LF, a header of 205 bytes and whole
-// rows of 211 bytes: a table closed after its last row, not cut off.
-void expect_complete_table(const fs::path& table) {
-  auto records = crlf_records(read_file(table));
-  ASSERT_GE(records.size(), 2u) << table;
-  EXPECT_EQ(records.front().size(), 205u);
-  for (std::size_t k = 1; k < records.size(); ++k) ASSERT_EQ(records[k].size(), 211u) << "row " << k;
-}
-
 struct write_failure {
   const char* name;
   const char* fixture;
   std::function<void(const fs::path&)> change;  // the run directory, before the run
   std::string file;                             // the file the report names
-  std::vector<std::string> written;             // complete before the failure
+  std::vector<std::string> completed;           // complete before the failure, yet never put in place
   std::vector<std::string> not_written;         // must not exist afterwards
-  bool table_complete = false;
   bool march_done = false;   // the failure comes after the march and its end message
   std::string plotter = "";  // what the plotter does besides drawing nothing
   long file_size_limit = 0;  // bytes a file of the run may hold (0: no limit)
@@ -63,22 +53,23 @@ std::vector<write_failure> write_failures() {
   return {
       {"table_is_a_directory", "type6_bates", directory_at(out + ".txt"), out + ".txt", {}, after_table},
       // Rows fill several blocks: the disk is found full while the march runs.
-      {"table_on_a_full_disk", "type6_bates", [](const fs::path&) {}, out + ".txt", {}, after_table, false, false,
-       "", 64 * 1024},
+      {"table_on_a_full_disk", "type6_bates", [](const fs::path&) {}, out + ".txt", {}, after_table, false, "",
+       64 * 1024},
       // A hundred rows stay in the buffer until the table is closed.
       {"short_table_on_a_full_disk", "type6_bates",
        [=](const fs::path& d) { set_field(d / "motor.par", field::max_steps, "       100 :: passos"); }, out + ".txt", {},
-       after_table, false, false, "", 10 * 1024},
+       after_table, false, "", 10 * 1024},
       {"results_is_a_directory", "type6_bates", directory_at(out + "_resultados.txt"), out + "_resultados.txt",
-       {out + ".txt"}, scripts, true, true},
+       {out + ".txt"}, scripts, true},
       {"third_plot_script_is_a_directory", "type6_bates", directory_at(out + "_Kn.gnu"), out + "_Kn.gnu",
        {out + ".txt", out + "_resultados.txt", out + "_forca.gnu", out + "_pressao.gnu"},
-       {out + "_fm.gnu", out + "_ve.gnu"}, true, true},
+       {out + "_fm.gnu", out + "_ve.gnu"}, true},
       {"motor_file_is_a_directory", "type6_bates", directory_at(out + ".eng"), out + ".eng",
-       {out + ".txt", out + "_resultados.txt"}, {out + "_forca.gnu"}, true, true},
-      // The plotter run on the first script takes the output directory away.
+       {out + ".txt", out + "_resultados.txt"}, {out + "_forca.gnu"}, true},
+      // The plotter run on the first script takes the output directory (where
+      // its script really is) away.
       {"output_directory_vanishes", "type6_bates", [](const fs::path&) {}, out + "_pressao.gnu",
-       {}, {out + "_Kn.gnu"}, false, true, "rm -rf ./output"},
+       {}, {out + "_Kn.gnu"}, true, "rm -rf \"$(dirname \"$(readlink -f \"$1\")\")\""},
       {"frame_is_a_directory", "type4_activation", directory_at("temp/00001.txt"), "./temp/00001.txt", {},
        {"./output/Ativacao_resultados.txt"}},
   };
@@ -102,6 +93,7 @@ TEST(write_failure, stops_the_run_naming_the_file) {
     lay_fixture(c.fixture, dir.path());
     fs::path bin = stand_in_plotter(dir.path(), c.plotter);
     c.change(dir.path());
+    const bool in_the_way = fs::is_directory(dir.path() / c.file);
     run_options options;
     options.path_env = bin.string() + ":/usr/bin:/bin";
     if (c.file_size_limit > 0) options.in_child = disk_full_at(c.file_size_limit);
@@ -114,18 +106,15 @@ TEST(write_failure, stops_the_run_naming_the_file) {
     // A run stopped in the march does not end it on the console either.
     EXPECT_EQ(r.out.find("FIM DOS CALCULOS") != std::string::npos, c.march_done) << r.out;
 
-    for (const std::string& f : c.written) {
-      if (!fs::is_regular_file(dir.path() / f)) {
-        ADD_FAILURE() << "not written: " << f;
-        continue;
-      }
-      std::string bytes = read_file(dir.path() / f);
-      EXPECT_FALSE(bytes.empty()) << f;
-      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << f;
-    }
-    if (c.table_complete && !c.written.empty()) expect_complete_table(dir.path() / c.written.front());
+    // The run's files take their places as one set at its end: a failed run
+    // puts none in place, not even those it had completed.
+    for (const std::string& f : c.completed) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
     for (const std::string& f : c.not_written) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
     EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+    // A directory that stood in the way is the user's, and stays.
+    if (in_the_way) {
+      EXPECT_TRUE(fs::is_directory(dir.path() / c.file)) << c.file;
+    }
   }
 }
 
@@ -280,7 +269,7 @@ TEST(interruption, removes_the_incomplete_files_and_keeps_the_earlier_ones) {
 
     std::function<bool()> ready;
     if (c.in_plotter) {
-      options.path_env = stand_in_plotter(dir.path(), "touch plotting; sleep 3").string() + ":/usr/bin:/bin";
+      options.path_env = stand_in_plotter(dir.path(), "touch '" + (dir.path() / "plotting").string() + "'; sleep 3").string() + ":/usr/bin:/bin";
       ready = [&] { return fs::exists(dir.path() / "plotting"); };
     } else {
       make_long(dir.path());
@@ -297,6 +286,70 @@ TEST(interruption, removes_the_incomplete_files_and_keeps_the_earlier_ones) {
               "ficaram como estavam\n");
     EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
     EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// Whether the process `pid` is gone (or a zombie about to be reaped by init).
+bool process_gone(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  return read_file("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos;
+}
+
+// SIGTERM while the real plotter draws the pictures of a motor changed since
+// the earlier run: every file of the earlier run, pictures included, keeps its
+// bytes, nothing of the new run is left, and the plotter (with what it
+// started) is stopped before the run ends; an activation-front run interrupted
+// in its march leaves ./temp/ as it found it.
+TEST(interruption, in_the_plot_phase_keeps_the_earlier_set_whole) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  struct plot_case {
+    const char* fixture;
+    bool in_the_march;  // the signal comes in the march (type 4 with its frames)
+  };
+  for (const plot_case& c : {plot_case{"type6_bates", false}, plot_case{"type4_activation", true}}) {
+    SCOPED_TRACE(c.fixture);
+    scratch_dir dir(std::string("plot-phase-") + c.fixture);
+    lay_fixture(c.fixture, dir.path());
+    write_file(dir.path() / "temp" / "mine.txt", "a file of the user's\n");
+    ASSERT_EQ(run_in(dir.path()).status, 0);  // the earlier run, real plotter
+    const auto before = snapshot(dir.path() / "output");
+    const auto temp_before = snapshot(dir.path() / "temp");
+    set_field(dir.path() / "motor.par", field::throat_diameter, " 9.000E-03 :: garganta");  // another motor
+
+    // The real plotter draws, then waits with a child of its own.
+    const fs::path marker = dir.path() / "plotting";
+    const fs::path pid_file = dir.path() / "sleeper.pid";
+    const std::string real = "/usr/bin/gnuplot";
+    run_options options;
+    std::function<bool()> ready;
+    if (c.in_the_march) {
+      set_field(dir.path() / "motor.par", field::time_step, " 1.000E-05 :: passo");
+      ready = [&] {
+        int frames = 0;
+        for (auto& f : fs::directory_iterator(dir.path() / "temp")) frames += f.path().filename() != "mine.txt";
+        return frames >= 20;
+      };
+    } else {
+      options.path_env = stand_in_plotter(dir.path(), real + " \"$1\"; touch '" + marker.string() +
+                                                          "'; sleep 60 & echo $! > '" + pid_file.string() + "'; wait")
+                             .string() +
+                         ":/usr/bin:/bin";
+      ready = [&] { return fs::exists(pid_file) && !read_file(pid_file).empty(); };
+    }
+    const started_run run = start_in(dir.path(), options);
+    const bool under_way = wait_until(ready);
+    kill(run.pid, under_way ? SIGTERM : SIGKILL);
+    const run_result r = finish_run(run, dir.path(), options);
+    ASSERT_TRUE(under_way);
+    EXPECT_EQ(r.status, 143) << r.err;
+    EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
+    EXPECT_EQ(differences(snapshot(dir.path() / "temp"), temp_before), "");
+    EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+    if (!c.in_the_march) {
+      const pid_t sleeper = static_cast<pid_t>(std::stol(read_file(pid_file)));
+      EXPECT_TRUE(wait_until([&] { return process_gone(sleeper); }));
+    }
   }
 }
 
@@ -345,6 +398,43 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
   run_result after = run_in(dir.path(), options);
   EXPECT_EQ(after.status, 0) << after.err;
   EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol.lock"));
+}
+
+// Messages that once misled: each names what is really wrong.
+TEST(messages, name_what_is_really_in_the_way) {
+  struct message_case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    int status;
+    std::string err;  // a line stderr holds
+  };
+  const std::string out = "./output/Motor 1";
+  const message_case cases[] = {
+      // A directory at the table's hidden temporary name (not the table's name).
+      {"temporary_in_the_way", [](const fs::path& d) { fs::create_directories(d / "output" / ".Motor 1.txt.tmp" / "x"); },
+       1,
+       "tervol: ./output/Motor 1.txt: não foi possível criar o arquivo temporário ./output/.Motor 1.txt.tmp (o "
+       "arquivo já existe; apague-o)\n"},
+      // A link planted at the lock's name.
+      {"lock_is_a_link",
+       [](const fs::path& d) { fs::create_symlink(d / "elsewhere", d / "output" / ".tervol.lock"); }, 1,
+       "tervol: ./output/.tervol.lock: não foi possível criar o arquivo de trava (há um link simbólico com esse "
+       "nome; apague-o)\n"},
+      // One step: "1 passo".
+      {"one_step", [](const fs::path& d) { set_field(d / "motor.par", field::max_steps, "         1 :: passos"); }, 0,
+       "tervol: aviso: a queima não terminou em max_steps = 1 passo: o motor está cortado"},
+  };
+  for (const message_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    c.change(dir.path());
+    run_options options;
+    options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    const run_result r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

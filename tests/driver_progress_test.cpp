@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ TEST(progress_line, only_on_a_terminal_and_erased_at_the_end) {
   scratch_dir shown("progress-tty");
   lay_second_long_run(shown.path());
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // A machine without /dev/pts (a bare chroot, some containers) has no
+  // terminal to offer: the terminal half cannot be tried there.
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    GTEST_SKIP() << "no pseudo-terminal can be opened here (" << std::strerror(errno) << "; is /dev/pts mounted?)";
   termios raw{};
   tcgetattr(slave, &raw);
   cfmakeraw(&raw);

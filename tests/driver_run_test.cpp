@@ -1,6 +1,7 @@
 // Whole runs of the tervol executable on the fixtures of tests/runs/: the files
 // it writes, its console, and the runs that must stop before writing anything.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,12 @@ std::vector<std::string> lines_of(const fs::path& p) {
   std::istringstream in(read_file(p));
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
+}
+
+// Whether `bytes` are a whole PNG: its signature, and its IEND chunk at the end.
+bool complete_png(const std::string& bytes) {
+  static const std::string iend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  return bytes.starts_with("\x89PNG") && bytes.ends_with(iend);
 }
 
 std::string title_of(const fs::path& dir) {
@@ -190,6 +197,14 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
       {"command_after_61_letters", "'" + payload + "' :: Titulo", payload},
       {"long_title", "'Motor KNSu BATES 38mm - ensaio estatico numero 3 de 2024' :: Titulo",
        "Motor KNSu BATES 38mm - ensaio estatico numero 3 de 2024"},
+      // Two apostrophes in a row, or one first: once no pictures and a stray
+      // file "output/a'"; now between double quotes, where a backquote or a
+      // double quote must not run anything either.
+      {"two_apostrophes", "'a'''' b' :: Titulo", "a'' b"},
+      {"apostrophe_first", "'''x' :: Titulo", "'x"},
+      {"two_apostrophes_and_a_backquote", "'a''''`touch PWNED`' :: Titulo", "a''`touch PWNED`"},
+      {"two_apostrophes_and_a_double_quote", "'a''''\"; system(\"touch PWNED\") #' :: Titulo",
+       "a''\"; system(\"touch PWNED\") #"},
   };
   for (const title_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,25 +216,171 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
     EXPECT_EQ(r.err, "");
     for (const fs::path& d : {dir.path(), dir.path() / "output", fs::current_path()})
       EXPECT_FALSE(fs::exists(d / "PWNED")) << d;
-    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png"}) {
-      std::string png = read_file(dir.path() / "output" / (c.T + picture));
-      ASSERT_GT(png.size(), 8u) << picture;
-      EXPECT_EQ(png.substr(1, 3), "PNG") << picture;
-    }
+    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+      EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (c.T + picture)))) << picture;
+    EXPECT_EQ(snapshot(dir.path() / "output").size(), 15u);  // no stray file beside the run's own
   }
 }
 
-// The example motor is sound: its run says nothing on stderr.
-TEST(whole_run, example_motor_prints_no_warning) {
+// Whether the locale `name` is installed here.
+bool locale_installed(const char* name) {
+  locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+  if (l == static_cast<locale_t>(nullptr)) return false;
+  freelocale(l);
+  return true;
+}
+
+// Runs the example motor with the real plotter under LC_ALL=`locale` (none of
+// the locale variables set when empty) and checks that it says nothing on
+// stderr and draws every picture whole; returns the summary picture's bytes.
+std::string quiet_example_run(const char* locale) {
+  SCOPED_TRACE(std::string("LC_ALL=") + locale);
+  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
   scratch_dir dir("example");
+  for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  run_options options;
+  options.in_child = [locale] {
+    for (const char* v : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME"})
+      unsetenv(v);
+    if (*locale != '\0') setenv("LC_ALL", locale, 1);
+  };
+  run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+    EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / ("KNSu BATES" + std::string(picture))))) << picture;
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-gnuplot.tmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+  return read_file(dir.path() / "output" / "KNSu BATES_resumo.png");
+}
+
+// The example motor is sound: its run says nothing on stderr whatever the
+// locale (none at all, as in most containers, C or C.UTF-8), and its summary
+// picture, full of accents and without a date, is the same byte for byte in
+// each: the accents are drawn as under UTF-8.
+TEST(whole_run, example_motor_prints_no_warning_in_any_locale) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  const std::string utf8 = quiet_example_run("C.UTF-8");
+  EXPECT_TRUE(quiet_example_run("") == utf8) << "no locale";
+  EXPECT_TRUE(quiet_example_run("C") == utf8) << "LC_ALL=C";
+}
+
+// The same in Portuguese, where that locale is installed.
+TEST(whole_run, example_motor_prints_no_warning_in_portuguese) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  if (!locale_installed("pt_BR.UTF-8")) GTEST_SKIP() << "the locale pt_BR.UTF-8 is not installed here";
+  EXPECT_TRUE(quiet_example_run("pt_BR.UTF-8") == quiet_example_run("C.UTF-8"));
+}
+
+// The burn-rate table the guide gives for the example motor's propellant, run
+// on the example motor, gives the class and designation the guide states.
+TEST(whole_run, the_guides_burn_rate_table_gives_the_guides_motor) {
+  const std::string guide = read_file(fs::path(TERVOL_SOURCE_DIR) / "docs" / "guia.md");
+  const std::size_t intro = guide.find("A tabela fica:");
+  ASSERT_NE(intro, std::string::npos);
+  const std::size_t open = guide.find("```\n", intro);
+  const std::size_t close = guide.find("```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  const std::string table = guide.substr(open + 4, close - open - 4);
+  EXPECT_NE(guide.find("classe H, 235,16 N·s, `H167`, sem aviso", close), std::string::npos);
+
+  scratch_dir dir("guide-table");
   const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
   for (const char* f : {"tervol.in", "motor.par"}) fs::copy(example / f, dir.path() / f);
   fs::create_directory(dir.path() / "output");
   fs::create_directory(dir.path() / "temp");
+  write_file(dir.path() / "tabela_pq.txt", table);
+  set_line(dir.path() / "motor.par", 23, "         1 :: tab_pq");
+  run_result r = run_in(dir.path(), "/nonexistent");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("aviso: a busca"), std::string::npos) << r.err;
+  const std::string results = read_file(dir.path() / "output" / "KNSu BATES_resultados.txt");
+  EXPECT_NE(results.find("CLASSE: H - "), std::string::npos);
+  EXPECT_NE(results.find("Impulso total (N.s)           =        235.16"), std::string::npos) << results;
+  EXPECT_NE(read_file(dir.path() / "output" / "KNSu BATES.eng").find("\nH167 "), std::string::npos);
+}
+
+// A directory at a picture's name: that picture is reported and left out, the
+// others take their places, and the run ends with status 3.
+TEST(whole_run, a_directory_at_a_picture_name_is_reported) {
+  scratch_dir dir("picture-directory");
+  lay_fixture("type6_bates", dir.path());
+  const std::string T = title_of(dir.path());
+  fs::create_directory(dir.path() / "output" / (T + "_Kn.png"));
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.err, "tervol: aviso: o gráfico ./output/" + T +
+                       "_Kn.png não foi gerado: não foi possível pô-lo no lugar (é um diretório)\n");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "output" / (T + "_Kn.png")));
+  for (const char* picture : {"_forca.png", "_pressao.png", "fm.png", "ve.png", "_resumo.png"})
+    EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (T + picture)))) << picture;
+}
+
+// A link planted at a picture's name (aimed, say, at a file of the user's) is
+// replaced by the picture; the file it points to keeps its bytes.
+TEST(whole_run, links_at_picture_names_are_replaced_not_written_through) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  scratch_dir dir("picture-links");
+  lay_fixture("type4_activation", dir.path());
+  const std::string T = title_of(dir.path());
+  const fs::path victim = dir.path() / "victim.txt";
+  write_file(victim, "keep me\n");
+  const std::vector<std::string> pictures = {"_forca.png", "_pressao.png", "_Kn.png", "fm.png",
+                                             "ve.png",     "_resumo.png",  "progresso.gif"};
+  for (const std::string& p : pictures) fs::create_symlink(victim, dir.path() / "output" / (T + p));
+  // What a run killed outright left in the staging directory is no obstacle.
+  fs::create_directories(dir.path() / "output" / ".tervol-graficos.tmp" / "output");
+  fs::create_symlink(victim, dir.path() / "output" / ".tervol-graficos.tmp" / "output" / (T + "_forca.png"));
   run_result r = run_in(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(fs::exists(dir.path() / "output" / "KNSu BATES_resumo.png"));
+  EXPECT_EQ(r.err.find("gráfico"), std::string::npos) << r.err;  // the fixture's own design warning aside
+  EXPECT_EQ(read_file(victim), "keep me\n");
+  for (const std::string& p : pictures) {
+    const fs::path picture = dir.path() / "output" / (T + p);
+    EXPECT_FALSE(fs::is_symlink(picture)) << p;
+    const std::string bytes = read_file(picture);
+    EXPECT_TRUE(p.ends_with(".gif") ? bytes.starts_with("GIF8") && bytes.ends_with(";") : complete_png(bytes)) << p;
+  }
+}
+
+// A plotter that fails, or leaves a picture cut short or empty, is reported
+// once per picture, naming it; the other files stand and the run ends with
+// status 3. A missing plotter stays a warning with status 0 (no_plotter_on_path).
+TEST(whole_run, plotter_failures_are_reported_per_picture) {
+  struct failure_case {
+    const char* name;
+    std::string body;  // the stand-in's commands before it draws
+    int status;
+    const char* reason;
+  };
+  const failure_case cases[] = {
+      {"exits_non_zero", "echo 'line 8: undefined variable: x' >&2", 1,
+       "o gnuplot terminou com o código 1 (o gnuplot disse: line 8: undefined variable: x)"},
+      {"cut_short", "trap 'head -c 10 \"$out\" > cut; mv cut \"$out\"' EXIT", 0, "o arquivo ficou incompleto"},
+      {"empty", "trap ': > \"$out\"' EXIT", 0, "o arquivo ficou vazio"},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir(c.name);
+    lay_fixture("type6_bates", dir.path());
+    const std::string T = title_of(dir.path());
+    run_options options;
+    options.path_env = stand_in_plotter(dir.path(), c.body, c.status).string() + ":/usr/bin:/bin";
+    run_result r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, 3) << r.err;
+    for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"}) {
+      const std::string line = "tervol: aviso: o gráfico ./output/" + T + picture + " não foi gerado: " + c.reason + "\n";
+      EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+      EXPECT_FALSE(fs::exists(dir.path() / "output" / (T + picture))) << picture;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 6) << r.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "output" / (T + "_resultados.txt")));
+    EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+  }
 }
 
 // A motor on a throat too small for its narrow port (with a first pressure step

@@ -113,9 +113,9 @@ TEST(load_burn_rate_table, tables_that_stop_the_run) {
       {"missing", "", false, "tabela_pq.txt: não foi possível abrir o arquivo (arquivo ou diretório inexistente)"},
       {"empty", "", true, "tabela_pq.txt, linha 1: fim do arquivo (arquivo vazio)"},
       // The empty fifth record is counted as a fourth row that the read pass
-      // does not find.
+      // does not find: the report names that blank line, the last there is.
       {"empty line after the rows", header + three_rows + "\n\n", true,
-       "tabela_pq.txt, linha 6: fim do arquivo, esperado um número real"},
+       "tabela_pq.txt, linha 5: linha em branco no fim do arquivo, esperado um número real"},
       {"row of two numbers", header + "1.0E6 0.3\n3.0E6 0.32 1.0E-4\n", true,
        "tabela_pq.txt, linha 4: fim do arquivo, esperado um número real"},
       {"value that is no real", header + "1.0E6 0.3 1.2E-4\n3.0E6 n/d 1.0E-4\n", true,

@@ -96,13 +96,18 @@ TEST_F(plot_script_files, a_long_title_keeps_every_record_whole) {
                                std::string(128, 'M'), std::string(64, '\'')}) {
     SCOPED_TRACE(T);
     tervol::write_plot_scripts(titled(T));
-    const std::string Q = tervol::apostrophes_doubled(T);
-    const char* pictures[] = {"_forca.png'", "_pressao.png'", "_Kn.png'", "fm.png'", "ve.png'"};
+    // A run of apostrophes goes between double quotes as it is (the plotter
+    // misreads doubled ones in a row); any other title between apostrophes.
+    const bool apostrophes = T[0] == '\'';
+    const std::string Q = apostrophes ? T : tervol::apostrophes_doubled(T);
+    const std::string quote = apostrophes ? "\"" : "'";
+    const char* pictures[] = {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png"};
     for (int s = 0; s < 5; ++s) {
       auto records = crlf_records(read_file("output/" + T + script_suffixes[s]));
       ASSERT_EQ(records.size(), 8u) << script_suffixes[s];
-      EXPECT_EQ(records[1], " set out './output/" + Q + pictures[s]);
-      EXPECT_EQ(records[7].rfind("plot './output/" + Q + ".txt' using 2:", 0), 0u) << records[7];
+      EXPECT_EQ(records[1], " set out " + quote + "./output/" + Q + pictures[s] + quote);
+      EXPECT_EQ(records[7].rfind("plot " + quote + "./output/" + Q + ".txt" + quote + " using 2:", 0), 0u)
+          << records[7];
     }
   }
 }
@@ -147,3 +152,28 @@ TEST_F(plot_script_files, the_plotter_draws_every_picture) {
 }
 
 }  // namespace
+
+// Texts made of the bytes that mean something to the plotter (apostrophes
+// single and in runs, double quotes, backquotes around a command, macros,
+// comment and command separators): the real plotter reads each string back as
+// the very text, and runs nothing.
+TEST_F(plot_script_files, every_text_is_read_back_as_itself_and_runs_nothing) {
+  if (!plotter_on_path()) GTEST_SKIP() << "gnuplot is not on PATH";
+  const char* pieces[] = {"a", "'", "''", "\"", "`", "`touch PWNED`", " ", ";", "#", "@x", "$1", "\\", "é"};
+  std::uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  std::vector<std::string> texts = {"''", "'", "a''b", "'a", "a'", "''''", "a'''b"};
+  while (texts.size() < 300) {
+    std::string t;
+    for (std::uint32_t n = 1 + (next() >> 16) % 8; n > 0; --n) t += pieces[(next() >> 16) % std::size(pieces)];
+    texts.push_back(t);
+  }
+  std::string script = "x = 'macro'\n";
+  for (const std::string& t : texts) script += "print " + tervol::plot_string(t) + "\n";
+  write_file("strings.gnu", script);
+  ASSERT_EQ(std::system("gnuplot strings.gnu > printed.txt 2>&1"), 0) << read_file("printed.txt");
+  std::string expected;
+  for (const std::string& t : texts) expected += t + "\n";
+  EXPECT_EQ(read_file("printed.txt"), expected);
+  EXPECT_FALSE(fs::exists("PWNED"));
+}

@@ -186,9 +186,9 @@ TEST(summary_figures, values_with_units) {
   const run_constants c = run_constants_of(p);
   const std::vector<summary_figure> expected = {
       {"Impulso total", "235.17 N·s"},      {"Classe", "H"},
-      {"Empuxo médio", "165.27 N"},         {"Empuxo máximo", "181.68 N"},
-      {"Tempo de queima total", "1.423 s"}, {"Pressão máxima", "25.20 bar"},
-      {"Impulso específico", "83.1 s"},  // on the loaded mass: 235.17 / (0.2886 * g0)
+      {"Empuxo médio (toda a execução)", "165.27 N"}, {"Empuxo máximo", "181.68 N"},
+      {"Tempo de queima total", "1.423 s"}, {"Pressão máxima (absoluta)", "25.20 bar"},
+      {"Isp (massa embarcada)", "83.1 s"},  // on the loaded mass: 235.17 / (0.2886 * g0)
   };
   const auto figures = summary_figures(p, sound_totals(), c, 0.2886);
   ASSERT_EQ(figures.size(), expected.size());
@@ -199,7 +199,7 @@ TEST(summary_figures, values_with_units) {
 
   // No loaded mass: the specific impulse on the ejected gas (dt * flow sum).
   const auto gas = summary_figures(p, sound_totals(), c, std::nullopt);
-  EXPECT_EQ(gas.back().label, "Impulso específico (gás)");
+  EXPECT_EQ(gas.back().label, "Isp (massa de gás)");
   EXPECT_EQ(gas.back().value, "139.7 s");
 
   // Classes as the results file names them, past M the next letters; a run
@@ -211,6 +211,15 @@ TEST(summary_figures, values_with_units) {
   }
   run_totals empty;
   EXPECT_EQ(summary_figures(p, empty, c, std::nullopt).back().value, "- s");
+
+  // An absurd time step makes absurd figures: three digits and the exponent,
+  // not three hundred digits.
+  run_totals absurd = sound_totals();
+  absurd.max_thrust = 1.5e300;
+  absurd.end_time = 2.0e9;
+  const auto huge = summary_figures(p, absurd, c, 0.2886);
+  EXPECT_EQ(huge[3].value, "1.50e+300 N");
+  EXPECT_EQ(huge[4].value, "2.00e+09 s");
 }
 
 TEST(wrapped, breaks_at_blanks_counting_characters) {
@@ -251,7 +260,9 @@ TEST_F(summary_files, every_line_one_record_with_the_title_as_plain_text) {
   EXPECT_EQ(records[1], "set out './output/" + T + "_resumo.png'");
   EXPECT_EQ(records[2], "set encoding utf8");
   EXPECT_EQ(records[3], "set label '" + shown + "' at screen 0.500, 0.950 center font ',13' noenhanced");
-  EXPECT_EQ(records[4], "set label 'H165' at screen 0.500, 0.895 center font ',16' noenhanced");
+  EXPECT_EQ(records[4],
+            "set label 'H165 (classe e empuxo médio da queima NFPA 1125)' at screen 0.500, 0.895 center font ',16' "
+            "noenhanced");
   EXPECT_EQ(records.back(), "plot './output/" + T + ".txt' using 2:3 axes x1y1 title 'Empuxo' with lines linetype -1 "
                             "linewidth 2, './output/" + T +
                                 ".txt' using 2:5 axes x1y2 title 'Pressão' with lines linewidth 2 linecolor rgb "
@@ -263,7 +274,7 @@ TEST_F(summary_files, every_line_one_record_with_the_title_as_plain_text) {
     labels.push_back(r.substr(10, r.find("' at ") - 9));
   }
   const std::vector<std::string> expected = {
-      "'" + shown + "'", "'H165'", "'Impulso total'", "'235.17 N·s'", "'Classe'", "'H'", "'Avisos de projeto:'",
+      "'" + shown + "'", "'H165 (classe e empuxo médio da queima NFPA 1125)'", "'Impulso total'", "'235.17 N·s'", "'Classe'", "'H'", "'Avisos de projeto:'",
       "'• Pressão máxima de 10.35 MPa, acima de'", "'  10.34 MPa'"};
   EXPECT_EQ(labels, expected);
 }

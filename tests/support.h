@@ -264,12 +264,21 @@ inline unread_console unread;
 // The plotter.
 
 // Writes an executable "gnuplot" into `dir`/bin that runs the shell commands
-// `body` ($1 is the script it is given) and ends with `status`; returns the
-// bin directory, to be put first on a PATH.
+// `body` ($1 is the script it is given), then, as a plotter does, leaves a
+// small complete picture (a PNG's signature and IEND chunk, or a GIF's
+// signature and trailer) at the name of the script's "set out" line, and ends
+// with `status`; returns the bin directory, to be put first on a PATH.
 inline fs::path stand_in_plotter(const fs::path& dir, const std::string& body, int status = 0) {
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
-  write_file(bin / "gnuplot", "#!/bin/sh\n" + body + "\nexit " + std::to_string(status) + "\n");
+  const std::string draw =
+      "out=$(sed -n \"s/^ *set out[a-z]* '\\(.*\\)'.*$/\\1/p\" \"$1\" 2>/dev/null | head -n 1 | sed \"s/''/'/g\")\n"
+      "case \"$out\" in\n"
+      "  '') ;;\n"
+      "  *.gif) printf 'GIF89a;' > \"$out\" ;;\n"
+      "  *) printf '\\211PNG\\r\\n\\032\\n\\000\\000\\000\\000IEND\\256B`\\202' > \"$out\" ;;\n"
+      "esac\n";
+  write_file(bin / "gnuplot", "#!/bin/sh\n" + body + "\n" + draw + "exit " + std::to_string(status) + "\n");
   fs::permissions(bin / "gnuplot", fs::perms::owner_all);
   return bin;
 }

@@ -7,6 +7,9 @@
 #
 # Medidas do desenho (sem escala real): comprimento 4, raio externo 1, raio da
 # alma 0,4; cones de raio 0,3 a 0,7; tampão do tipo 10 de comprimento 1.
+# As cotas dão o nome de cada medida do arquivo de parâmetros: De (linha 3),
+# Di (linha 4), L (linha 5), D1 e D2 os dois diâmetros do cone (linhas 9 e 10,
+# em qualquer ordem) e Lt o comprimento do tampão (linha 11).
 
 set encoding utf8
 set term png nocrop enhanced size 1000, 440 font ',12'
@@ -47,6 +50,14 @@ quadm(x1, y1, x2, y2, x3, y3, x4, y4) = quad(x1, y1, x2, y2, x3, y3, x4, y4) . "
 disk(outer_burns) = sprintf("set object circle at %g,0 size %g fc rgb %s fs solid border lc rgb %s lw %g back", cx, Re, PROP, outer_burns ? BURN : INHIB, outer_burns ? 6 : 2.5)
 port(r) = sprintf("set object circle at %g,0 size %g fc rgb 'white' fs solid border lc rgb %s lw 6 back", cx, r, BURN)
 text(s, x, y, how) = sprintf("set label '%s' at %g,%g %s noenhanced", s, x, y, how)
+# Cota: linha fina com uma seta em cada ponta e o nome da medida.
+dim(x1, y1, x2, y2) = sprintf("set arrow from %g,%g to %g,%g heads size 0.06,25 lw 1 lc rgb 'black' front", x1, y1, x2, y2)
+named(s, x, y, how) = sprintf("set label '%s' at %g,%g %s font ',13' front noenhanced", s, x, y, how)
+# De à esquerda do corte longitudinal; L (de x1 a x2) acima dele; Di na alma
+# do corte transversal.
+cota_De = dim(-0.85, -Re, -0.85, Re) . "; " . named("De", -0.72, 0, "left")
+cota_L(x1, x2) = dim(x1, Re + 0.2, x2, Re + 0.2) . "; " . named("L", (x1 + x2) / 2, Re + 0.32, "center")
+cota_Di(r) = dim(cx - r, 0, cx + r, 0) . "; " . named("Di", cx, 0.13, "center")
 
 legend = text("corte transversal", cx, -1.35, "center") . "; " . text("corte longitudinal", L / 2, -1.35, "center") \
   . "; " . text("bocal →", L + 0.25, 0, "left") \
@@ -60,6 +71,8 @@ do for [t = 1:10] {
   unset label
   set output sprintf("tipo%02d.png", t)
   eval legend
+  eval cota_De
+  if (t != 10) { eval cota_L(0, L) }
 
   if (t == 1) {
     set title "Tipo 1: cilíndrico, queima de cigarro (só a face do bocal)"
@@ -77,6 +90,7 @@ do for [t = 1:10] {
     if (t == 7) { set title "Tipo 7: tubular com uma coroa desinibida" }
     eval disk(t == 3)
     eval port(Ri)
+    eval cota_Di(Ri)
     eval quadm(0, Ri, L, Ri, L, Re, 0, Re)
     eval burnm(0, Ri, L, Ri)
     eval stepm(L / 2, Ri, 0, t == 3 ? 0.25 : 0.35)
@@ -99,6 +113,7 @@ do for [t = 1:10] {
     eval stepm(0.9, r0 - (r0 - Ri) * 0.9 / xf, 0.05, 0.35)
     eval step(1.2, 0, 1.4, 0)
     eval text("frente de ativação", 1.9, 0.16, "center")
+    eval dim(L - 0.1, -Ri, L - 0.1, Ri); eval named("Di", L - 0.2, -0.2, "right")
     eval text("ainda apagada", (xf + L) / 2, 0.28, "center")
   }
   if (t == 5) {
@@ -122,6 +137,8 @@ do for [t = 1:10] {
     eval quadm(x0, r1, L, r2, L, Re, x0, Re)
     eval burnm(x0, r1, L, r2)
     eval stepm((x0 + L) / 2, (r1 + r2) / 2, -0.04, 0.35)
+    eval dim(x0 + 0.15, -r1, x0 + 0.15, r1); eval named("D1", x0 + 0.27, 0, "left")
+    eval dim(L - 0.15, -r2, L - 0.15, r2); eval named("D2", L - 0.27, 0, "right")
     eval inhibm(0, Re, L, Re)
     if (t == 9) { eval burnm(0, r1, 0, Re); eval stepm(0, 0.65, 0.4, 0) }
     if (t == 8) { eval inhibm(0, r1, 0, Re) }
@@ -131,7 +148,9 @@ do for [t = 1:10] {
       eval burn(x0, -r1, x0, r1)
       eval step(x0, 0, -0.4, 0)
       eval inhib(0, -Re, 0, Re)
-      eval text("tampão", x0 / 2, 1.15, "center")
+      eval text("tampão", x0 / 2, 0.5, "center")
+      eval cota_L(x0, L)
+      eval dim(0, Re + 0.2, x0, Re + 0.2); eval named("Lt", x0 / 2, Re + 0.32, "center")
       eval edge(x0, r1, x0, Re); eval edge(x0, -r1, x0, -Re)
     }
   }

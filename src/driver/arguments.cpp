@@ -41,7 +41,14 @@ constexpr const char* usage =
     "  --help           mostra este texto\n"
     "  --version        mostra a versão do programa\n"
     "  --converter      mostra na saída padrão o arquivo com nomes (.toml) do motor\n"
-    "                   de 25 valores que tervol.in nomeia; não grava arquivo algum\n";
+    "                   de 25 valores que tervol.in nomeia; não grava arquivo algum\n"
+    "\n"
+    "Situação de saída:\n"
+    "  0                todos os arquivos e gráficos gravados (também sem o gnuplot)\n"
+    "  1                erro: a mensagem diz qual, e os arquivos anteriores ficam\n"
+    "  2                argumento não reconhecido\n"
+    "  3                os arquivos gravados, mas algum gráfico não foi gerado\n"
+    "  128 + o sinal    execução interrompida (130 com Ctrl-C, 143 com SIGTERM)\n";
 
 // --converter: the named file of the 25-value motor that "tervol.in" names,
 // on stdout; nothing is written to any file.
@@ -78,8 +85,21 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
   }
   if (argc == 2 && first == "--converter") return print_named_motor();
   const std::string_view unknown = first == "--help" || first == "--version" || first == "--converter" ? argv[2] : first;
-  std::fprintf(stderr, "tervol: argumento não reconhecido: '%.*s' (o programa lê tervol.in e não recebe argumentos)\n",
-               static_cast<int>(unknown.size()), unknown.data());
+  // Control bytes are shown escaped, so that an argument cannot send escape
+  // sequences to the terminal.
+  std::string shown;
+  for (const char c : unknown) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  std::fprintf(stderr, "tervol: argumento não reconhecido: '%s' (o programa lê tervol.in e não recebe argumentos)\n",
+               shown.c_str());
   std::fputs(usage, stderr);
   return 2;
 }

@@ -1,5 +1,7 @@
 #include "driver/directories.h"
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -43,6 +45,10 @@ output_directory_lock::output_directory_lock() {
     case lock_status::failed:
       break;
   }
+  // A link planted at the lock's name is not followed.
+  if (err == ELOOP)
+    throw file_error("./output/.tervol.lock",
+                     "não foi possível criar o arquivo de trava (há um link simbólico com esse nome; apague-o)");
   throw file_error("./output/.tervol.lock",
                    "não foi possível criar o arquivo de trava (" + system_reason_text(err) + ")");
 }

@@ -75,7 +75,62 @@ class run_warnings {
   std::set<std::string> given_;
 };
 
-void run_sequence(run_warnings& warnings) {
+// Removes the frames of an activation-front run when it goes out of scope,
+// whether the run ends, fails or the plot phase throws.
+class animation_frames_removal {
+ public:
+  animation_frames_removal(front_animation& animation, bool animated) : animation_(animation), animated_(animated) {}
+  ~animation_frames_removal() {
+    if (animated_) animation_.remove_files();
+  }
+  animation_frames_removal(const animation_frames_removal&) = delete;
+  animation_frames_removal& operator=(const animation_frames_removal&) = delete;
+
+ private:
+  front_animation& animation_;
+  bool animated_;
+};
+
+// The plot phase's staging directory, removed with the pictures in it when the
+// phase ends by an exception.
+class picture_stage_guard {
+ public:
+  picture_stage_guard(const run_parameters& params) { begin_pictures(params); }
+  ~picture_stage_guard() {
+    if (!ended_) abandon_pictures();
+  }
+  picture_phase_end end() const {
+    ended_ = true;
+    return end_pictures();
+  }
+  picture_stage_guard(const picture_stage_guard&) = delete;
+  picture_stage_guard& operator=(const picture_stage_guard&) = delete;
+
+ private:
+  mutable bool ended_ = false;
+};
+
+// "1 passo", "N passos".
+std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
+
+// The run's files in ./output/ as one set, put in place together at the end
+// (commit) or removed when the run fails. Only where the plotter draws in its
+// staging directory, which reads the table and the scripts under their
+// temporary names; elsewhere each file takes its place when it is complete.
+class output_file_set {
+ public:
+  output_file_set() {
+    if (plotter_staging_supported()) open_file_set("./output/");
+  }
+  ~output_file_set() { abandon_file_set(); }
+  output_file_set(const output_file_set&) = delete;
+  output_file_set& operator=(const output_file_set&) = delete;
+};
+
+// Exit status of a run whose files are all written but some picture failed.
+constexpr int pictures_failed_status = 3;
+
+int run_sequence(run_warnings& warnings) {
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
@@ -84,6 +139,7 @@ void run_sequence(run_warnings& warnings) {
   check_directories(params);
   const output_directory_lock lock;
   check_activation_front(params);
+  const output_file_set files;
 
   const run_constants constants = run_constants_of(params);
 
@@ -102,12 +158,14 @@ void run_sequence(run_warnings& warnings) {
   port_flux_monitor flux(params);
   progress_meter progress(stderr_is_terminal());
   front_animation animation(params);
+  const bool animated = burns_by_nodes(params);
+  // The frames of an animation go on every way out of the run.
+  const animation_frames_removal frames(animation, animated);
   row_fan_out rows;
   rows.add(history);
   rows.add(curve);
   rows.add(flux);
   rows.add(progress);
-  const bool animated = burns_by_nodes(params);
   if (animated) rows.add(animation);
   run_totals totals = time_march(params, table, grain, constants, rows, console());
   progress.finish();
@@ -117,25 +175,31 @@ void run_sequence(run_warnings& warnings) {
   const std::optional<double> loaded_mass = loaded_propellant_mass(params);
   write_results(params, totals, constants, loaded_mass);
   if (totals.end == march_end::burn_cut) {
-    warnings.add("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
-         " passos: o motor está cortado, e os resultados e as curvas também");
+    warnings.add("a queima não terminou em max_steps = " + steps_text(params.max_steps) +
+                 ": o motor está cortado, e os resultados e as curvas também");
   } else if (totals.end == march_end::tail_off_cut) {
-    warnings.add("a despressurização não terminou em max_steps = " + std::to_string(params.max_steps) +
-         " passos: a curva de empuxo está cortada");
+    warnings.add("a despressurização não terminou em max_steps = " + steps_text(params.max_steps) +
+                 ": a curva de empuxo está cortada");
   }
   if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass)) {
     warnings.add(std::move(*no_motor_file));
   }
-  warnings.add(write_plot_scripts(params));
   const std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak());
-  draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
-               motor_designation(totals, curve, params.time_step), design);
-  if (animated) {
-    if (params.freq > 0) warnings.add(animation.write_animation(grain));
-    animation.remove_files();
+  int failed_pictures = 0;
+  {
+    const picture_stage_guard stage(params);
+    write_plot_scripts(params);
+    draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
+                 motor_designation(totals, curve, params.time_step), design);
+    if (animated && params.freq > 0) animation.write_animation(grain);
+    commit_file_set();
+    picture_phase_end pictures = stage.end();
+    failed_pictures = pictures.failed;
+    warnings.add(pictures.warnings);
   }
   warnings.add(design);
   warnings.print();
+  return failed_pictures == 0 ? 0 : pictures_failed_status;
 }
 
 }  // namespace
@@ -145,12 +209,12 @@ int run_tervol() {
   install_interrupt_handling();
   run_warnings warnings;
   try {
-    run_sequence(warnings);
+    const int status = run_sequence(warnings);
     console().finish();
     // A console that could not be written to (a full disk behind a redirection)
     // is a failed run, not a silent success.
     if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
-    return 0;
+    return status;
   } catch (const run_error& e) {
     warnings.print();
     console().finish();

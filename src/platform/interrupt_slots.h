@@ -8,7 +8,7 @@
 
 namespace tervol::interrupt_slots {
 
-inline constexpr int count = 16;
+inline constexpr int count = 64;  // a run holds about 25 at most: its waiting files, the staging directory, the lock
 inline constexpr std::size_t path_size = 1024;
 
 // paths[k] is complete before used[k] becomes 1, and used[k] is 0 again
@@ -16,6 +16,25 @@ inline constexpr std::size_t path_size = 1024;
 extern char paths[count][path_size];
 extern std::atomic<int> used[count];
 extern std::atomic<int> transient_width;
+// The process id of the plotter while it runs (0 when none runs): an
+// interruption stops it and waits for it.
+extern std::atomic<int> plotter_process;
+
+// Numbered files prefix + five digits + suffix, from 1 to numbered_count
+// (at most 99999), that the handler removes too: the frames of an animation.
+inline constexpr std::size_t numbered_part_size = 256;
+extern char numbered_prefix[numbered_part_size];
+extern char numbered_suffix[numbered_part_size];
+extern std::atomic<int> numbered_count;
+
+// Writes into `name` (numbered_part_size * 2 + 8 bytes) the numbered file k.
+inline void numbered_name(char* name, int k) {
+  std::size_t n = 0;
+  for (const char* p = numbered_prefix; *p != '\0'; ++p) name[n++] = *p;
+  for (int d = 10000; d > 0; d /= 10) name[n++] = static_cast<char>('0' + (k / d) % 10);
+  for (const char* p = numbered_suffix; *p != '\0'; ++p) name[n++] = *p;
+  name[n] = '\0';
+}
 
 // Line the handler writes: "tervol: " and the reason, ending in a line feed.
 inline constexpr char message[] =

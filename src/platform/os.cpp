@@ -14,6 +14,10 @@ namespace interrupt_slots {
 char paths[count][path_size];
 std::atomic<int> used[count];
 std::atomic<int> transient_width{0};
+std::atomic<int> plotter_process{0};
+char numbered_prefix[numbered_part_size];
+char numbered_suffix[numbered_part_size];
+std::atomic<int> numbered_count{0};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -33,6 +37,15 @@ int enter_temporary(const std::string& path) {
 
 void leave_temporary(int slot) {
   if (slot >= 0 && slot < interrupt_slots::count) interrupt_slots::used[slot].store(0);
+}
+
+void set_numbered_temporaries(const std::string& prefix, const std::string& suffix, int count) {
+  using namespace interrupt_slots;
+  if (prefix.size() >= numbered_part_size || suffix.size() >= numbered_part_size) return;
+  numbered_count.store(0);
+  std::memcpy(numbered_prefix, prefix.c_str(), prefix.size() + 1);
+  std::memcpy(numbered_suffix, suffix.c_str(), suffix.size() + 1);
+  numbered_count.store(count < 0 ? 0 : count > 99999 ? 99999 : count);
 }
 
 void set_transient_line_width(int width) { interrupt_slots::transient_width.store(width > 0 ? width : 0); }

@@ -50,9 +50,13 @@ bool replace_file(const std::string& from, const std::string& to, int& error);
 
 // Installed once, first thing in the run. On an interruption the handler
 // erases the transient line on stderr, removes the temporary files, writes
-// one line on stderr and ends the process with status 130 (SIGINT, Ctrl-C),
-// 129 (SIGHUP) or 143 (SIGTERM, or the console window closed). A signal that
-// was ignored when the program started stays ignored. SIGPIPE is ignored.
+// one line on stderr and ends the process with status 128 plus the signal's
+// number: 130 (SIGINT, Ctrl-C), 129 (SIGHUP), 143 (SIGTERM, or the console
+// window closed), 131 (SIGQUIT), 138 (SIGUSR1), 142 (SIGALRM).
+// A plotter still running is stopped and waited for first. A signal that
+// was ignored when the program started stays ignored. SIGPIPE is ignored, and
+// so is SIGXFSZ (a write past a file-size limit fails, and is reported like
+// any other write that fails).
 void install_interrupt_handling();
 
 // Enters the temporary file `path` among those an interruption removes;
@@ -61,6 +65,11 @@ int enter_temporary(const std::string& path);
 
 // Takes the file of `slot` out again (it has been renamed or removed).
 void leave_temporary(int slot);
+
+// The numbered files prefix + five digits + suffix, 1 to `count` (at most
+// 99999), are among those an interruption removes: the frames of an
+// animation, too many for the slots. 0 takes them out again.
+void set_numbered_temporaries(const std::string& prefix, const std::string& suffix, int count);
 
 // Width in bytes of the line now shown on stderr that is rewritten in place
 // (the progress of a long run), or 0 when none is shown: an interruption
@@ -98,11 +107,49 @@ const char* plotter_program();
 // Status of run_plotter when the plotter could not be started at all.
 inline constexpr int plotter_not_started = -2;
 
-// Runs the plotter on `script_path` (passed as one argument, blanks and all) and
-// returns its exit status once it has ended; -1 when it ended by a signal,
-// `plotter_not_started` when it could not be started (a run without a plotter
-// still writes its scripts; the caller warns).
-int run_plotter(const std::string& script_path);
+// How the plotter is run: in which working directory (empty: the run's own),
+// into which new file its stdout and stderr go while it runs (read back and
+// removed at its end; an interruption removes it too), and for how many
+// seconds at most before it is stopped.
+struct plotter_setting {
+  std::string working_directory;
+  std::string capture_path;
+  double time_limit_seconds = 600;
+};
+
+// What a plotter run came to: its exit status (-1 when it ended by a signal
+// or was stopped, `plotter_not_started` when it could not be started), whether
+// it ran past its time limit, and everything it wrote on stdout and stderr.
+struct plotter_run {
+  int status = plotter_not_started;
+  bool timed_out = false;
+  std::string messages;
+};
+
+// Runs the plotter on `script_path` (passed as one argument, blanks and all)
+// and returns once it has ended. Its standard input is empty; its character
+// set is UTF-8 whatever the user's locale, as the scripts are (the run's
+// environment otherwise). It runs in a process group of its own; when it
+// ends, is stopped, or the run is interrupted, whatever it left running there
+// is stopped with it.
+plotter_run run_plotter(const std::string& script_path, const plotter_setting& setting);
+
+// Whether the plotter can run in a staging directory of its own (see
+// link_to): true on POSIX systems; on Windows it runs in the working
+// directory.
+bool plotter_staging_supported();
+
+// Creates the directory `path`, readable and writable only by the user; false
+// and the reason as an errno value in `error` when it cannot (anything already
+// at that name included).
+bool create_private_directory(const std::string& path, int& error);
+
+// Makes `link` a symbolic link to the absolute path of `target`; false and
+// the reason as an errno value when it cannot (always on Windows).
+bool link_to(const std::string& target, const std::string& link, bool is_directory, int& error);
+
+// Removes an empty directory, or a link; false when it cannot.
+bool remove_directory(const std::string& path);
 
 // The warning for a plotter that could not be started, naming it.
 std::string plotter_missing_warning();

@@ -22,8 +22,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/interrupt_slots.h"
 
@@ -64,6 +71,26 @@ bool replace_file(const std::string& from, const std::string& to, int& error) {
   return false;
 }
 
+bool create_private_directory(const std::string& path, int& error) {
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  error = errno;
+  return false;
+}
+
+bool link_to(const std::string& target, const std::string& link, bool, int& error) {
+  char* absolute = realpath(target.c_str(), nullptr);
+  if (absolute == nullptr) {
+    error = errno;
+    return false;
+  }
+  const int made = symlink(absolute, link.c_str());
+  error = errno;
+  std::free(absolute);
+  return made == 0;
+}
+
+bool remove_directory(const std::string& path) { return rmdir(path.c_str()) == 0 || unlink(path.c_str()) == 0; }
+
 // ---------------------------------------------------------------------------
 // Interruptions.
 
@@ -78,6 +105,9 @@ void write_all(const char* bytes, std::size_t size) {
   }
 }
 
+// The signals that end a run the way Ctrl-C does.
+constexpr int ending_signals[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGALRM};
+
 extern "C" void end_interrupted_run(int signal_number) {
   using namespace interrupt_slots;
   const int width = transient_width.load();
@@ -88,10 +118,27 @@ extern "C" void end_interrupted_run(int signal_number) {
       write_all(blanks, left < static_cast<int>(sizeof blanks - 1) ? left : sizeof blanks - 1);
     write_all("\r", 1);
   }
+  // A plotter still drawing is stopped and waited for, so that no picture
+  // changes after the run has ended.
+  if (const int plotter = plotter_process.load(); plotter > 0) {
+    kill(-plotter, SIGKILL);
+    while (waitpid(plotter, nullptr, 0) == -1 && errno == EINTR) {
+    }
+  }
+  // The files first, then the staging directories, inner ones before the
+  // ones that hold them.
   for (int k = 0; k < count; ++k)
     if (used[k].load() != 0) unlink(paths[k]);
+  char numbered[numbered_part_size * 2 + 8];
+  for (int k = 1, last = numbered_count.load(); k <= last; ++k) {
+    numbered_name(numbered, k);
+    unlink(numbered);
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = count - 1; k >= 0; --k)
+      if (used[k].load() != 0) rmdir(paths[k]);
   write_all(message, sizeof message - 1);
-  _exit(signal_number == SIGINT ? 130 : signal_number == SIGHUP ? 129 : 143);
+  _exit(128 + signal_number);
 }
 
 }  // namespace
@@ -100,13 +147,16 @@ void install_interrupt_handling() {
   struct sigaction action {};
   action.sa_handler = end_interrupted_run;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGHUP, SIGTERM}) sigaddset(&action.sa_mask, s);
-  for (int s : {SIGINT, SIGHUP, SIGTERM}) {
+  for (int s : ending_signals) sigaddset(&action.sa_mask, s);
+  for (int s : ending_signals) {
     struct sigaction previous {};
     if (sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     sigaction(s, &action, nullptr);
   }
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes the write fail, and the run reports it as any
+  // other write that fails.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,33 +210,142 @@ void give_up_lock() {
 
 const char* plotter_program() { return "gnuplot"; }
 
-int run_plotter(const std::string& script_path) {
-  // The console's records and any pending diagnostics must reach the terminal
-  // before the plotter writes to the same streams.
-  std::fflush(nullptr);
+namespace {
 
+// Whether the character set the environment selects is UTF-8. The run itself
+// never changes its own locale; it only asks what a child would get.
+bool environment_is_utf8() {
+  locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (chosen == static_cast<locale_t>(nullptr)) return false;
+  const std::string codeset = nl_langinfo_l(CODESET, chosen);
+  freelocale(chosen);
+  return codeset == "UTF-8";
+}
+
+// The environment of the plotter: the run's own, but with a UTF-8 character
+// set when the run's is not (no LANG, LANG=C, a locale that is not
+// installed). The scripts are UTF-8; under another character set the plotter
+// warns on every script that sets its encoding, and draws the accents of the
+// others as it pleases.
+std::vector<std::string> plotter_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  if (environment_is_utf8()) return env;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    locale_t candidate = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+    if (candidate == static_cast<locale_t>(nullptr)) continue;
+    freelocale(candidate);
+    std::erase_if(env, [](const std::string& v) { return v.starts_with("LC_ALL="); });
+    env.push_back(std::string("LC_ALL=") + name);
+    break;
+  }
+  return env;
+}
+
+std::string read_whole(int fd) {
+  std::string bytes;
+  if (lseek(fd, 0, SEEK_SET) != 0) return bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool plotter_staging_supported() { return true; }
+
+plotter_run run_plotter(const std::string& script_path, const plotter_setting& setting) {
+  // The console's records and any pending diagnostics must reach the terminal
+  // before the plotter starts.
+  std::fflush(nullptr);
+  plotter_run result;
+
+  // What the plotter says goes into a file of its own, read back at its end.
+  unlink(setting.capture_path.c_str());
+  const int capture = open(setting.capture_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (capture < 0) {
+    result.status = plotter_not_started;
+    result.messages = std::string("não foi possível criar ") + setting.capture_path;
+    return result;
+  }
+  const int capture_slot = enter_temporary(setting.capture_path);
+
+  std::vector<std::string> env = plotter_environment();
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(plotter_program()), const_cast<char*>(script_path.c_str()), nullptr};
-  // The run ignores SIGPIPE; the plotter gets the default back.
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, capture, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, capture, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!setting.working_directory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, setting.working_directory.c_str());
+  // The run ignores SIGPIPE; the plotter gets the default back. It gets a
+  // process group of its own, so that an interruption stops it and whatever
+  // it started.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   pid_t child = 0;
-  int error = posix_spawnp(&child, plotter_program(), nullptr, &attributes, argv, environ);
+  const int error = posix_spawnp(&child, plotter_program(), &actions, &attributes, argv, envp.data());
   posix_spawnattr_destroy(&attributes);
-  if (error != 0) return plotter_not_started;
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    close(capture);
+    unlink(setting.capture_path.c_str());
+    leave_temporary(capture_slot);
+    result.status = plotter_not_started;
+    return result;
+  }
+  interrupt_slots::plotter_process.store(child);
 
+  // Waits for the plotter, stopping it when it runs past its limit. Its end is
+  // seen first without reaping it, so that its process group is still its own
+  // when whatever it left running there is stopped.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(setting.time_limit_seconds);
+  for (;;) {
+    siginfo_t info{};
+    const int seen = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (seen == 0 && info.si_pid == child) break;
+    if (seen == -1 && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() > limit) {
+      result.timed_out = true;
+      break;
+    }
+    usleep(2000);
+  }
+  kill(-child, SIGKILL);
   int status = 0;
   pid_t waited = 0;
   do {
     waited = waitpid(child, &status, 0);
   } while (waited == -1 && errno == EINTR);
-  if (waited == -1) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return -1;
+  interrupt_slots::plotter_process.store(0);
+
+  result.messages = read_whole(capture);
+  close(capture);
+  unlink(setting.capture_path.c_str());
+  leave_temporary(capture_slot);
+  result.status = !result.timed_out && waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
 }  // namespace tervol

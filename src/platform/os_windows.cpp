@@ -18,8 +18,10 @@
 //    directory's files is started directly by CreateProcessA (no command
 //    interpreter, so no character of the title has a meaning to a shell), with
 //    the script path quoted as one argument; the run waits for it to end and
-//    takes its exit code. The child inherits the console and the standard
-//    handles.
+//    takes its exit code. Its standard output and error go to a hidden file
+//    read back at its end. It runs in the working directory itself: the
+//    staging directory of POSIX systems needs links that Windows grants only
+//    to administrators.
 #include "platform/os.h"
 
 #include <fcntl.h>
@@ -158,6 +160,11 @@ BOOL WINAPI end_interrupted_run(DWORD event) {
   }
   for (int k = 0; k < count; ++k)
     if (used[k].load() != 0) DeleteFileA(paths[k]);
+  char numbered[numbered_part_size * 2 + 8];
+  for (int k = 1, last = numbered_count.load(); k <= last; ++k) {
+    numbered_name(numbered, k);
+    DeleteFileA(numbered);
+  }
   write_all(err, message, sizeof message - 1);
   TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 143);
   return TRUE;
@@ -214,10 +221,11 @@ constexpr const char* plotter_executable = ".\\gnuplot\\gnuplot.exe";
 
 const char* plotter_program() { return ".\\gnuplot\\gnuplot"; }
 
-int run_plotter(const std::string& script_path) {
+plotter_run run_plotter(const std::string& script_path, const plotter_setting& setting) {
   // The console's records and any pending diagnostics must reach the console
-  // before the plotter writes to it.
+  // before the plotter starts.
   std::fflush(nullptr);
+  plotter_run result;
 
   // argv[0] is the program path as the child's runtime reads it, argv[1] the
   // script path, blanks and all.
@@ -225,22 +233,64 @@ int run_plotter(const std::string& script_path) {
   std::vector<char> command_line(line.begin(), line.end());
   command_line.push_back('\0');
 
+  // What the plotter says goes into a file of its own, read back at its end.
+  SECURITY_ATTRIBUTES inherited{};
+  inherited.nLength = sizeof inherited;
+  inherited.bInheritHandle = TRUE;
+  DeleteFileA(setting.capture_path.c_str());
+  HANDLE capture = CreateFileA(setting.capture_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, CREATE_NEW,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (capture == INVALID_HANDLE_VALUE) return result;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = capture;
+  startup.hStdError = capture;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+  const char* directory = setting.working_directory.empty() ? nullptr : setting.working_directory.c_str();
+  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
                       &startup, &child)) {
-    return plotter_not_started;
+    CloseHandle(capture);
+    return result;
   }
   CloseHandle(child.hThread);
 
-  int status = -1;
-  if (WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0) {
+  const double limit_ms = setting.time_limit_seconds * 1000.0;
+  const DWORD wait_ms = limit_ms >= 4.0e9 ? INFINITE - 1 : static_cast<DWORD>(limit_ms);
+  result.status = -1;
+  if (WaitForSingleObject(child.hProcess, wait_ms) == WAIT_OBJECT_0) {
     DWORD code = 0;
-    if (GetExitCodeProcess(child.hProcess, &code)) status = static_cast<int>(code);
+    if (GetExitCodeProcess(child.hProcess, &code)) result.status = static_cast<int>(code);
+  } else {
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    result.timed_out = true;
   }
   CloseHandle(child.hProcess);
-  return status;
+
+  SetFilePointer(capture, 0, nullptr, FILE_BEGIN);
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(capture, buffer, sizeof buffer, &n, nullptr) && n > 0) result.messages.append(buffer, n);
+  CloseHandle(capture);
+  return result;
 }
+
+bool plotter_staging_supported() { return false; }
+
+bool create_private_directory(const std::string& path, int& error) {
+  if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+  error = errno_of_windows_error(GetLastError());
+  return false;
+}
+
+bool link_to(const std::string&, const std::string&, bool, int& error) {
+  error = ENOSYS;
+  return false;
+}
+
+bool remove_directory(const std::string& path) { return RemoveDirectoryA(path.c_str()) || DeleteFileA(path.c_str()); }
 
 }  // namespace tervol

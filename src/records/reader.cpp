@@ -284,6 +284,7 @@ bool free_form_reader::begin_record() {
   if (raw_peek(0) == no_byte) return false;
   ++line_;
   in_record_ = true;
+  record_has_value_ = false;
   return true;
 }
 
@@ -299,7 +300,12 @@ bool free_form_reader::start_statement() {
   throw input_error(name_, line, what);
 }
 
-[[noreturn]] void free_form_reader::fail_eof(const char* expected) const {
+[[noreturn]] void free_form_reader::fail_eof(const char* expected, bool after_blank_line) const {
+  // A blank last line (an editor's habit) is named where it stands: the file
+  // ends on it while a value is still expected.
+  if (after_blank_line && line_ > 0 && expected) {
+    throw input_error(name_, line_, std::string("linha em branco no fim do arquivo, ") + expected);
+  }
   std::string what = "fim do arquivo";
   if (line_ == 0) what += " (arquivo vazio)";
   if (expected) what += std::string(", ") + expected;
@@ -315,13 +321,15 @@ free_form_reader::found free_form_reader::scan_to_value(const char* expected) {
       advance();
     } else if (c == end_of_record) {
       end_record();
-      if (!begin_record()) fail_eof(expected);
+      if (!begin_record()) fail_eof(expected, !record_has_value_);
     } else if (c == ',') {
       advance();
+      record_has_value_ = true;
       if (comma_ended_) return found::null_value;
       comma_ended_ = true;
     } else if (c == '/') {
       advance();
+      record_has_value_ = true;
       return found::slash;
     } else {
       return found::value;
@@ -331,6 +339,7 @@ free_form_reader::found free_form_reader::scan_to_value(const char* expected) {
 
 // Takes one value, with its repeat count r* if it has one; returns the count.
 std::int64_t free_form_reader::take_value(value& v, read_item::kind first_kind, std::size_t keep) {
+  record_has_value_ = true;
   v.null = v.quoted = v.longer = false;
   v.bytes.clear();
   v.after_comma.clear();

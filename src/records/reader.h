@@ -102,7 +102,9 @@ class free_form_reader {
   void note_decimal_comma(value& v);
   void assign(const value& v, const read_item& item);
   [[noreturn]] void fail(long line, const std::string& what) const;
-  [[noreturn]] void fail_eof(const char* expected) const;
+  // The end of the file where `expected` was still to come; with
+  // `after_blank_line`, the last line of the file held no value.
+  [[noreturn]] void fail_eof(const char* expected, bool after_blank_line = false) const;
 
   std::string name_;
   std::FILE* file_ = nullptr;
@@ -111,6 +113,7 @@ class free_form_reader {
   std::size_t tail_ = 0;  // end of the bytes in buffer_
   bool file_done_ = false;
   bool in_record_ = false;
+  bool record_has_value_ = false;  // a value (or a null or a slash) began in the current record
   bool comma_ended_ = false;  // the last separator of this statement was a comma
   long line_ = 0;
   long value_line_ = 0;

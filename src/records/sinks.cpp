@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include "platform/os.h"
 #include "records/error.h"
@@ -26,7 +27,55 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+struct waiting_file {
+  std::string temporary;
+  std::string path;
+  int slot;
+};
+
+struct file_set {
+  bool open = false;
+  std::string directory;
+  std::vector<waiting_file> files;
+};
+
+file_set run_set;
+
 }  // namespace
+
+void open_file_set(std::string directory) {
+  abandon_file_set();
+  run_set.open = true;
+  run_set.directory = std::move(directory);
+}
+
+std::string current_name(const std::string& path) {
+  for (const waiting_file& f : run_set.files)
+    if (f.path == path) return f.temporary;
+  return path;
+}
+
+void abandon_file_set() noexcept {
+  for (const waiting_file& f : run_set.files) {
+    remove_file(f.temporary);
+    leave_temporary(f.slot);
+  }
+  run_set = {};
+}
+
+void commit_file_set() {
+  for (std::size_t k = 0; k < run_set.files.size(); ++k) {
+    const waiting_file f = run_set.files[k];
+    int err = 0;
+    if (!replace_file(f.temporary, f.path, err)) {
+      run_set.files.erase(run_set.files.begin(), run_set.files.begin() + static_cast<std::ptrdiff_t>(k));
+      abandon_file_set();
+      throw file_error(f.path, "não foi possível pôr o arquivo no lugar (" + system_reason_text(err) + ")");
+    }
+    leave_temporary(f.slot);
+  }
+  run_set = {};
+}
 
 text_file::text_file(std::string path) : path_(std::move(path)) {
   const std::size_t name_start = directory_of(path_).size();
@@ -46,6 +95,11 @@ text_file::text_file(std::string path) : path_(std::move(path)) {
     std::string dir = directory_of(path_);
     if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
       throw file_error(path_, "o diretório '" + dir + "' não existe");
+    // Something that could not be removed (a directory) holds the temporary
+    // name: the report names it, not the file it stands for.
+    if (err == EEXIST)
+      throw file_error(path_, "não foi possível criar o arquivo temporário " + temporary_path_ + " (" +
+                                  system_reason_text(err) + "; apague-o)");
     throw file_error(path_, "não foi possível criar o arquivo (" + system_reason_text(err) + ")");
   }
   // Records are gathered in buffer_ and handed over in large blocks.
@@ -108,6 +162,19 @@ void text_file::close() {
     int err = errno;
     discard();
     throw file_error(path_, "erro ao gravar o arquivo (" + system_reason_text(err != 0 ? err : EIO) + ")");
+  }
+  if (run_set.open && directory_of(path_) == run_set.directory) {
+    // Its place is taken at the end of the run, with the rest of the set; a
+    // second file of the same name in the run replaces the first one waiting.
+    for (auto it = run_set.files.begin(); it != run_set.files.end(); ++it) {
+      if (it->path != path_) continue;
+      leave_temporary(it->slot);
+      run_set.files.erase(it);
+      break;
+    }
+    run_set.files.push_back({temporary_path_, path_, temporary_slot_});
+    temporary_slot_ = -1;
+    return;
   }
   int err = 0;
   if (!replace_file(temporary_path_, path_, err)) {

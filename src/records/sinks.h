@@ -31,8 +31,9 @@ class text_file : public record_sink {
   // One formatted statement rendered straight into the file's block buffer:
   // the hot path of the time-history table, one copy per row.
   void put_formatted(const compiled_format& format, std::span<const item> items);
-  // Writes what is buffered, closes, and puts the file in place; throws
-  // run_error when any of that failed.
+  // Writes what is buffered, closes, and puts the file in place (or hands it
+  // to the open file set of its directory); throws run_error when any of that
+  // failed.
   void close();
   const std::string& path() const { return path_; }
 
@@ -45,6 +46,24 @@ class text_file : public record_sink {
   std::FILE* file_ = nullptr;
   std::string buffer_;
 };
+
+// The files of a run as one set. While a set is open for a directory, a
+// text_file there that closes complete keeps its temporary name (still among
+// the files an interruption removes) until commit_file_set() renames every one
+// into place, in the order they were closed; abandon_file_set() removes them
+// instead. So a run that fails or is interrupted leaves every earlier file of
+// its title as it was, and a complete run replaces them all at its end.
+void open_file_set(std::string directory);
+// The name under which the bytes of the output `path` stand now: its temporary
+// name while it waits in the open set, `path` otherwise.
+std::string current_name(const std::string& path);
+// Renames the set's files into place and closes the set; throws run_error
+// naming the first file that could not be put in place (the others that wait
+// are removed).
+void commit_file_set();
+// Removes the files that wait in the set and closes it; nothing when no set
+// is open.
+void abandon_file_set() noexcept;
 
 // The console. The first byte of each record is carriage control and is not
 // shown: '0' sends two line breaks, '1' a line break and a form feed, '+' a

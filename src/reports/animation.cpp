@@ -62,9 +62,11 @@ void front_animation::put_step(const step_record& step, const grain_state& grain
 }
 
 void front_animation::write_frame(const grain_state& grain) {
-  frame_count_ = frame_count_ + 1;
-  // Frames from 100000 on are written over frame 99999's file.
-  text_file frame(frame_path(frame_count_));
+  // Frames from 100000 on are written over frame 99999's file. A frame counts
+  // once it is written, so that a failed one (a directory in its place) is
+  // never removed as this run's.
+  const std::int32_t k = frame_count_ + 1;
+  text_file frame(frame_path(k));
   const std::int32_t n = grain.node_count;
   for (std::int32_t j = 1; j <= n; ++j) {
     write_free_form(frame, {(j - 1) * grain.node_spacing, grain.node_radius[j - 1]});
@@ -72,9 +74,12 @@ void front_animation::write_frame(const grain_state& grain) {
   // The closing line takes the outline to the end of the grain at L.
   write_free_form(frame, {n * grain.node_spacing, grain.node_radius[n - 1]});
   frame.close();
+  frame_count_ = k;
+  // An interruption from here on removes the frames too.
+  set_numbered_temporaries(temp_name(""), ".txt", std::min(frame_count_, last_frame_number));
 }
 
-std::vector<std::string> front_animation::write_animation(const grain_state& grain) {
+void front_animation::write_animation(const grain_state& grain) {
   const double L = params_.grain_length;
   const double Ri = grain.Ri;
   const double Re = grain.Re;
@@ -88,6 +93,7 @@ std::vector<std::string> front_animation::write_animation(const grain_state& gra
     write_free_form(outline, {0.0, Re});
     write_free_form(outline, {0.0, Ri});
     outline.close();
+    outline_slot_ = enter_temporary(outline_path());
   }
 
   const std::string script_path = output_name(params_, "plot_gif.gnu");
@@ -106,15 +112,17 @@ std::vector<std::string> front_animation::write_animation(const grain_state& gra
     script.close();
   }
 
-  // The plotter flushes the console before it starts.
-  if (run_plotter(script_path) == plotter_not_started) return {plotter_missing_warning()};
-  return {};
+  // Two minutes, and a fifth of a second more for each frame.
+  draw_picture(script_path, output_name(params_, "progresso.gif"), 120.0 + 0.2 * frame_count_);
 }
 
 void front_animation::remove_files() {
   const std::int32_t last = std::min(frame_count_, last_frame_number);
   for (std::int32_t k = 1; k <= last; ++k) remove_file(frame_path(k));
+  set_numbered_temporaries(temp_name(""), ".txt", 0);
   if (outline_written_) remove_file(outline_path());
+  leave_temporary(outline_slot_);
+  outline_slot_ = -1;
 }
 
 }  // namespace tervol

@@ -29,9 +29,9 @@ class front_animation : public step_sink {
   void put_step(const step_record& step, const grain_state& grain) override;
 
   // "./temp/grao.txt" (the outline of `grain`'s port and casing), the
-  // animation script of the frames written so far, and one plotter run on it;
-  // returns the warning that the plotter could not be started, or nothing.
-  std::vector<std::string> write_animation(const grain_state& grain);
+  // animation script of the frames written so far, and one plotter run on it
+  // (draw_picture: its warnings come with the end of the plot phase).
+  void write_animation(const grain_state& grain);
   // Removes the frame files and the outline this run wrote, and nothing else.
   void remove_files();
 
@@ -43,6 +43,7 @@ class front_animation : public step_sink {
   const run_parameters& params_;
   std::int32_t frame_count_ = 0;  // frames written so far
   bool outline_written_ = false;  // "./temp/grao.txt" written by this run
+  int outline_slot_ = -1;         // the outline among the files an interruption removes
 };
 
 }  // namespace tervol

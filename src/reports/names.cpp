@@ -17,4 +17,22 @@ std::string temp_name(std::string_view name) {
   return path;
 }
 
+std::string plot_string(std::string_view text) {
+  if (text.find("''") == std::string_view::npos && !text.starts_with('\'')) {
+    return "'" + apostrophes_doubled(text) + "'";
+  }
+  std::string s = "\"";
+  for (const char c : text) {
+    if (c == '\\' || c == '"') {
+      s += '\\';
+      s += c;
+    } else if (c == '`') {
+      s += "\\140";
+    } else {
+      s += c;
+    }
+  }
+  return s + "\"";
+}
+
 }  // namespace tervol

@@ -34,9 +34,40 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
 // when the file cannot be opened or written.
 void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params);
 
-// For each script in order: writes it, closes it, runs the plotter on it and
-// waits. The plotter's status is ignored; returns the warning that the plotter
-// could not be started (once), or nothing.
-std::vector<std::string> write_plot_scripts(const run_parameters& params);
+// For each script in order: writes it, closes it and draws its picture
+// (draw_picture).
+void write_plot_scripts(const run_parameters& params);
+
+// The plot phase. begin_pictures() opens the staging directory of the run's
+// pictures in ./output/ (on systems where the plotter can run there: see
+// plotter_staging_supported); draw_picture() runs the plotter on one script
+// and checks the picture it leaves; end_pictures() puts every complete
+// picture in its place by a rename, removes the staging directory and returns
+// how many pictures failed with the phase's warnings, for the driver to print
+// (abandon_pictures() instead on a failure). Without begin_pictures() the
+// plotter runs in the working directory and its pictures are checked where
+// they are; end_pictures() still gives their warnings.
+//
+// A picture fails when the plotter ends with a status other than 0, by a
+// signal or past `time_limit_seconds`, or leaves no picture, an empty one or
+// one without its end (the PNG's IEND chunk, the GIF's trailer); each failure
+// is one warning naming the picture, with the plotter's last message. What the
+// plotter says otherwise (the frame count of an animation, an empty range it
+// widened) is dropped. A plotter that cannot be started is the one warning of
+// the run about it, and no failure.
+struct picture_phase_end {
+  int failed = 0;                     // pictures that failed
+  std::vector<std::string> warnings;  // the plotter's missing (once), then one per failed picture
+};
+void begin_pictures(const run_parameters& params);
+void draw_picture(const std::string& script_path, const std::string& picture_path, double time_limit_seconds);
+picture_phase_end end_pictures();
+// Removes the staging directory and the pictures in it, none put in place (a
+// run that fails during its plot phase).
+void abandon_pictures();
+
+// The time a plot of the table may take before it is stopped: two minutes,
+// and twenty seconds more for each megabyte of the table.
+double plot_time_limit(const run_parameters& params);
 
 }  // namespace tervol

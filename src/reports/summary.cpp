@@ -12,6 +12,7 @@
 #include "reports/designation.h"
 #include "reports/impulse_class.h"
 #include "reports/names.h"
+#include "reports/plots.h"
 #include "reports/results.h"
 
 namespace tervol {
@@ -21,10 +22,17 @@ namespace {
 using std::numbers::pi;
 
 // v with `decimals` digits after the point, '.' whatever the locale; "-" for a
-// value that is not a number or is infinite.
+// value that is not a number or is infinite. A value of a billion or more (an
+// absurd time step makes them) in scientific notation with three digits,
+// "1.23e+300", rather than with hundreds of digits.
 std::string decimal(double v, int decimals) {
   if (!std::isfinite(v)) return "-";
   char buf[400];
+  if (std::fabs(v) >= 1e9) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 2);
+    if (res.ec != std::errc()) return "-";
+    return std::string(buf, res.ptr);
+  }
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   if (res.ec != std::errc()) return "-";
   return std::string(buf, res.ptr);
@@ -32,8 +40,8 @@ std::string decimal(double v, int decimals) {
 
 std::string whole(double v) { return decimal(v, 0); }
 
-// The text inside a single-quoted string of a plot script.
-std::string quoted(std::string_view text) { return "'" + apostrophes_doubled(text) + "'"; }
+// A text as one string of a plot script (see plot_string).
+std::string quoted(std::string_view text) { return plot_string(text); }
 
 // Characters of a UTF-8 text: every byte but the continuation bytes.
 std::size_t characters(std::string_view text) {
@@ -131,16 +139,16 @@ std::vector<summary_figure> summary_figures(const run_parameters& params, const 
   std::vector<summary_figure> figures = {
       {"Impulso total", decimal(J, 2) + " N·s"},
       {"Classe", impulse_class_name(J)},
-      {"Empuxo médio", decimal(totals.mean_thrust, 2) + " N"},
+      {"Empuxo médio (toda a execução)", decimal(totals.mean_thrust, 2) + " N"},
       {"Empuxo máximo", decimal(totals.max_thrust, 2) + " N"},
       {"Tempo de queima total", decimal(totals.end_time, 3) + " s"},
-      {"Pressão máxima", decimal(totals.max_pressure * 1e-5, 2) + " bar"},
+      {"Pressão máxima (absoluta)", decimal(totals.max_pressure * 1e-5, 2) + " bar"},
   };
   if (loaded_mass && *loaded_mass > 0) {
-    figures.push_back({"Impulso específico", decimal(J / (*loaded_mass * constants.g0), 1) + " s"});
+    figures.push_back({"Isp (massa embarcada)", decimal(J / (*loaded_mass * constants.g0), 1) + " s"});
   } else {
     const double gas = params.time_step * totals.mass_flow_sum;
-    figures.push_back({"Impulso específico (gás)", decimal(J / (constants.g0 * gas), 1) + " s"});
+    figures.push_back({"Isp (massa de gás)", decimal(J / (constants.g0 * gas), 1) + " s"});
   }
   return figures;
 }
@@ -169,9 +177,8 @@ std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
 void write_summary_script(const std::string& path, const run_parameters& params,
                           const std::vector<summary_figure>& figures, const std::string& designation,
                           const std::vector<design_warning>& warnings) {
-  const std::string T = apostrophes_doubled(trimmed(params.title));
   const std::string title = shown_title(params);
-  const std::string table = "'./output/" + T + ".txt'";
+  const std::string table = plot_string(output_name(params, ".txt"));
   auto label = [](std::string_view text, double x, double y, const char* placement, const char* font = nullptr) {
     std::string line = "set label " + quoted(text) + " at " + screen(x, y) + " " + placement;
     if (font) line += std::string(" font ") + quoted(font);
@@ -180,10 +187,12 @@ void write_summary_script(const std::string& path, const run_parameters& params,
 
   text_file file(path);
   file.put_record("set term png nocrop enhanced size 1280, 720");
-  file.put_record("set out './output/" + T + "_resumo.png'");
+  file.put_record("set out " + plot_string(output_name(params, "_resumo.png")));
   file.put_record("set encoding utf8");
   file.put_record(label(title, 0.5, 0.95, "center", characters(title) > 60 ? ",13" : ",20"));
-  file.put_record(label(designation, 0.5, 0.895, "center", ",16"));
+  // The designation's mean thrust is the one of the NFPA 1125 burn, not the
+  // whole run's mean of the box: the line says so.
+  file.put_record(label(designation + " (classe e empuxo médio da queima NFPA 1125)", 0.5, 0.895, "center", ",16"));
 
   // The box: the key figures, name on the left and value on the right, then
   // the warnings; it ends below its last line.
@@ -218,7 +227,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   file.put_record("set key at screen 0.35, 0.03 center bottom horizontal");
   file.put_record("set xlabel 't (s)'");
   file.put_record("set ylabel 'Empuxo (N)'");
-  file.put_record("set y2label 'Pressão na câmara (bar)' textcolor rgb '#c0392b'");
+  file.put_record("set y2label 'Pressão absoluta na câmara (bar)' textcolor rgb '#c0392b'");
   file.put_record("set ytics nomirror");
   file.put_record("set y2tics textcolor rgb '#c0392b'");
   file.put_record("set yrange [0:*]");
@@ -232,7 +241,7 @@ void draw_summary(const run_parameters& params, const std::vector<summary_figure
                   const std::string& designation, const std::vector<design_warning>& warnings) {
   const std::string path = output_name(params, "_resumo.gnu");
   write_summary_script(path, params, figures, designation, warnings);
-  run_plotter(path);
+  draw_picture(path, output_name(params, "_resumo.png"), plot_time_limit(params));
 }
 
 }  // namespace tervol
