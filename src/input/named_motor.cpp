@@ -13,6 +13,7 @@
 
 #include <toml++/toml.h>
 
+#include "input/refusals.h"
 #include "input/units.h"
 #include "records/error.h"
 #include "records/text.h"
@@ -406,8 +407,9 @@ class named_reader {
         refuse(s.line, "[[segmento]]: o diâmetro externo e o comprimento devem ser positivos (" +
                            shown_real(s.outer_diameter) + " e " + shown_real(s.length) + " m)");
       if (s.core_diameter < 0 || !(s.core_diameter < s.outer_diameter))
-        refuse(s.line, "[[segmento]] diametro_alma: a alma deve ser zero ou menor que o diâmetro externo (" +
-                           shown_real(s.core_diameter) + " m)");
+        refuse(s.line, "[[segmento]] " + std::to_string(motor_.segments.size() + 1) + " diametro_alma: a alma do segmento " +
+                           std::to_string(motor_.segments.size() + 1) +
+                           " deve ser zero ou menor que o diâmetro externo (" + shown_real(s.core_diameter) + " m)");
       if (s.spacing < 0)
         refuse(s.line, "[[segmento]] espacamento: o valor deve ser zero ou positivo (" + shown_real(s.spacing) + ")");
       motor_.segments.push_back(s);
@@ -619,7 +621,9 @@ bool is_named_motor_file(std::string_view name) {
 
 motor_description read_named_motor(const in_memory_text& text) {
   named_reader reader(text.name);
-  return reader.read(text.text);
+  motor_description motor = reader.read(text.text);
+  check_segment_stack(motor);
+  return motor;
 }
 
 motor_description read_named_motor_file(const std::string& path) {
