@@ -345,21 +345,22 @@ class named_reader {
       const char* table = "propelente.faixa";
       check_keys(t, table, {"pressao_min", "pressao_max", "a", "n"});
       burn_rate_range r;
-      r.line = line_of(item);
+      const long range_line = line_of(item);
       const auto low = quantity_value(t, table, "pressao_min", quantity::pressure);
       const auto high = quantity_value(t, table, "pressao_max", quantity::pressure);
       const auto n = plain_value(t, table, "n");
       const auto a = quantity_value(t, table, "a", quantity::burn_rate_coefficient, n.value_or(0));
-      if (!low) missing(r.line, table, "pressao_min");
-      if (!high) missing(r.line, table, "pressao_max");
-      if (!a) missing(r.line, table, "a");
-      if (!n) missing(r.line, table, "n");
+      if (!low) missing(range_line, table, "pressao_min");
+      if (!high) missing(range_line, table, "pressao_max");
+      if (!a) missing(range_line, table, "a");
+      if (!n) missing(range_line, table, "n");
       if (*low < 0 || !(*high > *low))
-        refuse(r.line, "[[propelente.faixa]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
+        refuse(range_line, "[[propelente.faixa]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
                            shown_real(*low) + " a " + shown_real(*high) + " Pa)");
-      if (!(*a > 0)) refuse(r.line, "[[propelente.faixa]] a: o valor deve ser positivo (" + shown_real(*a) + ")");
-      r.pressure_min = *low, r.pressure_max = *high, r.a = *a, r.n = *n;
+      if (!(*a > 0)) refuse(range_line, "[[propelente.faixa]] a: o valor deve ser positivo (" + shown_real(*a) + ")");
+      r.p_min = *low, r.p_max = *high, r.a = *a, r.n = *n;
       motor_.propellant.ranges.push_back(r);
+      motor_.propellant.range_lines.push_back(range_line);
     }
   }
 
