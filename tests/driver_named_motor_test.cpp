@@ -106,9 +106,15 @@ std::vector<refused_case> refused_cases() {
        "motor.toml, linha 1: erro de sintaxe TOML na coluna 18"},
       {"a stack, not yet", title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
        "motor.toml, linha 9: [[segmento]]: a pilha de segmentos ainda não está disponível nesta versão do tervol"},
-      {"a fixed exit, not yet", motor + nozzle + "diametro_saida = \"30 mm\"\n",
-       "motor.toml, linha 14: [bocal] diametro_saida: o bocal de saída fixa ainda não está disponível nesta versão "
-       "do tervol"},
+      {"overlapping ranges",
+       title +
+           "[propelente]\nnome = \"Meu KN\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 40\n"
+           "temperatura_chama = 1650\n"
+           "[[propelente.faixa]]\npressao_min = \"0.1 MPa\"\npressao_max = \"2 MPa\"\na = \"8 mm/s/MPa^n\"\nn = 0.3\n"
+           "[[propelente.faixa]]\npressao_min = \"1.5 MPa\"\npressao_max = \"9 MPa\"\na = \"6 mm/s/MPa^n\"\nn = 0.4\n" +
+           grain + nozzle,
+       "motor.toml, linha 13: [[propelente.faixa]]: a faixa de 1.500E+06 a 9.000E+06 Pa sobrepõe a da linha 8 "
+       "(1.000E+05 a 2.000E+06 Pa)"},
   };
 }
 

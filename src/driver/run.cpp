@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ballistics/march.h"
+#include "ballistics/performance.h"
 #include "driver/directories.h"
 #include "driver/progress.h"
 #include "grain/grain.h"
@@ -26,6 +27,7 @@
 #include "reports/eng.h"
 #include "reports/names.h"
 #include "reports/plots.h"
+#include "reports/project.h"
 #include "reports/results.h"
 #include "reports/summary.h"
 #include "reports/table.h"
@@ -76,7 +78,8 @@ class run_warnings {
 };
 
 void run_sequence(run_warnings& warnings) {
-  run_parameters params = read_parameters("tervol.in");
+  run_input input = read_run_input("tervol.in");
+  run_parameters& params = input.params;
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
   check_runnable(params, table);
@@ -109,13 +112,27 @@ void run_sequence(run_warnings& warnings) {
   rows.add(progress);
   const bool animated = burns_by_nodes(params);
   if (animated) rows.add(animation);
-  run_totals totals = time_march(params, table, grain, constants, rows, console());
+  run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
   progress.finish();
   history.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
   const std::optional<double> loaded_mass = loaded_propellant_mass(params);
-  write_results(params, totals, constants, loaded_mass);
+  // A named motor beyond the 25-value form: its figures go into the "Projeto"
+  // section, the summary picture and the warnings.
+  std::optional<named_results> named;
+  std::vector<summary_figure> figures = summary_figures(params, totals, constants, loaded_mass);
+  std::vector<design_warning> model_findings;
+  if (input.named) {
+    named.emplace(named_results{input, {}});
+    const propellant_nozzle_figures nozzle = propellant_nozzle_figures_of(params, constants, input.model, totals);
+    const std::vector<std::string> lines = propellant_nozzle_lines(nozzle);
+    named->project.insert(named->project.end(), lines.begin(), lines.end());
+    const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
+    figures.insert(figures.end(), boxed.begin(), boxed.end());
+    model_findings = model_warnings(input, totals, nozzle, mass_check_of(params, input.model, totals, loaded_mass));
+  }
+  write_results(params, totals, constants, loaded_mass, named ? &*named : nullptr);
   if (totals.end == march_end::burn_cut) {
     warnings.add("a queima não terminou em max_steps = " + std::to_string(params.max_steps) +
          " passos: o motor está cortado, e os resultados e as curvas também");
@@ -127,9 +144,10 @@ void run_sequence(run_warnings& warnings) {
     warnings.add(std::move(*no_motor_file));
   }
   warnings.add(write_plot_scripts(params));
-  const std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak());
-  draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
-               motor_designation(totals, curve, params.time_step), design);
+  std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak(),
+                                                       input.model.search == pressure_search::relaxed_secant);
+  design.insert(design.end(), model_findings.begin(), model_findings.end());
+  draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
   if (animated) {
     if (params.freq > 0) warnings.add(animation.write_animation(grain));
     animation.remove_files();

@@ -58,6 +58,7 @@ constexpr double box_right = 0.985;
 constexpr double box_top = 0.84;
 constexpr double box_bottom = 0.13;
 constexpr double figure_spacing = 0.048;
+constexpr double dense_figure_spacing = 0.038;
 constexpr double warning_spacing = 0.036;
 constexpr std::size_t warning_width = 38;  // characters per line of a warning in the box
 
@@ -81,7 +82,8 @@ void port_flux_monitor::put_step(const step_record& step, const grain_state& gra
 }
 
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
-                                            const run_totals& totals, std::optional<flux_peak> flux) {
+                                            const run_totals& totals, std::optional<flux_peak> flux,
+                                            bool secant_search) {
   std::vector<design_warning> warnings;
   const std::string pressure_limit = decimal(chamber_pressure_limit / 1e6, 2);
   const std::string ratio_limit = whole(min_port_to_throat_ratio);
@@ -112,7 +114,7 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
                             "pressão real maior que a calculada; aumente o diâmetro da alma ou encurte o grão",
                         "Fluxo de massa na alma de " + f + " kg/(m²·s), acima de " + flux_limit});
   }
-  if (totals.unconverged_steps > 0) {
+  if (secant_search && totals.unconverged_steps > 0) {
     const std::int64_t n = totals.unconverged_steps;
     const std::string t = decimal(totals.first_unconverged_time, 4);
     const std::string steps = std::to_string(n) + (n == 1 ? " passo" : " passos");
@@ -192,7 +194,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   for (const summary_figure& f : figures) {
     box.push_back(label(f.label, box_left + 0.012, y, "left"));
     box.push_back(label(f.value, box_right - 0.012, y, "right"));
-    y -= figure_spacing;
+    y -= figures.size() > 8 ? dense_figure_spacing : figure_spacing;
   }
   y -= 0.02;
   box.push_back(label(warnings.empty() ? "Nenhum aviso de projeto" : "Avisos de projeto:", box_left + 0.012, y,

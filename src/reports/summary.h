@@ -65,10 +65,12 @@ struct design_warning {
 // The findings of a finished run, in this order: peak pressure above
 // chamber_pressure_limit, initial port-to-throat ratio below
 // min_port_to_throat_ratio, peak port mass flux above port_mass_flux_limit,
-// burning steps whose pressure search found no pressure. Empty for a sound
-// motor.
+// burning steps whose pressure search found no pressure (the relaxed secant's;
+// the bracketed search's steps are told by model_warnings, reports/project.h).
+// Empty for a sound motor.
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
-                                            const run_totals& totals, std::optional<flux_peak> flux);
+                                            const run_totals& totals, std::optional<flux_peak> flux,
+                                            bool secant_search = true);
 
 // One line of the box of key figures: its name and its value with the unit.
 struct summary_figure {
@@ -87,7 +89,8 @@ std::vector<summary_figure> summary_figures(const run_parameters& params, const 
 // sequence counts once); a word longer than a line stands alone.
 std::vector<std::string> wrapped(std::string_view text, std::size_t width);
 
-// Writes the summary script to `path` and closes it: every line one record,
+// Writes the summary script to `path` and closes it (more than eight figures
+// stand closer together in the box): every line one record,
 // each text inside a single-quoted string with its apostrophes doubled, the
 // title (its control bytes shown as blanks) and the designation drawn as plain
 // text. Throws run_error when the file cannot be opened or written.
