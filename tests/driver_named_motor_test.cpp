@@ -104,8 +104,16 @@ std::vector<refused_case> refused_cases() {
        "motor.toml, linha 13: o diâmetro da garganta deve ser positivo ([bocal] diametro_garganta = -1.200E-02)"},
       {"not TOML", "titulo = \"Motor 1\n",
        "motor.toml, linha 1: erro de sintaxe TOML na coluna 18"},
-      {"a stack, not yet", title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
-       "motor.toml, linha 9: [[segmento]]: a pilha de segmentos ainda não está disponível nesta versão do tervol"},
+      {"a segment wider than its chamber",
+       title + propellant + nozzle + "[camara]\ndiametro_interno = \"40 mm\"\n" +
+           "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
+       "motor.toml, linha 11: [[segmento]] 1: o segmento 1 tem diâmetro externo de 50 mm, maior que o diâmetro "
+       "interno da câmara (40 mm)"},
+      {"the case mass of a stack, not yet",
+       title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n" +
+           "[camara]\nmassa_vazia = \"620 g\"\n",
+       "motor.toml, linha 13: [camara] massa_vazia: a descrição da câmara para o arquivo de motor ainda não está "
+       "disponível nesta versão do tervol"},
       {"overlapping ranges",
        title +
            "[propelente]\nnome = \"Meu KN\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 40\n"

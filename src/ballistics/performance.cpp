@@ -47,7 +47,11 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
 
 std::optional<mass_check> mass_check_of(const run_parameters& params, const motor_model& model,
                                         const run_totals& totals, std::optional<double> loaded_mass) {
-  if (model.balance != mass_balance::corrected || !loaded_mass || !(*loaded_mass > 0)) return std::nullopt;
+  // The four original propellants keep only the gas share of the burned mass
+  // in the chamber (a stack of them runs the corrected balance all the same):
+  // their ejected gas does not add up to the loaded mass.
+  if (model.balance != mass_balance::corrected || !model.propellant || !loaded_mass || !(*loaded_mass > 0))
+    return std::nullopt;
   mass_check m;
   m.loaded = *loaded_mass;
   m.ejected = params.time_step * totals.mass_flow_sum;

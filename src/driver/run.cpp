@@ -29,6 +29,7 @@
 #include "reports/plots.h"
 #include "reports/project.h"
 #include "reports/results.h"
+#include "reports/stack_report.h"
 #include "reports/summary.h"
 #include "reports/table.h"
 
@@ -90,7 +91,11 @@ void run_sequence(run_warnings& warnings) {
 
   const run_constants constants = run_constants_of(params);
 
-  grain_state grain = grain_setup(params);
+  // A stack of segments is set up from its segments and chamber; the other
+  // grains from the fields of the parameter file.
+  const bool stack = input.named && !input.named->segments.empty();
+  grain_state grain = stack ? grain_setup(*input.named) : grain_setup(params);
+  const double initial_Ab = burning_area_of(grain);
   for (const grain_setup_note& note : grain_setup_notes(grain)) {
     if (note.count) {
       write_free_form(console(), {note.label, static_cast<std::int32_t>(note.value)});
@@ -110,6 +115,8 @@ void run_sequence(run_warnings& warnings) {
   rows.add(curve);
   rows.add(flux);
   rows.add(progress);
+  kn_monitor kn;
+  if (stack) rows.add(kn);
   const bool animated = burns_by_nodes(params);
   if (animated) rows.add(animation);
   run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
@@ -117,7 +124,7 @@ void run_sequence(run_warnings& warnings) {
   history.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
-  const std::optional<double> loaded_mass = loaded_propellant_mass(params);
+  const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
   // A named motor beyond the 25-value form: its figures go into the "Projeto"
   // section, the summary picture and the warnings.
   std::optional<named_results> named;
@@ -130,6 +137,13 @@ void run_sequence(run_warnings& warnings) {
     named->project.insert(named->project.end(), lines.begin(), lines.end());
     const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
     figures.insert(figures.end(), boxed.begin(), boxed.end());
+    if (stack) {
+      const stack_figures design = stack_figures_of(grain, params, constants, initial_Ab, kn, flux.peak());
+      const std::vector<std::string> stack_lines = stack_project_lines(design);
+      named->project.insert(named->project.end(), stack_lines.begin(), stack_lines.end());
+      const std::vector<summary_figure> stack_boxed = stack_summary(design);
+      figures.insert(figures.end(), stack_boxed.begin(), stack_boxed.end());
+    }
     model_findings = model_warnings(input, totals, nozzle, mass_check_of(params, input.model, totals, loaded_mass));
   }
   write_results(params, totals, constants, loaded_mass, named ? &*named : nullptr);
@@ -144,7 +158,7 @@ void run_sequence(run_warnings& warnings) {
     warnings.add(std::move(*no_motor_file));
   }
   warnings.add(write_plot_scripts(params));
-  std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak(),
+  std::vector<design_warning> design = design_warnings(grain, params, constants, totals, flux.peak(),
                                                        input.model.search == pressure_search::relaxed_secant);
   design.insert(design.end(), model_findings.begin(), model_findings.end());
   draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);

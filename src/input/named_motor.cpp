@@ -15,6 +15,7 @@
 
 #include "input/refusals.h"
 #include "input/units.h"
+#include "model/chamber.h"
 #include "propellant/constant_property.h"
 #include "propellant/library.h"
 #include "records/error.h"
@@ -654,31 +655,46 @@ motor_description read_named_motor_file(const std::string& path) {
 namespace {
 
 // The checks every [grao] motor passes, and the fields of the parameter file
-// its keys give (the propellant's fields as written).
+// its keys give (the propellant's fields as written). A stack of segments
+// has no grain fields: its grain is set up from the segments; De and L hold
+// the motor's outer diameter and length for the motor file (by default the
+// chamber's), and the grain type is none of the ten.
 run_parameters grain_fields(const motor_description& m) {
-  if (!m.segments.empty()) not_yet(m, "segmento", "[[segmento]]: a pilha de segmentos");
-  for (const char* key : {"diametro_interno", "comprimento"})
-    if (m.lines.count(std::string("camara.") + key))
-      throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
-                        std::string("[camara] ") + key +
-                            ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
-  if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
+  if (m.grain) {
+    for (const char* key : {"diametro_interno", "comprimento"})
+      if (m.lines.count(std::string("camara.") + key))
+        throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
+                          std::string("[camara] ") + key +
+                              ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
+    if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
+  } else {
+    for (const char* key : {"massa_vazia", "atrasos"})
+      if (m.lines.count(std::string("camara.") + key))
+        not_yet(m, std::string("camara.") + key,
+                std::string("[camara] ") + key + ": a descrição da câmara para o arquivo de motor");
+  }
   const propellant_description& p = m.propellant;
 
   run_parameters r;
   r.parameter_file_name = make_text(m.file_name, parameter_text_length);
   r.title = make_text(m.title, parameter_text_length);
-  const grain_description& g = *m.grain;
   r.throat_diameter = m.nozzle.throat_diameter;
-  r.grain_outer_diameter = g.outer_diameter;
-  r.grain_core_diameter = g.core_diameter;
-  r.grain_length = g.length;
-  r.grain_type = g.type;
-  r.freq = g.frames_every;
-  r.activation_rate = g.activation_rate;
-  r.cone_diameter_2 = g.cone_diameter_2;
-  r.cone_diameter_1 = g.cone_diameter_1;
-  r.plug_length = g.plug_length;
+  if (m.grain) {
+    const grain_description& g = *m.grain;
+    r.grain_outer_diameter = g.outer_diameter;
+    r.grain_core_diameter = g.core_diameter;
+    r.grain_length = g.length;
+    r.grain_type = g.type;
+    r.freq = g.frames_every;
+    r.activation_rate = g.activation_rate;
+    r.cone_diameter_2 = g.cone_diameter_2;
+    r.cone_diameter_1 = g.cone_diameter_1;
+    r.plug_length = g.plug_length;
+  } else {
+    r.grain_outer_diameter = m.chamber.motor_diameter.value_or(chamber_inner_diameter(m));
+    r.grain_length = m.chamber.motor_length.value_or(chamber_length(m));
+    r.grain_type = 0;
+  }
   r.propellant_density = p.density.value_or(0);
   r.a = p.a.value_or(0);
   r.n = p.n.value_or(0);
@@ -775,6 +791,12 @@ run_input run_input_of(const motor_description& m) {
     model.balance = mass_balance::corrected;
     model.search = pressure_search::bracketed;
   }
+  if (!m.segments.empty()) {
+    // A stack conserves the burned mass and ends each search on its residual,
+    // whatever its propellant.
+    model.balance = mass_balance::corrected;
+    model.search = pressure_search::bracketed;
+  }
   model.nozzle.exit_diameter = m.nozzle.exit_diameter;
   model.nozzle.divergent_half_angle = m.nozzle.divergent_half_angle;
   model.nozzle.efficiency = m.nozzle.efficiency;
@@ -785,6 +807,7 @@ run_input run_input_of(const motor_description& m) {
 run_parameters original_form(const motor_description& m) {
   run_input in = run_input_of(m);
   if (!in.named) return in.params;
+  if (!m.segments.empty()) not_yet(m, "segmento", "[[segmento]]: a pilha de segmentos");
   const propellant_description& p = m.propellant;
   if (p.original < 0)
     not_yet(m, "propelente.nome",

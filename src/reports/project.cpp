@@ -5,6 +5,7 @@
 
 #include "records/text.h"
 #include "reports/decimal_text.h"
+#include "reports/stack_report.h"
 
 namespace tervol {
 
@@ -65,6 +66,7 @@ void write_named_echo(record_sink& sink, const run_input& input) {
     real(p.cone_diameter_2, "[grao] diametro_cone_2 (m)");
     real(p.plug_length, "[grao] comprimento_tampao (m)");
   }
+  if (!m.segments.empty()) write_stack_echo(sink, m);
   real(p.throat_diameter, "[bocal] diametro_garganta (m)");
   if (model.nozzle.exit_diameter) {
     real(*model.nozzle.exit_diameter, "[bocal] diametro_saida (m)");
