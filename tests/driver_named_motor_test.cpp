@@ -141,6 +141,49 @@ TEST(named_motor_file, refused_before_any_output) {
   }
 }
 
+// A stack of segments runs from its named file: its echo numbers each
+// segment's values, the "Projeto" section gives its figures, the summary
+// picture shows them, and the warnings of a narrow port name the aft segment
+// and the segment where the port mass flux peaks.
+TEST(named_stack, runs_with_its_segments_echoed_and_its_design_figures) {
+  scratch_dir dir("stack");
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  write_file(dir.path() / "tervol.in", "pilha.toml\n");
+  const std::string segment = "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"14 mm\"\n"
+                              "comprimento = \"90 mm\"\nespacamento = \"2 mm\"\n";
+  write_file(dir.path() / "pilha.toml", "titulo = \"Pilha\"\n[propelente]\nnome = \"KNSB fino\"\n" + segment +
+                                            segment + segment + "faces = [\"alma\", \"dianteira\"]\n" +
+                                            "[bocal]\ndiametro_garganta = \"11 mm\"\n");
+  const run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> results = file_records(dir.path() / "output" / "Pilha_resultados.txt");
+  auto has = [&](const std::vector<std::string>& records, const std::string& text) {
+    return std::any_of(records.begin(), records.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  for (const char* echo : {" 4.800E-02 :: [[segmento]] 1 diametro_externo (m)", " 1.400E-02 :: [[segmento]] 3 diametro_alma (m)",
+                           "'alma, dianteira, traseira' :: [[segmento]] 2 faces", "'alma, dianteira' :: [[segmento]] 3 faces",
+                           " 2.000E-03 :: [[segmento]] 3 espacamento (m)", " 2.760E-01 :: [camara] comprimento (m)"})
+    EXPECT_TRUE(has(results, echo)) << echo;
+  EXPECT_FALSE(has(results, "[grao]"));
+  for (const char* figure : {"     Kn inicial = ", "     Kn máximo = ", "     Kn final = ",
+                             "     Razão alma/garganta inicial (segmento 3, o último) = 1.62",
+                             "     Razão alma/garganta mínima (segmento 1) = 1.62",
+                             "     Fluxo de massa máximo na alma = ", ", no fim do segmento 3 em t = ",
+                             "     Carregamento volumétrico = ", "     Fim do web do segmento 1 = ",
+                             "     Fim do web do segmento 3 = "})
+    EXPECT_TRUE(has(results, figure)) << figure;
+  const std::vector<std::string> picture = file_records(dir.path() / "output" / "Pilha_resumo.gnu");
+  for (const char* figure : {"'Kn inicial / máx. / final'", "'Alma/garganta inicial / mín.'", "'1.62 / 1.62'",
+                             "'Carregamento volumétrico'", "'Fim do web'", "(seg. 3)"})
+    EXPECT_TRUE(has(picture, figure)) << figure;
+  EXPECT_NE(r.err.find("tervol: aviso: a razão entre a seção da alma e a da garganta é de 1.62 no início da queima"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("kg/(m²·s) no fim do segmento 3 em t = "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("a massa não fecha"), std::string::npos) << r.err;
+}
+
 // The converter reads a 25-value file only, and says why it cannot convert.
 TEST(named_motor_file, converter_refusals) {
   struct converter_case {
