@@ -71,6 +71,7 @@ stack_figures stack_figures_of(const grain_state& grain, const run_parameters& p
   f.flux = flux;
   f.volume_loading = volume_loading(grain);
   for (const segment_state& s : grain.segments) {
+    f.burns.push_back(s.faces != 0);
     if (s.burnout_step > 0) {
       f.web_burnout.push_back(static_cast<double>(s.burnout_step) * params.time_step);
     } else {
@@ -108,6 +109,8 @@ std::vector<std::string> stack_project_lines(const stack_figures& f) {
     const std::string label = "Fim do web do " + segment_label(k);
     if (f.web_burnout[k]) {
       lines.push_back(project_line(label, *f.web_burnout[k], 4, "s"));
+    } else if (!f.burns[k]) {
+      lines.push_back("     " + label + " = nada nele queima");
     } else {
       lines.push_back("     " + label + " = não chegou durante a simulação");
     }
@@ -128,9 +131,10 @@ std::vector<summary_figure> stack_summary(const stack_figures& f) {
   figures.push_back({"Carregamento volumétrico", fixed(f.volume_loading * 100, 1) + " %"});
   double first = 0, last = 0;
   bool any = false, all = true;
-  for (const std::optional<double>& t : f.web_burnout) {
+  for (std::size_t k = 0; k < f.web_burnout.size(); ++k) {
+    const std::optional<double>& t = f.web_burnout[k];
     if (!t) {
-      all = false;
+      if (f.burns[k]) all = false;
       continue;
     }
     first = any ? std::min(first, *t) : *t;

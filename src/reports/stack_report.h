@@ -49,6 +49,7 @@ struct stack_figures {
   std::optional<flux_peak> flux;
   double volume_loading = 0;                       // share of the chamber
   std::vector<std::optional<double>> web_burnout;  // s, by segment; none: not burned out in the run
+  std::vector<bool> burns;                         // by segment: whether any of its faces burns
 };
 
 // The figures of a finished run of a stack: `initial_Ab` is the burning area
