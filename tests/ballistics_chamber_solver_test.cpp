@@ -202,15 +202,15 @@ struct constant_case : solver_case {
     model.search = pressure_search::bracketed;
   }
   double RT() const { return 8314.462618 / 39.9 * (params.Et * 1600); }
-  // The corrected balance written out: the whole burned mass generated, less
-  // the outflow, against the change of the stored gas (which alone holds the
-  // gas filling the freed volume).
+  // The corrected balance written out: the propellant the step burned (the
+  // freed volume) generated, less the outflow, against the change of the
+  // stored gas (which alone holds the gas filling the freed volume).
   double corrected_balance(const step_geometry& g, double p_prev, double P) const {
     const double k = 1.1361;
     const double choked = params.Cd * constants.throat_area * P *
                           std::sqrt(k / RT() * std::pow((k + 1) / 2, -(k + 1) / (k - 1)));
-    const double generated = g.Ab * params.a * params.propellant_density * std::pow(P, params.n);
-    return (generated - choked) * params.time_step - (g.free_volume * P - g.free_volume_prev * p_prev) / RT();
+    const double generated = params.propellant_density * (g.free_volume - g.free_volume_prev);
+    return generated - choked * params.time_step - (g.free_volume * P - g.free_volume_prev * p_prev) / RT();
   }
 };
 
