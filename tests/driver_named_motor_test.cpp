@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,105 @@ TEST(named_motor_file, converter_refusals) {
     EXPECT_EQ(r.err, c.message);
     EXPECT_EQ(differences(before, snapshot(dir.path())), "");
   }
+}
+
+// The records of a run's results file and the rows of its table, for a named
+// motor laid in a scratch directory of the BATES fixture.
+struct named_run {
+  run_result result;
+  std::vector<std::string> results;
+  std::vector<std::string> table;
+  std::string summary;
+};
+
+named_run run_named(const std::string& name, const std::string& motor) {
+  scratch_dir dir(name);
+  lay_fixture("type6_bates", dir.path());
+  write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+  write_file(dir.path() / "motor.toml", motor);
+  named_run r;
+  r.result = run_in(dir.path());
+  if (fs::exists(dir.path() / "output" / "M_resultados.txt")) {
+    r.results = file_records(dir.path() / "output" / "M_resultados.txt");
+    r.table = file_records(dir.path() / "output" / "M.txt");
+    r.summary = read_file(dir.path() / "output" / "M_resumo.gnu");
+  }
+  return r;
+}
+
+std::size_t index_of(const std::vector<std::string>& records, const std::string& record) {
+  return static_cast<std::size_t>(std::find(records.begin(), records.end(), record) - records.begin());
+}
+
+double column(const std::string& row, int c) {
+  std::istringstream in(row);
+  std::string w;
+  for (int k = 1; k <= c; ++k) in >> w;
+  return std::stod(w);
+}
+
+// A library propellant with a fixed exit: the results file echoes the named
+// values one record each and ends with the "Projeto" section after the
+// summary; the table's a and n are the ranges' in force; the summary picture
+// shows the propellant's and nozzle's figures.
+TEST(named_motor_file, library_propellant_with_a_fixed_exit) {
+  const named_run r = run_named("knsb", "titulo = \"M\"\n[propelente]\nnome = \"KNSB fino\"\n" + grain +
+                                            "[bocal]\ndiametro_garganta = \"12 mm\"\ndiametro_saida = \"24 mm\"\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  EXPECT_EQ(r.result.err.find("tervol: aviso: a massa não fecha"), std::string::npos) << r.result.err;
+  const std::vector<std::string>& f = r.results;
+  for (const char* echo : {"'M' :: titulo", "'KNSB fino' :: [propelente] nome",
+                           " 1.749E+03 :: [propelente] densidade (kg/m3)", " 1.042E+00 :: [propelente] k_bifasico",
+                           " 1.010E+05 :: [[propelente.faixa]] 1 pressao_min (Pa)",
+                           " 2.400E-02 :: [bocal] diametro_saida (m)",
+                           " 1.500E+01 :: [bocal] semiangulo_divergente (graus)",
+                           "       200 :: [simulacao] iteracoes_max"}) {
+    EXPECT_LT(index_of(f, echo), index_of(f, "::: RESULTADOS DA SIMULAÇÃO :::")) << echo;
+  }
+  const std::size_t project = index_of(f, "::: PROJETO :::");
+  ASSERT_LT(project, f.size());
+  EXPECT_GT(project, index_of(f, "     :: Parâmetros baseados na massa de propelente embarcada (real) :: "));
+  std::string section;
+  for (std::size_t k = project; k < f.size(); ++k) section += f[k] + "\n";
+  for (const char* figure : {"c* entregue = ", "c* ideal = ", "Cf ideal na pressão média = ",
+                             "Cf entregue na pressão média = ", "Pressão de saída mínima = ",
+                             "Pressão de saída máxima = ", "Diâmetro de saída ótimo na pressão média = "}) {
+    EXPECT_NE(section.find(figure), std::string::npos) << figure;
+  }
+  for (const char* figure : {"'c* entregue'", "'Cf ideal / entregue'", "'Pressão de saída'", "'Saída ótima'"}) {
+    EXPECT_NE(r.summary.find(figure), std::string::npos) << figure;
+  }
+  // The rows' a and n: the KNSB fino range holding the previous step's pressure.
+  ASSERT_GT(r.table.size(), 10u);
+  double p_prev = 101325;
+  for (std::size_t k = 1; k < r.table.size(); ++k) {
+    const double n = column(r.table[k], 15);
+    const double expected = p_prev < 806715 ? 0.6247 : p_prev < 1503110 ? -0.3142 : p_prev < 3792250 ? -0.013
+                            : p_prev < 7032900                           ? 0.5354
+                                                                         : 0.0638;
+    ASSERT_EQ(n, expected) << r.table[k];
+    p_prev = column(r.table[k], 5) * 1e5;
+  }
+}
+
+// "KNSu 65/35" runs the original fits and "KNSU" Nakka's constants: the same
+// grain and nozzle give different pressures (the original keeps only the gas
+// fraction of the burned mass, and its own gas).
+TEST(named_motor_file, knsu_of_the_fits_and_of_the_library_differ) {
+  const std::string rest = grain + nozzle;
+  const named_run fits =
+      run_named("fits", "titulo = \"M\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1795\n"
+                        "a = \"8.26 mm/s/MPa^n\"\nn = 0.319\n" + rest);
+  const named_run library = run_named("library", "titulo = \"M\"\n[propelente]\nnome = \"KNSU\"\n" + rest);
+  ASSERT_EQ(fits.result.status, 0) << fits.result.err;
+  ASSERT_EQ(library.result.status, 0) << library.result.err;
+  auto peak = [](const named_run& r) {
+    double p = 0;
+    for (std::size_t k = 1; k < r.table.size(); ++k) p = std::max(p, column(r.table[k], 5));
+    return p;
+  };
+  EXPECT_GT(std::abs(peak(library) / peak(fits) - 1), 0.05) << peak(library) << " bar against " << peak(fits);
+  EXPECT_EQ(index_of(fits.results, "::: PROJETO :::"), fits.results.size());  // the 25-value file's results
 }
 
 }  // namespace

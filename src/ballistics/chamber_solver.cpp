@@ -60,9 +60,10 @@ void chamber_solver::evaluate_trial(double P) {
     last_.chamber = evaluate(P, base);
     last_.chamber_valid = true;
   }
+  if (model_.balance == mass_balance::corrected) return;  // no power of P in the corrected balance
   last_.n = params_.n;
   last_.Pn = cr_pow(base, params_.n);
-  last_.Pn1 = model_.balance == mass_balance::original ? cr_pow(base, params_.n + 1) : 0.0;
+  last_.Pn1 = cr_pow(base, params_.n + 1);
   last_.powers_valid = true;
 }
 
@@ -94,9 +95,11 @@ double chamber_solver::corrected_residual(const step_geometry& geometry, double 
   const chamber_state& c = last_.chamber;
   const double P = c.P;
   const double RT = c.RT;
-  const double G = geometry.Ab * params_.a * (params_.propellant_density * (1 - c.gas.c) * last_.Pn);
+  // The gas of the propellant the step burned: the grain advanced over the step
+  // by the burn rate of the previous pressure and freed the volume V - V'.
+  const double generated = params_.propellant_density * (1 - c.gas.c) * (geometry.free_volume - geometry.free_volume_prev);
   const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
-  return (G - c.mass_flow) * params_.time_step - S;
+  return generated - c.mass_flow * params_.time_step - S;
 }
 
 double chamber_solver::stored_gas(double p, double V) { return p * V / chamber_at(p).RT; }

@@ -96,8 +96,11 @@ class chamber_solver {
   // nozzle outflow) * time_step - change of the stored gas. With mach_guard an
   // exit Mach that is 0 or NaN (P <= pa) is taken as 0.1. NaN when P <= 0.
   double residual(const step_geometry& geometry, double p_prev, bool mach_guard) const;
-  // The corrected balance: the whole burned gas fraction (1 - c) rho Ab a P^n
-  // generated, the freed volume's gas counted only in the stored gas.
+  // The corrected balance: the gas fraction (1 - c) of the propellant the step
+  // burned, rho (V - V'), is generated, and the gas that fills the freed volume
+  // is counted only in the change of the stored gas. The generation is the
+  // grain's own burned mass, so a run conserves its propellant to the
+  // tolerance of the search.
   double corrected_residual(const step_geometry& geometry, double p_prev) const;
   // The relaxed secant search.
   search_result search(const step_geometry& geometry, double p_prev, double& dp);

@@ -135,6 +135,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     // Depressurisation phase: nothing burns; the chamber keeps the free volume it
     // had before the last burning step and empties through the nozzle.
     totals.burnout_time = step.tempo;
+    if (!original) totals.freed_volume = grain.free_volume - grain.initial_free_volume;
     grain.Ab = 0;
     grain.free_volume = grain.free_volume_prev;
     step.r = 0;
@@ -172,7 +173,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
 
   if (!original) {
     totals.stored_gas_end = chamber.stored_gas(step.p, grain.free_volume);
-    totals.freed_volume = grain.free_volume - grain.initial_free_volume;
+    if (!depressurises(grain)) totals.freed_volume = grain.free_volume - grain.initial_free_volume;
   }
 
   // A run in which no step began has no duration; its means are taken as 0

@@ -804,20 +804,6 @@ run_input run_input_of(const motor_description& m) {
   return in;
 }
 
-run_parameters original_form(const motor_description& m) {
-  run_input in = run_input_of(m);
-  if (!in.named) return in.params;
-  if (!m.segments.empty()) not_yet(m, "segmento", "[[segmento]]: a pilha de segmentos");
-  const propellant_description& p = m.propellant;
-  if (p.original < 0)
-    not_yet(m, "propelente.nome",
-            p.library ? "[propelente] nome = " + toml_string(p.name) + ": o propelente da biblioteca"
-                      : "[propelente]: o propelente definido por k, massa_molar e temperatura_chama");
-  if (!p.ranges.empty()) not_yet(m, "propelente.faixa", "[[propelente.faixa]]: a taxa de queima por faixa de pressão");
-  if (m.nozzle.exit_diameter) not_yet(m, "bocal.diametro_saida", "[bocal] diametro_saida: o bocal de saída fixa");
-  not_yet(m, "bocal.eficiencia", "[bocal] eficiencia: a eficiência do bocal");
-}
-
 std::string named_key_of(parameter_field field) {
   const std::string dotted = dotted_key_of(field);
   const std::size_t dot = dotted.find('.');

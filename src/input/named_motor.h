@@ -38,13 +38,6 @@ motor_description read_named_motor_file(const std::string& path);
 // does not run (a segment stack, the case's keys).
 run_input run_input_of(const motor_description& motor);
 
-// The run parameters of a motor that the 25-value parameter file can say: a
-// `[grao]` motor with one of the four original propellants and the nozzle of
-// ideal expansion. Throws run_error naming the key of anything else (a
-// segment stack, another propellant, a fixed exit, the case's keys): this
-// version does not run those yet.
-run_parameters original_form(const motor_description& motor);
-
 // The key of the named file that holds a field of the parameter file, as the
 // reports name it ("[bocal] diametro_garganta").
 std::string named_key_of(parameter_field field);
