@@ -220,8 +220,8 @@ TEST(stack_burnout, segments_burn_out_independently_and_the_stack_with_the_last)
 }
 
 // The chamber of [camara], or by default the widest segment over the stack's
-// length with its gaps; the propellant loaded and the share of the chamber it
-// fills.
+// length with its gaps; the propellant loaded, its centre of mass and the
+// share of the chamber it fills.
 TEST(stack_chamber, default_and_given_chamber) {
   const unsigned bates = face_port | face_forward | face_aft;
   motor_description m = stack_of({segment(0.048, 0.018, 0.075, bates, 0.003), segment(0.046, 0.02, 0.075, bates)});
@@ -237,6 +237,9 @@ TEST(stack_chamber, default_and_given_chamber) {
     EXPECT_NEAR(volume_loading(g), propellant / chamber, 1e-12);
     EXPECT_DOUBLE_EQ(grain_length_of(g, p), 0.153);
   }
+  // The centre of mass: each segment's mass at its middle, the gap between.
+  const double m1 = pi * (0.024 * 0.024 - 0.009 * 0.009) * 0.075, m2 = pi * (0.023 * 0.023 - 0.01 * 0.01) * 0.075;
+  EXPECT_NEAR(*stack_mass_centre(grain_setup(m)), (m1 * 0.0375 + m2 * (0.078 + 0.0375)) / (m1 + m2), 1e-15);
   m.chamber.inner_diameter = 0.05;
   m.chamber.length = 0.16;
   const grain_state g = grain_setup(m);
@@ -244,6 +247,7 @@ TEST(stack_chamber, default_and_given_chamber) {
   // One of the ten types has its own formulas and no chamber of its own.
   run_parameters six = tube_params(6);
   const grain_state original = grain_setup(six);
+  EXPECT_FALSE(stack_mass_centre(original).has_value());
   EXPECT_EQ(loaded_propellant_mass(original, six), loaded_propellant_mass(six));
   EXPECT_EQ(volume_loading(original), 0);
 }

@@ -191,6 +191,20 @@ double grain_length_of(const grain_state& grain, const run_parameters& params) {
   return length;
 }
 
+std::optional<double> stack_mass_centre(const grain_state& grain) {
+  double moment = 0;
+  double volume = 0;
+  double forward_end = 0;  // of the segment, from the stack's forward end
+  for (const segment_state& s : grain.segments) {
+    const double v = pi * (square(s.Re0) - square(s.Ri0)) * s.L0;
+    moment = moment + v * (forward_end + s.L0 / 2);
+    volume = volume + v;
+    forward_end = forward_end + s.L0 + s.spacing;
+  }
+  if (!(volume > 0)) return std::nullopt;
+  return moment / volume;
+}
+
 double volume_loading(const grain_state& grain) {
   if (!is_stack(grain) || !(grain.chamber_volume > 0)) return 0;
   return (grain.chamber_volume - grain.initial_free_volume) / grain.chamber_volume;

@@ -192,6 +192,11 @@ double grain_length_of(const run_parameters& params);
 // The same for a grain set up: for a stack, its segments and gaps.
 double grain_length_of(const grain_state& grain, const run_parameters& params);
 
+// The centre of mass of a stack's loaded propellant, m from the forward end
+// of its forward segment (the segments in their places, the gaps between
+// them); no value for one of the ten types, or a stack without propellant.
+std::optional<double> stack_mass_centre(const grain_state& grain);
+
 // The share of the chamber a stack's propellant fills before the first step
 // (the volume loading); 0 for one of the ten types, whose chamber is the
 // grain's envelope.
