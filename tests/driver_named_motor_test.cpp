@@ -111,6 +111,11 @@ std::vector<refused_case> refused_cases() {
            "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
        "motor.toml, linha 11: [[segmento]] 1: o segmento 1 tem diâmetro externo de 50 mm, maior que o diâmetro "
        "interno da câmara (40 mm)"},
+      {"a segment's port as wide as the segment",
+       title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n" +
+           "[[segmento]]\ndiametro_externo = 0.05\ndiametro_alma = \"50 mm\"\ncomprimento = 0.1\n",
+       "motor.toml, linha 12: [[segmento]] 2 diametro_alma: a alma do segmento 2 deve ser zero ou menor que o "
+       "diâmetro externo (5.000E-02 m)"},
       {"the case mass of a stack, not yet",
        title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n" +
            "[camara]\nmassa_vazia = \"620 g\"\n",
