@@ -202,14 +202,20 @@ struct constant_case : solver_case {
     model.search = pressure_search::bracketed;
   }
   double RT() const { return 8314.462618 / 39.9 * (params.Et * 1600); }
-  // The corrected balance written out: the propellant the step burned (the
-  // freed volume) generated, less the outflow, against the change of the
+  // The port's step of 0.1 mm, with the propellant it burned.
+  step_geometry burning() const {
+    step_geometry g = geometry();
+    g.burned_volume = g.free_volume - g.free_volume_prev;
+    return g;
+  }
+  // The corrected balance written out: the propellant the step burned
+  // (rho Ab dx) generated, less the outflow, against the change of the
   // stored gas (which alone holds the gas filling the freed volume).
   double corrected_balance(const step_geometry& g, double p_prev, double P) const {
     const double k = 1.1361;
     const double choked = params.Cd * constants.throat_area * P *
                           std::sqrt(k / RT() * std::pow((k + 1) / 2, -(k + 1) / (k - 1)));
-    const double generated = params.propellant_density * (g.free_volume - g.free_volume_prev);
+    const double generated = params.propellant_density * g.burned_volume;
     return generated - choked * params.time_step - (g.free_volume * P - g.free_volume_prev * p_prev) / RT();
   }
 };
@@ -223,7 +229,7 @@ TEST(chamber_solver, bracketed_search_ends_on_the_residual) {
   constant_case c;
   c.params.ho = 100;
   c.params.tolerance = 0.1;
-  const step_geometry g = c.geometry();
+  const step_geometry g = c.burning();
   for (double p_prev : {c.params.atmospheric_pressure, 5e5, 2e7}) {
     SCOPED_TRACE(p_prev);
     chamber_solver solver(c.params, c.constants, c.model);
@@ -246,7 +252,7 @@ TEST(chamber_solver, bracketed_search_without_a_bracket) {
   c.params.max_iterations = 1;
   chamber_solver solver(c.params, c.constants, c.model);
   step_record s;
-  const step_solution solved = solver.solve(s, c.params.atmospheric_pressure, c.geometry());
+  const step_solution solved = solver.solve(s, c.params.atmospheric_pressure, c.burning());
   EXPECT_FALSE(solved.pressure_found);
   EXPECT_EQ(s.p, c.params.atmospheric_pressure);
   EXPECT_EQ(s.Fd, 0);
@@ -268,9 +274,10 @@ TEST(chamber_solver, constant_kn_reaches_the_equilibrium_pressure) {
     double V = 1e-4;
     for (int i = 0; i < 3000; ++i) {
       const double V_prev = V;
-      V = V_prev + Ab * solver.burn_rate_at(p) * c.params.time_step;
+      const double burned = Ab * solver.burn_rate_at(p) * c.params.time_step;
+      V = V_prev + burned;
       step_record s;
-      ASSERT_TRUE(solver.solve(s, p, {Ab, V, V_prev}).pressure_found);
+      ASSERT_TRUE(solver.solve(s, p, {Ab, V, V_prev, burned}).pressure_found);
       p = s.p;
     }
     const long double k = 1.1361L, RT = c.RT(), rho = 1750, a = c.params.a, n = c.params.n, Cd = c.params.Cd;

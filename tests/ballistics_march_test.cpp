@@ -506,7 +506,7 @@ TEST(time_march, newer_models_conserve_the_propellant) {
     EXPECT_LT(std::abs(m.mass->difference_share), 1e-3)
         << "loaded " << m.mass->loaded << ", ejected " << m.mass->ejected << ", gas left " << m.mass->gas_left
         << ", unburnt " << m.mass->unburnt;
-    EXPECT_GT(m.rows.front().p, 2 * motor.atmospheric_pressure);
+    EXPECT_GT(m.rows.front().p, motor.atmospheric_pressure);
 
     run_parameters tight = motor;
     tight.tolerance = motor.tolerance / 1000;

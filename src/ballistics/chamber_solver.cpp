@@ -95,9 +95,7 @@ double chamber_solver::corrected_residual(const step_geometry& geometry, double 
   const chamber_state& c = last_.chamber;
   const double P = c.P;
   const double RT = c.RT;
-  // The gas of the propellant the step burned: the grain advanced over the step
-  // by the burn rate of the previous pressure and freed the volume V - V'.
-  const double generated = params_.propellant_density * (1 - c.gas.c) * (geometry.free_volume - geometry.free_volume_prev);
+  const double generated = params_.propellant_density * (1 - c.gas.c) * geometry.burned_volume;
   const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
   return generated - c.mass_flow * params_.time_step - S;
 }

@@ -38,6 +38,9 @@ struct step_geometry {
   double Ab;                // burning area, m2 (0 once nothing burns)
   double free_volume;       // free volume after the update, m3
   double free_volume_prev;  // free volume before the update, m3
+  // Volume of propellant the step burned, m3 (0 once nothing burns), for the
+  // corrected balance.
+  double burned_volume = 0;
 };
 
 // Solves the steps of one run in turn. The burn-rate a and n, the propellant,
@@ -97,10 +100,11 @@ class chamber_solver {
   // exit Mach that is 0 or NaN (P <= pa) is taken as 0.1. NaN when P <= 0.
   double residual(const step_geometry& geometry, double p_prev, bool mach_guard) const;
   // The corrected balance: the gas fraction (1 - c) of the propellant the step
-  // burned, rho (V - V'), is generated, and the gas that fills the freed volume
-  // is counted only in the change of the stored gas. The generation is the
-  // grain's own burned mass, so a run conserves its propellant to the
-  // tolerance of the search.
+  // burned (the burning faces receded at the burn rate that advanced the
+  // grain) is generated, and the gas that fills the freed volume is counted
+  // only in the change of the stored gas. The generation is the propellant the
+  // grain lost, so a run conserves its propellant to the tolerance of the
+  // search.
   double corrected_residual(const step_geometry& geometry, double p_prev) const;
   // The relaxed secant search.
   search_result search(const step_geometry& geometry, double p_prev, double& dp);

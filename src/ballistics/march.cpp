@@ -46,6 +46,19 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 
 }  // namespace
 
+// The propellant volume a step of the newer models burns: the mean of the
+// burning area before and after the update times the distance the faces
+// receded, and no more than the grain has left (a last step that passes the
+// web burns only the rest).
+double burned_volume(double Ab_before, double Ab_after, double dx, std::optional<double> loaded_volume,
+                     const run_totals& totals) {
+  const double burned = (Ab_before + Ab_after) / 2 * dx;
+  if (!loaded_volume) return burned;
+  const double left = *loaded_volume - totals.burned_volume;
+  if (!(left > 0)) return 0;
+  return burned < left ? burned : left;
+}
+
 // The row's share of the newer models' figures.
 void add_exit(run_totals& totals, const step_record& step, const step_solution& solved, double pa, double dt,
               bool burning) {
@@ -76,6 +89,10 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   run_totals totals;
   step_record step;
   chamber_solver chamber(params, constants, model);
+  // The newer models burn no more propellant than the grain holds (a stack: its segments).
+  const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
+  const std::optional<double> loaded_volume =
+      loaded_mass ? std::optional<double>(*loaded_mass / params.propellant_density) : std::nullopt;
   if (!original) totals.stored_gas_start = chamber.stored_gas(pa, grain.initial_free_volume);
   step.p = pa;
   step.x = grain.x;
@@ -94,12 +111,15 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     grain.x = grain.x + dx;
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
+    const double Ab_before = burning_area_of(grain);
     if (!grain_advance(grain, params, step.r, dx, step.i)) {  // the activation front has burned out
       burned_out = true;
       break;
     }
+    const double burned = original ? 0.0 : burned_volume(Ab_before, burning_area_of(grain), dx, loaded_volume, totals);
     const step_solution solved =
-        chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
+        chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned});
+    totals.burned_volume += burned;
     if (!solved.pressure_found) {
       if (totals.unconverged_steps == 0) {
         totals.first_unconverged_time = step.tempo;
@@ -135,7 +155,6 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     // Depressurisation phase: nothing burns; the chamber keeps the free volume it
     // had before the last burning step and empties through the nozzle.
     totals.burnout_time = step.tempo;
-    if (!original) totals.freed_volume = grain.free_volume - grain.initial_free_volume;
     grain.Ab = 0;
     grain.free_volume = grain.free_volume_prev;
     step.r = 0;
@@ -173,7 +192,6 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
 
   if (!original) {
     totals.stored_gas_end = chamber.stored_gas(step.p, grain.free_volume);
-    if (!depressurises(grain)) totals.freed_volume = grain.free_volume - grain.initial_free_volume;
   }
 
   // A run in which no step began has no duration; its means are taken as 0

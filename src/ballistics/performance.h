@@ -17,11 +17,11 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
                                                        const motor_model& model, const run_totals& totals);
 
 // The mass check of a run of the corrected balance (a constant-property
-// propellant): loaded is `loaded_mass`, the burned propellant the free volume's
-// growth times the density. No value for the original balance, which loses
-// part of the burned mass by its construction, for one of the four original
-// propellants (their fits keep only the gas share of the burned mass), or
-// without a loaded mass.
+// propellant): loaded is `loaded_mass`, the burned propellant the density
+// times the burned volume (the sum of Ab dx). No value for the original
+// balance, which loses part of the burned mass by its construction, for one
+// of the four original propellants (their fits keep only the gas share of the
+// burned mass), or without a loaded mass.
 std::optional<mass_check> mass_check_of(const run_parameters& params, const motor_model& model,
                                         const run_totals& totals, std::optional<double> loaded_mass);
 

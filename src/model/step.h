@@ -68,12 +68,11 @@ struct run_totals {
   double farthest_outside_pressure = 0;
   bool farthest_above = false;
   // The gas stored in the free volume at the start and at the end of the run,
-  // and the growth of the free volume over the burning phase (up to the last
-  // burning step's update, before the depressurisation keeps the volume of the
-  // step before), for the mass check (kg, kg, m3; 0 for the original model).
+  // and the propellant volume burned (the sum of Ab dx over the burning
+  // steps), for the mass check (kg, kg, m3; 0 for the original model).
   double stored_gas_start = 0;
   double stored_gas_end = 0;
-  double freed_volume = 0;
+  double burned_volume = 0;
 };
 
 // Summerfield's criterion: the flow separates from the divergent wall where the

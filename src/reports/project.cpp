@@ -149,7 +149,7 @@ std::vector<design_warning> model_warnings(const run_input& input, const run_tot
   }
   if (f.exit_diameter && f.separated_share > separation_share_limit) {
     const std::string share = fixed(f.separated_share * 100, 1);
-    warnings.push_back({"a pressão na saída do bocal fica abaixo de 0,4 vez a atmosférica em " + share +
+    warnings.push_back({"a pressão na saída do bocal fica abaixo de 0.4 vez a atmosférica em " + share +
                             " % da queima (a mínima é " + bar(f.min_exit_pressure) +
                             " bar): o escoamento se descola da parede do divergente (critério de Summerfield) e o "
                             "empuxo real difere do calculado; a saída ótima na pressão média tem " +
