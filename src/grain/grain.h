@@ -189,7 +189,16 @@ std::optional<double> loaded_propellant_mass(const grain_state& grain, const run
 // The grain's length, m: L, and for type 10 the plug as well.
 double grain_length_of(const run_parameters& params);
 
-// The same for a grain set up: for a stack, its segments and gaps.
+// Receives every row of the march, in step order, with the grain as the march
+// left it for that row.
+class step_sink {
+ public:
+  virtual ~step_sink() = default;
+  virtual void put_step(const step_record& step, const grain_state& grain) = 0;
+};
+
+// The length of a grain set up, m: for a stack, its segments and gaps; for
+// one of the ten types, grain_length_of(params).
 double grain_length_of(const grain_state& grain, const run_parameters& params);
 
 // The centre of mass of a stack's loaded propellant, m from the forward end
@@ -201,13 +210,5 @@ std::optional<double> stack_mass_centre(const grain_state& grain);
 // (the volume loading); 0 for one of the ten types, whose chamber is the
 // grain's envelope.
 double volume_loading(const grain_state& grain);
-
-// Receives every row of the march, in step order, with the grain as the march
-// left it for that row.
-class step_sink {
- public:
-  virtual ~step_sink() = default;
-  virtual void put_step(const step_record& step, const grain_state& grain) = 0;
-};
 
 }  // namespace tervol
