@@ -179,5 +179,118 @@ TEST(chamber_solver, carried_trial_changes_nothing) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The configuration of the newer models: a constant-property propellant, the
+// corrected balance and the bracketed search.
+
+// The port burner with a KNSB-like propellant (one law over all pressures).
+struct constant_case : solver_case {
+  motor_model model;
+  constant_case() {
+    constant_propellant p;
+    p.name = "KNSB";
+    p.density = 1750;
+    p.k = 1.1361;
+    p.k2 = 1.042;
+    p.M = 39.9;
+    p.T0 = 1600;
+    params.propellant_density = p.density;
+    params.a = 8.26e-3 * std::pow(10.0, -6 * 0.319) * 1.0;  // 8.26 mm/s/MPa^0.319
+    params.n = 0.319;
+    model.propellant = p;
+    model.balance = mass_balance::corrected;
+    model.search = pressure_search::bracketed;
+  }
+  double RT() const { return 8314.462618 / 39.9 * (params.Et * 1600); }
+  // The port's step of 0.1 mm, with the propellant it burned.
+  step_geometry burning() const {
+    step_geometry g = geometry();
+    g.burned_volume = g.free_volume - g.free_volume_prev;
+    return g;
+  }
+  // The corrected balance written out: the propellant the step burned
+  // (rho Ab dx) generated, less the outflow, against the change of the
+  // stored gas (which alone holds the gas filling the freed volume).
+  double corrected_balance(const step_geometry& g, double p_prev, double P) const {
+    const double k = 1.1361;
+    const double choked = params.Cd * constants.throat_area * P *
+                          std::sqrt(k / RT() * std::pow((k + 1) / 2, -(k + 1) / (k - 1)));
+    const double generated = params.propellant_density * g.burned_volume;
+    return generated - choked * params.time_step - (g.free_volume * P - g.free_volume_prev * p_prev) / RT();
+  }
+};
+
+// From ambient pressure with the default first step of 100 Pa, and from a
+// pressure far above or below the balance, the bracketed search ends on the
+// residual: within the stored gas of a tolerance's pressure change, the
+// bracket no wider than the tolerance, and the pressure where the written-out
+// balance changes sign.
+TEST(chamber_solver, bracketed_search_ends_on_the_residual) {
+  constant_case c;
+  c.params.ho = 100;
+  c.params.tolerance = 0.1;
+  const step_geometry g = c.burning();
+  for (double p_prev : {c.params.atmospheric_pressure, 5e5, 2e7}) {
+    SCOPED_TRACE(p_prev);
+    chamber_solver solver(c.params, c.constants, c.model);
+    step_record s;
+    const step_solution solved = solver.solve(s, p_prev, g);
+    EXPECT_TRUE(solved.pressure_found);
+    EXPECT_TRUE(solved.exit.choked);
+    EXPECT_LE(s.dp, c.params.tolerance);
+    EXPECT_LE(s.iteracoes, 2 * c.params.max_iterations);
+    EXPECT_LE(std::abs(c.corrected_balance(g, p_prev, s.p)), c.params.tolerance * g.free_volume / c.RT() * 1.001);
+    EXPECT_GT(c.corrected_balance(g, p_prev, s.p - 1), 0);
+    EXPECT_LT(c.corrected_balance(g, p_prev, s.p + 1), 0);
+  }
+}
+
+// A search with no room to bracket the root (one evaluation allowed) finds no
+// pressure: the step stands at ambient and says so.
+TEST(chamber_solver, bracketed_search_without_a_bracket) {
+  constant_case c;
+  c.params.max_iterations = 1;
+  chamber_solver solver(c.params, c.constants, c.model);
+  step_record s;
+  const step_solution solved = solver.solve(s, c.params.atmospheric_pressure, c.burning());
+  EXPECT_FALSE(solved.pressure_found);
+  EXPECT_EQ(s.p, c.params.atmospheric_pressure);
+  EXPECT_EQ(s.Fd, 0);
+}
+
+// A constant-property motor held at a constant Kn, its free volume growing by
+// the burned volume Ab r dt at every step, settles at the equilibrium of the
+// mass balance, Kn a p^n (rho - p / (R T)) = Cd p / c*, with
+// c* = sqrt(R T / k) ((k+1)/2)^((k+1)/(2(k-1))) and T = Et T0, found here by
+// bisection in long double, within 0.1 %.
+TEST(chamber_solver, constant_kn_reaches_the_equilibrium_pressure) {
+  for (double Kn : {120.0, 250.0, 400.0}) {
+    SCOPED_TRACE(Kn);
+    constant_case c;
+    const double At = c.constants.throat_area;
+    const double Ab = Kn * At;
+    chamber_solver solver(c.params, c.constants, c.model);
+    double p = c.params.atmospheric_pressure;
+    double V = 1e-4;
+    for (int i = 0; i < 3000; ++i) {
+      const double V_prev = V;
+      const double burned = Ab * solver.burn_rate_at(p) * c.params.time_step;
+      V = V_prev + burned;
+      step_record s;
+      ASSERT_TRUE(solver.solve(s, p, {Ab, V, V_prev, burned}).pressure_found);
+      p = s.p;
+    }
+    const long double k = 1.1361L, RT = c.RT(), rho = 1750, a = c.params.a, n = c.params.n, Cd = c.params.Cd;
+    const long double c_star = std::sqrt(RT / k) * std::pow((k + 1) / 2, (k + 1) / (2 * (k - 1)));
+    auto excess = [&](long double P) { return Kn * a * std::pow(P, n) * (rho - P / RT) - Cd * P / c_star; };
+    long double lo = 2e5L, hi = 5e7L;
+    for (int i = 0; i < 200; ++i) {
+      const long double mid = (lo + hi) / 2;
+      (excess(mid) > 0 ? lo : hi) = mid;
+    }
+    EXPECT_NEAR(p / static_cast<double>(lo), 1, 1e-3);
+  }
+}
+
 }  // namespace
 }  // namespace tervol

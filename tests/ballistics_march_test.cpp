@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ballistics/chamber_solver.h"
+#include "ballistics/performance.h"
 #include "input/burn_rate_table.h"
 #include "input/parameters.h"
 #include "numeric/elementary.h"
+#include "propellant/constant_property.h"
 #include "records/format.h"
 #include "records/text.h"
 #include "support.h"
@@ -424,6 +427,151 @@ TEST(time_march, rows_and_totals_are_those_of_the_fixtures_expected_outputs) {
     });
     EXPECT_EQ(shown, expected_lines);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The newer models: a constant-property propellant, the corrected balance and
+// the bracketed search, with the named file's default search settings.
+
+motor_model knsb_model() {
+  motor_model m;
+  constant_propellant p;
+  p.name = "KNSB";
+  p.density = 1750;
+  p.k = 1.1361;
+  p.k2 = 1.042;
+  p.M = 39.9;
+  p.T0 = 1600;
+  m.propellant = p;
+  m.balance = mass_balance::corrected;
+  m.search = pressure_search::bracketed;
+  return m;
+}
+
+run_parameters with_named_defaults(run_parameters p) {
+  p.propellant_density = 1750;
+  p.a = 8.26e-3 * std::pow(10.0, -6 * 0.319);
+  p.n = 0.319;
+  p.tolerance = 0.1;
+  p.relax = 0.25;
+  p.ho = 100;
+  p.max_iterations = 200;
+  return p;
+}
+
+// A BATES grain of some 23 kg: 150 by 60 mm, 900 mm long, on a 32 mm throat.
+run_parameters large_bates() {
+  run_parameters p = with_named_defaults(knsu_motor());
+  p.grain_type = 6;
+  p.grain_outer_diameter = 0.15;
+  p.grain_core_diameter = 0.06;
+  p.grain_length = 0.9;
+  p.throat_diameter = 0.032;
+  return p;
+}
+
+struct model_result : march_result {
+  std::optional<mass_check> mass;
+};
+
+model_result run_model_march(run_parameters params, const motor_model& model) {
+  const run_constants constants = run_constants_of(params);
+  record_log console;
+  grain_state grain = grain_setup(params);
+  collected_rows sink;
+  const run_totals totals = time_march(params, {}, grain, constants, sink, console, model);
+  model_result r;
+  r.rows = sink.rows;
+  r.totals = totals;
+  r.params = params;
+  r.console_records = console.records;
+  r.mass = mass_check_of(params, model, totals, loaded_propellant_mass(params));
+  return r;
+}
+
+// A small and a large motor conserve their propellant within 0.1 % with the
+// default settings: every step from ignition on finds its pressure (none is
+// lost at ambient), and the ejected gas plus the gas left in the chamber
+// equals the burned propellant. Their peak pressure agrees within 0.1 % with
+// a run at a 1000 times tighter tolerance.
+TEST(time_march, newer_models_conserve_the_propellant) {
+  for (const run_parameters& motor : {with_named_defaults(knsu_motor()), large_bates()}) {
+    SCOPED_TRACE(motor.grain_outer_diameter);
+    const model_result m = run_model_march(motor, knsb_model());
+    expect_rows_in_order(m);
+    ASSERT_TRUE(m.mass);
+    EXPECT_GT(m.mass->loaded, motor.grain_type == 6 ? 20.0 : 0.1);
+    EXPECT_EQ(m.totals.unconverged_steps, 0);
+    EXPECT_EQ(m.totals.end, march_end::complete);
+    EXPECT_LT(std::abs(m.mass->difference_share), 1e-3)
+        << "loaded " << m.mass->loaded << ", ejected " << m.mass->ejected << ", gas left " << m.mass->gas_left
+        << ", unburnt " << m.mass->unburnt;
+    EXPECT_GT(m.rows.front().p, motor.atmospheric_pressure);
+
+    run_parameters tight = motor;
+    tight.tolerance = motor.tolerance / 1000;
+    const model_result t = run_model_march(tight, knsb_model());
+    EXPECT_NEAR(m.totals.max_pressure / t.totals.max_pressure, 1, 1e-3);
+  }
+}
+
+// With burn-rate ranges every step takes a and n from the range holding the
+// previous pressure (the table's columns show them), and the burning steps
+// whose previous pressure lay outside the data are counted with how far they
+// lay: below the lowest range at ignition, above the highest at the peak.
+TEST(time_march, burn_rate_ranges_by_the_previous_pressure) {
+  struct row {
+    const char* name;
+    std::vector<burn_rate_range> ranges;
+    bool above;
+  };
+  const double a1 = 8.26e-3 * std::pow(10.0, -6 * 0.319);
+  const row rows[] = {
+      {"data from 1 MPa", {{1e6, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, false},
+      {"data up to 1 MPa", {{1e5, 5e5, a1, 0.319}, {5e5, 1e6, a1 * 0.9, 0.319}}, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    motor_model model = knsb_model();
+    model.ranges = r.ranges;
+    const model_result m = run_model_march(with_named_defaults(knsu_motor()), model);
+    double p_prev = m.params.atmospheric_pressure;
+    std::int64_t outside = 0;
+    double farthest = 0;
+    for (const step_record& s : m.rows) {
+      const range_in_force in_force = burn_rate_range_at(r.ranges, p_prev);
+      EXPECT_EQ(s.a, in_force.a);
+      EXPECT_EQ(s.n, in_force.n);
+      if (burning(s) && in_force.position != range_position::inside) {
+        ++outside;
+        farthest = std::max(farthest, in_force.outside_by);
+      }
+      p_prev = s.p;
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_EQ(m.totals.steps_outside_data, outside);
+    EXPECT_EQ(m.totals.farthest_outside, farthest);
+    EXPECT_EQ(m.totals.farthest_above, r.above);
+    if (!r.above) {
+      EXPECT_EQ(m.totals.first_outside_time, m.params.time_step);
+    }
+  }
+}
+
+// A step of the bracketed search that finds no pressure is counted in either
+// phase and named by its index; it stands at ambient pressure.
+// The one tail-off step from ambient pressure with nothing burning has its
+// pressure: ambient closes its balance exactly.
+TEST(time_march, steps_without_pressure_counted_and_named) {
+  run_parameters params = with_named_defaults(knsu_motor());
+  params.max_iterations = 1;  // room for no bracket
+  const model_result m = run_model_march(params, knsb_model());
+  ASSERT_GT(m.rows.size(), 1u);
+  for (const step_record& s : m.rows) EXPECT_EQ(s.p, params.atmospheric_pressure);
+  EXPECT_EQ(m.totals.unconverged_steps, static_cast<std::int64_t>(burning_rows(m)));
+  EXPECT_EQ(burning_rows(m) + 1, m.rows.size());
+  EXPECT_EQ(m.totals.first_unconverged_step, 1);
+  EXPECT_EQ(m.totals.first_unconverged_time, params.time_step);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 #include "numeric/elementary.h"
+#include "numeric/isentropic.h"
 #include "support.h"
 
 namespace tervol {
@@ -119,6 +122,147 @@ TEST(evaluate_nozzle, ambient_pressure_gives_no_flow) {
   nozzle_at(s, params, constants, params.atmospheric_pressure, 0.0);
   EXPECT_EQ(s.Is, 0.0);
   EXPECT_EQ(s.K, 0.0);
+}
+
+
+// ---------------------------------------------------------------------------
+// The nozzle with a fixed exit and an efficiency.
+
+// A KNSB-like constant-property propellant (k 1.1361, k2 1.042, M 39.9, T0 1600 K).
+constant_propellant knsb() {
+  constant_propellant p;
+  p.name = "KNSB";
+  p.density = 1750;
+  p.k = 1.1361;
+  p.k2 = 1.042;
+  p.M = 39.9;
+  p.T0 = 1600;
+  return p;
+}
+
+struct fixed_exit_case {
+  run_parameters params = knsu_motor();
+  run_constants constants = run_constants_of(params);
+  constant_gas gas = constant_gas_of(knsb());
+  power_base pa = power_base_of(params.atmospheric_pressure);
+
+  chamber_state chamber(double p, bool constant) const {
+    return constant ? evaluate_chamber(gas, params, constants, power_base_of(p), pa)
+                    : evaluate_chamber(params, constants, power_base_of(p), pa);
+  }
+  // The row and exit of the nozzle at p with the exit diameter De (none:
+  // ideal), half-angle alpha and efficiency eta.
+  step_record row(double p, bool constant, std::optional<double> De, double alpha = 15, double eta = 1,
+                  nozzle_exit* exit = nullptr) const {
+    nozzle_model m;
+    m.exit_diameter = De;
+    m.divergent_half_angle = alpha;
+    m.efficiency = eta;
+    const nozzle_setup setup =
+        nozzle_setup_of(m, params, constant ? std::optional<constant_gas>(gas) : std::nullopt);
+    step_record s;
+    const nozzle_exit e = evaluate_nozzle(s, constants, chamber(p, constant), 1e-3, setup, pa);
+    if (exit) *exit = e;
+    return s;
+  }
+  // The exit diameter at which the exit pressure is the ambient one at p.
+  double optimal_exit(double p, bool constant) const {
+    const chamber_state c = chamber(p, constant);
+    return params.throat_diameter * std::sqrt(optimal_expansion_ratio(params.atmospheric_pressure / p, c.k_expansion));
+  }
+};
+
+// A fixed exit equal to the optimum at a constant pressure gives the ideal
+// expansion's thrust within 0.1 % (with no divergence loss, alpha -> 0), for
+// the original fits and for a constant-property propellant, at low and high
+// chamber pressures; its exit pressure is then the ambient pressure.
+TEST(fixed_exit, at_the_optimum_is_the_ideal_expansion) {
+  const fixed_exit_case c;
+  for (bool constant : {false, true}) {
+    for (double p : {5e5, 2e6, 7e6}) {
+      SCOPED_TRACE(testing::Message() << (constant ? "constant " : "fits ") << p);
+      const step_record ideal = c.row(p, constant, std::nullopt);
+      nozzle_exit e;
+      const step_record fixed = c.row(p, constant, c.optimal_exit(p, constant), 1e-9, 1, &e);
+      EXPECT_NEAR(fixed.Fd / ideal.Fd, 1, 1e-3);
+      EXPECT_NEAR(e.pe / c.params.atmospheric_pressure, 1, 1e-9);
+      EXPECT_TRUE(e.choked);
+      EXPECT_EQ(fixed.fmt, ideal.fmt);  // the throat flow does not depend on the exit
+    }
+  }
+}
+
+// The thrust rises and then falls as the exit widens. With no discharge loss
+// its peak is the optimal exit (within the grid's step): the thrust grows by
+// (pe - pa) dAe. A discharge coefficient below 1 takes its share off the
+// momentum but not off the pressure term, and moves the peak a little inside
+// the optimum (about 2.5 % of the diameter at Cd = 0.95). A constant-property
+// propellant's throat flow follows k and its expansion k2, so its momentum
+// gains a share as if Cd were above 1: its peak lies a little outside.
+TEST(fixed_exit, thrust_peaks_near_the_optimal_exit) {
+  for (double Cd : {1.0, 0.95}) {
+    fixed_exit_case c;
+    c.params.Cd = Cd;
+    for (bool constant : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Cd << (constant ? " constant" : " fits"));
+      const double p = 4e6;
+      const double optimum = c.optimal_exit(p, constant);
+      double best_De = 0, best_F = -1, previous = -1;
+      bool rising = true;
+      for (double De = 1.02 * c.params.throat_diameter; De < 3 * optimum; De += 0.01e-3) {
+        const double F = c.row(p, constant, De, 1e-9).Fd;
+        if (F > best_F) {
+          best_F = F;
+          best_De = De;
+        }
+        if (previous >= 0 && F < previous) rising = false;
+        if (!rising) {
+          EXPECT_LE(F, previous) << De;  // once it falls it keeps falling
+        }
+        previous = F;
+      }
+      EXPECT_FALSE(rising);
+      if (Cd == 1 && !constant) {
+        EXPECT_NEAR(best_De, optimum, 0.02e-3);
+      } else {
+        EXPECT_NEAR(best_De / optimum, 1, 0.03);
+      }
+    }
+  }
+}
+
+// Below the choking pressure the throat is subsonic and the thrust is the
+// ideal expansion's; an over-expanded exit at a low chamber pressure gives no
+// negative thrust; the efficiency scales the thrust, with or without an exit;
+// the divergence factor (1 + cos alpha) / 2 scales the momentum term.
+TEST(fixed_exit, subsonic_floor_efficiency_and_divergence) {
+  const fixed_exit_case c;
+  const double pa = c.params.atmospheric_pressure;
+  nozzle_exit e;
+  const double subsonic = 1.3 * pa;
+  EXPECT_EQ(c.row(subsonic, true, 0.03, 15, 1, &e).Fd, c.row(subsonic, true, std::nullopt).Fd);
+  EXPECT_FALSE(e.choked);
+  EXPECT_EQ(e.pe, pa);
+
+  const step_record low = c.row(2.5 * pa, true, 0.05, 15, 1, &e);  // eps 25 at 2.5 atm
+  EXPECT_TRUE(e.choked);
+  EXPECT_LT(e.pe, 0.1 * pa);
+  EXPECT_EQ(low.Fd, 0);
+  EXPECT_EQ(low.Cf, 0);
+  EXPECT_GT(low.fmt, 0);
+
+  const double p = 3e6;
+  for (std::optional<double> De : {std::optional<double>(), std::optional<double>(0.02)}) {
+    EXPECT_NEAR(c.row(p, true, De, 15, 0.9).Fd, 0.9 * c.row(p, true, De, 15, 1).Fd, 1e-9);
+  }
+  const step_record wide = c.row(p, true, 0.02, 30, 1, &e);
+  const step_record narrow = c.row(p, true, 0.02, 1e-9, 1);
+  const double pressure_term = (e.pe - pa) * std::numbers::pi * 0.02 * 0.02 / 4;
+  EXPECT_NEAR((wide.Fd - pressure_term) / (narrow.Fd - pressure_term), (1 + std::cos(30 * std::numbers::pi / 180)) / 2,
+              1e-12);
+  // The row's identities hold as for the ideal nozzle.
+  EXPECT_NEAR(wide.Cf * p * c.constants.throat_area, wide.Fd, 1e-9);
+  EXPECT_NEAR(wide.Is * c.constants.g0 * wide.fmt, wide.Fd, 1e-9);
 }
 
 }  // namespace

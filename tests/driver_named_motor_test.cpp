@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,11 +128,30 @@ std::vector<refused_case> refused_cases() {
        "motor.toml, linha 13: o diâmetro da garganta deve ser positivo ([bocal] diametro_garganta = -1.200E-02)"},
       {"not TOML", "titulo = \"Motor 1\n",
        "motor.toml, linha 1: erro de sintaxe TOML na coluna 18"},
-      {"a stack, not yet", title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
-       "motor.toml, linha 9: [[segmento]]: a pilha de segmentos ainda não está disponível nesta versão do tervol"},
-      {"a fixed exit, not yet", motor + nozzle + "diametro_saida = \"30 mm\"\n",
-       "motor.toml, linha 14: [bocal] diametro_saida: o bocal de saída fixa ainda não está disponível nesta versão "
-       "do tervol"},
+      {"a segment wider than its chamber",
+       title + propellant + nozzle + "[camara]\ndiametro_interno = \"40 mm\"\n" +
+           "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
+       "motor.toml, linha 11: [[segmento]] 1: o segmento 1 tem diâmetro externo de 50 mm, maior que o diâmetro "
+       "interno da câmara (40 mm)"},
+      {"a segment's port as wide as the segment",
+       title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n" +
+           "[[segmento]]\ndiametro_externo = 0.05\ndiametro_alma = \"50 mm\"\ncomprimento = 0.1\n",
+       "motor.toml, linha 12: [[segmento]] 2 diametro_alma: a alma do segmento 2 deve ser zero ou menor que o "
+       "diâmetro externo (5.000E-02 m)"},
+      {"the case mass of a stack, not yet",
+       title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n" +
+           "[camara]\nmassa_vazia = \"620 g\"\n",
+       "motor.toml, linha 13: [camara] massa_vazia: a descrição da câmara para o arquivo de motor ainda não está "
+       "disponível nesta versão do tervol"},
+      {"overlapping ranges",
+       title +
+           "[propelente]\nnome = \"Meu KN\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 40\n"
+           "temperatura_chama = 1650\n"
+           "[[propelente.faixa]]\npressao_min = \"0.1 MPa\"\npressao_max = \"2 MPa\"\na = \"8 mm/s/MPa^n\"\nn = 0.3\n"
+           "[[propelente.faixa]]\npressao_min = \"1.5 MPa\"\npressao_max = \"9 MPa\"\na = \"6 mm/s/MPa^n\"\nn = 0.4\n" +
+           grain + nozzle,
+       "motor.toml, linha 13: [[propelente.faixa]]: a faixa de 1.500E+06 a 9.000E+06 Pa sobrepõe a da linha 8 "
+       "(1.000E+05 a 2.000E+06 Pa)"},
   };
 }
 
@@ -147,6 +168,49 @@ TEST(named_motor_file, refused_before_any_output) {
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::is_empty(dir.path() / "output"));
   }
+}
+
+// A stack of segments runs from its named file: its echo numbers each
+// segment's values, the "Projeto" section gives its figures, the summary
+// picture shows them, and the warnings of a narrow port name the aft segment
+// and the segment where the port mass flux peaks.
+TEST(named_stack, runs_with_its_segments_echoed_and_its_design_figures) {
+  scratch_dir dir("stack");
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  write_file(dir.path() / "tervol.in", "pilha.toml\n");
+  const std::string segment = "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"14 mm\"\n"
+                              "comprimento = \"90 mm\"\nespacamento = \"2 mm\"\n";
+  write_file(dir.path() / "pilha.toml", "titulo = \"Pilha\"\n[propelente]\nnome = \"KNSB fino\"\n" + segment +
+                                            segment + segment + "faces = [\"alma\", \"dianteira\"]\n" +
+                                            "[bocal]\ndiametro_garganta = \"11 mm\"\n");
+  const run_result r = run_in(dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> results = file_records(dir.path() / "output" / "Pilha_resultados.txt");
+  auto has = [&](const std::vector<std::string>& records, const std::string& text) {
+    return std::any_of(records.begin(), records.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  for (const char* echo : {" 4.800E-02 :: [[segmento]] 1 diametro_externo (m)", " 1.400E-02 :: [[segmento]] 3 diametro_alma (m)",
+                           "'alma, dianteira, traseira' :: [[segmento]] 2 faces", "'alma, dianteira' :: [[segmento]] 3 faces",
+                           " 2.000E-03 :: [[segmento]] 3 espacamento (m)", " 2.760E-01 :: [camara] comprimento (m)"})
+    EXPECT_TRUE(has(results, echo)) << echo;
+  EXPECT_FALSE(has(results, "[grao]"));
+  for (const char* figure : {"     Kn inicial = ", "     Kn máximo = ", "     Kn final = ",
+                             "     Razão alma/garganta inicial (segmento 3, o último) = 1.62",
+                             "     Razão alma/garganta mínima (segmento 1) = 1.62",
+                             "     Fluxo de massa máximo na alma = ", ", no fim do segmento 3 em t = ",
+                             "     Carregamento volumétrico = ", "     Fim do web do segmento 1 = ",
+                             "     Fim do web do segmento 3 = "})
+    EXPECT_TRUE(has(results, figure)) << figure;
+  const std::vector<std::string> picture = file_records(dir.path() / "output" / "Pilha_resumo.gnu");
+  for (const char* figure : {"'Kn inicial / máx. / final'", "'Alma/garganta inicial / mín.'", "'1.62 / 1.62'",
+                             "'Carregamento volumétrico'", "'Fim do web'", "(seg. 3)"})
+    EXPECT_TRUE(has(picture, figure)) << figure;
+  EXPECT_NE(r.err.find("tervol: aviso: a razão entre a seção da alma e a da garganta é de 1.62 no início da queima"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("kg/(m²·s) no fim do segmento 3 em t = "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("a massa não fecha"), std::string::npos) << r.err;
 }
 
 // The converter reads a 25-value file only, and says why it cannot convert.
@@ -181,6 +245,105 @@ TEST(named_motor_file, converter_refusals) {
     EXPECT_EQ(r.err, c.message);
     EXPECT_EQ(differences(before, snapshot(dir.path())), "");
   }
+}
+
+// The records of a run's results file and the rows of its table, for a named
+// motor laid in a scratch directory of the BATES fixture.
+struct named_run {
+  run_result result;
+  std::vector<std::string> results;
+  std::vector<std::string> table;
+  std::string summary;
+};
+
+named_run run_named(const std::string& name, const std::string& motor) {
+  scratch_dir dir(name);
+  lay_fixture("type6_bates", dir.path());
+  write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+  write_file(dir.path() / "motor.toml", motor);
+  named_run r;
+  r.result = run_in(dir.path());
+  if (fs::exists(dir.path() / "output" / "M_resultados.txt")) {
+    r.results = file_records(dir.path() / "output" / "M_resultados.txt");
+    r.table = file_records(dir.path() / "output" / "M.txt");
+    r.summary = read_file(dir.path() / "output" / "M_resumo.gnu");
+  }
+  return r;
+}
+
+std::size_t index_of(const std::vector<std::string>& records, const std::string& record) {
+  return static_cast<std::size_t>(std::find(records.begin(), records.end(), record) - records.begin());
+}
+
+double column(const std::string& row, int c) {
+  std::istringstream in(row);
+  std::string w;
+  for (int k = 1; k <= c; ++k) in >> w;
+  return std::stod(w);
+}
+
+// A library propellant with a fixed exit: the results file echoes the named
+// values one record each and ends with the "Projeto" section after the
+// summary; the table's a and n are the ranges' in force; the summary picture
+// shows the propellant's and nozzle's figures.
+TEST(named_motor_file, library_propellant_with_a_fixed_exit) {
+  const named_run r = run_named("knsb", "titulo = \"M\"\n[propelente]\nnome = \"KNSB fino\"\n" + grain +
+                                            "[bocal]\ndiametro_garganta = \"12 mm\"\ndiametro_saida = \"24 mm\"\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  EXPECT_EQ(r.result.err.find("tervol: aviso: a massa não fecha"), std::string::npos) << r.result.err;
+  const std::vector<std::string>& f = r.results;
+  for (const char* echo : {"'M' :: titulo", "'KNSB fino' :: [propelente] nome",
+                           " 1.749E+03 :: [propelente] densidade (kg/m3)", " 1.042E+00 :: [propelente] k_bifasico",
+                           " 1.010E+05 :: [[propelente.faixa]] 1 pressao_min (Pa)",
+                           " 2.400E-02 :: [bocal] diametro_saida (m)",
+                           " 1.500E+01 :: [bocal] semiangulo_divergente (graus)",
+                           "       200 :: [simulacao] iteracoes_max"}) {
+    EXPECT_LT(index_of(f, echo), index_of(f, "::: RESULTADOS DA SIMULAÇÃO :::")) << echo;
+  }
+  const std::size_t project = index_of(f, "::: PROJETO :::");
+  ASSERT_LT(project, f.size());
+  EXPECT_GT(project, index_of(f, "     :: Parâmetros baseados na massa de propelente embarcada (real) :: "));
+  std::string section;
+  for (std::size_t k = project; k < f.size(); ++k) section += f[k] + "\n";
+  for (const char* figure : {"c* entregue = ", "c* ideal = ", "Cf ideal na pressão média = ",
+                             "Cf entregue na pressão média = ", "Pressão de saída mínima = ",
+                             "Pressão de saída máxima = ", "Diâmetro de saída ótimo na pressão média = "}) {
+    EXPECT_NE(section.find(figure), std::string::npos) << figure;
+  }
+  for (const char* figure : {"'c* entregue'", "'Cf ideal / entregue'", "'Pressão de saída'", "'Saída ótima'"}) {
+    EXPECT_NE(r.summary.find(figure), std::string::npos) << figure;
+  }
+  // The rows' a and n: the KNSB fino range holding the previous step's pressure.
+  ASSERT_GT(r.table.size(), 10u);
+  double p_prev = 101325;
+  for (std::size_t k = 1; k < r.table.size(); ++k) {
+    const double n = column(r.table[k], 15);
+    const double expected = p_prev < 806715 ? 0.6247 : p_prev < 1503110 ? -0.3142 : p_prev < 3792250 ? -0.013
+                            : p_prev < 7032900                           ? 0.5354
+                                                                         : 0.0638;
+    ASSERT_EQ(n, expected) << r.table[k];
+    p_prev = column(r.table[k], 5) * 1e5;
+  }
+}
+
+// "KNSu 65/35" runs the original fits and "KNSU" Nakka's constants: the same
+// grain and nozzle give different pressures (the original keeps only the gas
+// fraction of the burned mass, and its own gas).
+TEST(named_motor_file, knsu_of_the_fits_and_of_the_library_differ) {
+  const std::string rest = grain + nozzle;
+  const named_run fits =
+      run_named("fits", "titulo = \"M\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1795\n"
+                        "a = \"8.26 mm/s/MPa^n\"\nn = 0.319\n" + rest);
+  const named_run library = run_named("library", "titulo = \"M\"\n[propelente]\nnome = \"KNSU\"\n" + rest);
+  ASSERT_EQ(fits.result.status, 0) << fits.result.err;
+  ASSERT_EQ(library.result.status, 0) << library.result.err;
+  auto peak = [](const named_run& r) {
+    double p = 0;
+    for (std::size_t k = 1; k < r.table.size(); ++k) p = std::max(p, column(r.table[k], 5));
+    return p;
+  };
+  EXPECT_GT(std::abs(peak(library) / peak(fits) - 1), 0.05) << peak(library) << " bar against " << peak(fits);
+  EXPECT_EQ(index_of(fits.results, "::: PROJETO :::"), fits.results.size());  // the 25-value file's results
 }
 
 }  // namespace

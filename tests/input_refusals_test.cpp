@@ -1,11 +1,14 @@
 // The refusals of the title that names the output files and of the activation
-// step of the activation-front grain.
+// step of the activation-front grain, and of a stack of segments that does not
+// fit its chamber or of which nothing burns.
 #include "input/refusals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "records/error.h"
 #include "records/text.h"
@@ -104,6 +107,78 @@ TEST(check_activation_front, accepts_the_node_counts_a_run_can_hold) {
     p.time_step = 0.001;
     p.grain_length = 0.2;
     EXPECT_NO_THROW(check_activation_front(p)) << rate;
+  }
+}
+
+}  // namespace
+}  // namespace tervol
+
+namespace tervol {
+namespace {
+
+// A stack refused names the segment (1 the forward one) and its line, and
+// says what does not fit; a stack that fills its chamber exactly is run.
+TEST(check_segment_stack, refusals_name_the_segment) {
+  auto segment = [](double De, double Di, double L, double gap, long line, unsigned faces = face_port | face_forward | face_aft) {
+    segment_description s;
+    s.outer_diameter = De;
+    s.core_diameter = Di;
+    s.length = L;
+    s.spacing = gap;
+    s.line = line;
+    s.faces = faces;
+    return s;
+  };
+  struct stack_case {
+    const char* name;
+    std::vector<segment_description> segments;
+    std::optional<double> chamber_diameter;
+    std::optional<double> chamber_length;
+    std::string message;  // empty: run
+  };
+  const stack_case cases[] = {
+      {"fits exactly", {segment(0.048, 0.018, 0.075, 0.003, 5), segment(0.048, 0.018, 0.075, 0.003, 11),
+                        segment(0.048, 0.02, 0.075, 0, 17)},
+       0.048, 0.231, ""},
+      {"defaults", {segment(0.048, 0.018, 0.075, 0.003, 5), segment(0.05, 0.018, 0.075, 0.01, 11)}, {}, {}, ""},
+      {"wider than the chamber", {segment(0.048, 0.018, 0.075, 0, 5), segment(0.0485, 0.018, 0.075, 0, 11)}, 0.048,
+       {},
+       "m.toml, linha 11: [[segmento]] 2: o segmento 2 tem diâmetro externo de 48.5 mm, maior que o diâmetro "
+       "interno da câmara (48 mm)"},
+      {"longer than the chamber", {segment(0.048, 0.018, 0.3, 0, 5)}, {}, 0.25,
+       "m.toml, linha 5: [[segmento]] 1: o segmento 1 tem 300 mm de comprimento, mais que o comprimento da câmara "
+       "(250 mm)"},
+      {"stack longer than the chamber",
+       {segment(0.048, 0.018, 0.075, 0.003, 5), segment(0.048, 0.018, 0.075, 0.003, 11),
+        segment(0.048, 0.02, 0.075, 0, 17)},
+       {}, 0.2,
+       "m.toml, linha 17: [[segmento]] 3: o segmento 3 e o seu espaçamento terminam a 231 mm da cabeça da câmara, "
+       "além do comprimento da câmara (200 mm): a pilha não cabe na câmara"},
+      {"the last gap", {segment(0.048, 0.018, 0.1, 0.01, 5)}, {}, 0.105,
+       "m.toml, linha 5: [[segmento]] 1: o segmento 1 e o seu espaçamento terminam a 110 mm da cabeça da câmara, "
+       "além do comprimento da câmara (105 mm): a pilha não cabe na câmara"},
+      {"nothing burns", {segment(0.048, 0, 0.05, 0, 5, face_port), segment(0.048, 0, 0.05, 0, 9, face_port)}, {}, {},
+       "m.toml, linha 5: [[segmento]]: nada na pilha queima: os segmentos são maciços (sem alma) e só a alma "
+       "queimaria"},
+      {"a solid end burner", {segment(0.048, 0, 0.05, 0, 5, face_aft)}, {}, {}, ""},
+  };
+  for (const stack_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    motor_description m;
+    m.file_name = "m.toml";
+    m.segments = c.segments;
+    m.chamber.inner_diameter = c.chamber_diameter;
+    m.chamber.length = c.chamber_length;
+    if (c.message.empty()) {
+      EXPECT_NO_THROW(check_segment_stack(m));
+      continue;
+    }
+    try {
+      check_segment_stack(m);
+      ADD_FAILURE() << "accepted";
+    } catch (const run_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
   }
 }
 

@@ -106,6 +106,42 @@ TEST(port_flux_monitor, peak_of_the_burning_rows) {
   EXPECT_FALSE(none.peak().has_value());
 }
 
+run_totals sound_totals();
+std::vector<std::string> lines_of(const std::vector<design_warning>& warnings);
+
+// A stack is watched at each segment's aft end: the peak is where the gas of
+// the segments forward of it meets the narrowest port, and the warning names
+// that segment; the port-to-throat ratio is the aft segment's.
+TEST(port_flux_monitor, a_stack_names_the_segment_of_its_peak) {
+  segment_description wide;
+  wide.outer_diameter = 0.05;
+  wide.core_diameter = 0.024;
+  wide.length = 0.1;
+  segment_description narrow = wide;
+  narrow.core_diameter = 0.012;
+  motor_description m;
+  m.segments = {wide, narrow, wide};  // the middle port carries two segments' gas through a quarter of the area
+  run_parameters p = motor(0);
+  p.propellant_density = 1750;
+  p.throat_diameter = 0.01;
+  grain_state g = grain_setup(m);
+  port_flux_monitor monitor(p);
+  step_record step;
+  step.tempo = 0.001;
+  step.r = 0.01;
+  g.x = 0.0001;
+  grain_advance(g, p, step.r, g.x, 1);
+  monitor.put_step(step, g);
+  ASSERT_TRUE(monitor.peak().has_value());
+  EXPECT_EQ(monitor.peak()->segment, 2u);
+  run_totals t = sound_totals();
+  const std::vector<std::string> lines =
+      lines_of(design_warnings(g, p, run_constants_of(p), t, monitor.peak(), true));
+  ASSERT_EQ(lines.size(), 1u);  // the aft port, 24 mm on a 10 mm throat, is wide enough
+  EXPECT_NE(lines[0].find(" kg/(m²·s) no fim do segmento 2 em t = 0.0010 s, acima de 1406"), std::string::npos)
+      << lines[0];
+}
+
 run_totals sound_totals() {
   run_totals t;
   t.total_impulse = 235.17;

@@ -6,6 +6,7 @@
 
 #include "ballistics/nozzle.h"
 #include "numeric/elementary.h"
+#include "numeric/root_finder.h"
 #include "propellant/burn_rate.h"
 #include "propellant/fits.h"
 
@@ -23,8 +24,25 @@ bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == s
 
 }  // namespace
 
-chamber_solver::chamber_solver(const run_parameters& params, const run_constants& constants)
-    : params_(params), constants_(constants), pa_base_(power_base_of(params.atmospheric_pressure)) {}
+const motor_model& original_motor_model() {
+  static const motor_model original;
+  return original;
+}
+
+chamber_solver::chamber_solver(const run_parameters& params, const run_constants& constants, const motor_model& model)
+    : params_(params),
+      constants_(constants),
+      model_(model),
+      gas_(model.propellant ? std::optional<constant_gas>(constant_gas_of(*model.propellant)) : std::nullopt),
+      nozzle_(nozzle_setup_of(model.nozzle, params, gas_)),
+      original_nozzle_(!model.nozzle.exit_diameter && model.nozzle.efficiency == 1.0 && !model.propellant),
+      pa_base_(power_base_of(params.atmospheric_pressure)) {}
+
+chamber_state chamber_solver::evaluate(double P, const power_base& base) const {
+  (void)P;
+  if (gas_) return evaluate_chamber(*gas_, params_, constants_, base, pa_base_);
+  return evaluate_chamber(params_, constants_, base, pa_base_);
+}
 
 double chamber_solver::burn_rate_at(double p) {
   if (last_.chamber_valid && last_.powers_valid && same_bits(last_.chamber.P, p) && same_bits(last_.n, params_.n)) {
@@ -39,9 +57,10 @@ void chamber_solver::evaluate_trial(double P) {
   if (powers_known) return;
   const power_base base = power_base_of(P);
   if (!chamber_known) {
-    last_.chamber = evaluate_chamber(params_, constants_, base, pa_base_);
+    last_.chamber = evaluate(P, base);
     last_.chamber_valid = true;
   }
+  if (model_.balance == mass_balance::corrected) return;  // no power of P in the corrected balance
   last_.n = params_.n;
   last_.Pn = cr_pow(base, params_.n);
   last_.Pn1 = cr_pow(base, params_.n + 1);
@@ -50,7 +69,7 @@ void chamber_solver::evaluate_trial(double P) {
 
 const chamber_state& chamber_solver::chamber_at(double P) {
   if (!(last_.chamber_valid && same_bits(last_.chamber.P, P))) {
-    last_.chamber = evaluate_chamber(params_, constants_, power_base_of(P), pa_base_);
+    last_.chamber = evaluate(P, power_base_of(P));
     last_.chamber_valid = true;
     last_.powers_valid = false;
   }
@@ -70,6 +89,46 @@ double chamber_solver::residual(const step_geometry& geometry, double p_prev, bo
   const double G = geometry.Ab * params_.a * (params_.propellant_density * (1 - c.gas.c) * last_.Pn - last_.Pn1 / RT);
   const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
   return (G - N) * params_.time_step - S;
+}
+
+double chamber_solver::corrected_residual(const step_geometry& geometry, double p_prev) const {
+  const chamber_state& c = last_.chamber;
+  const double P = c.P;
+  const double RT = c.RT;
+  const double generated = params_.propellant_density * (1 - c.gas.c) * geometry.burned_volume;
+  const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
+  return generated - c.mass_flow * params_.time_step - S;
+}
+
+double chamber_solver::stored_gas(double p, double V) { return p * V / chamber_at(p).RT; }
+
+chamber_solver::search_result chamber_solver::bracketed_search(const step_geometry& geometry, double p_prev,
+                                                               double& dp, bool& found) {
+  const double pa = params_.atmospheric_pressure;
+  auto F = [&](double P) {
+    evaluate_trial(P);
+    return model_.balance == mass_balance::original ? residual(geometry, p_prev, false)
+                                                    : corrected_residual(geometry, p_prev);
+  };
+  const double start = p_prev < pa ? pa : (p_prev > pressure_ceiling ? pressure_ceiling : p_prev);
+  evaluate_trial(start);
+  root_settings s;
+  s.initial_step = params_.ho;
+  s.growth = 1 / params_.relax;
+  s.lower = pa;
+  s.upper = pressure_ceiling;
+  s.step_tolerance = params_.tolerance;
+  // The residual within the gas that a pressure change of the tolerance stores
+  // in the free volume.
+  s.residual_tolerance = params_.tolerance * geometry.free_volume / last_.chamber.RT;
+  s.max_widenings = params_.max_iterations;
+  s.max_iterations = params_.max_iterations;
+  const root_result r = find_root(F, start, s);
+  found = r.bracketed;
+  const std::int32_t evaluations = static_cast<std::int32_t>(r.widenings - 1 + r.iterations);
+  if (!r.bracketed) return {pa, evaluations};
+  dp = r.high - r.low;
+  return {r.x, evaluations};
 }
 
 chamber_solver::search_result chamber_solver::search(const step_geometry& geometry, double p_prev, double& dp) {
@@ -116,11 +175,26 @@ chamber_solver::search_result chamber_solver::search(const step_geometry& geomet
   return {P, static_cast<std::int32_t>(j)};
 }
 
-void chamber_solver::solve(step_record& step, double p_prev, const step_geometry& geometry) {
-  const search_result result = search(geometry, p_prev, step.dp);
-  step.p = result.p;
-  step.iteracoes = result.iteracoes;
-  evaluate_nozzle(step, constants_, chamber_at(step.p), geometry.Ab);
+step_solution chamber_solver::solve(step_record& step, double p_prev, const step_geometry& geometry) {
+  step_solution out;
+  if (model_.search == pressure_search::bracketed) {
+    const search_result result = bracketed_search(geometry, p_prev, step.dp, out.pressure_found);
+    step.p = result.p;
+    step.iteracoes = result.iteracoes;
+  } else {
+    const search_result result = search(geometry, p_prev, step.dp);
+    step.p = result.p;
+    step.iteracoes = result.iteracoes;
+    out.pressure_found = step.iteracoes <= params_.max_iterations && step.p > params_.atmospheric_pressure;
+  }
+  if (original_nozzle_) {
+    const chamber_state& c = chamber_at(step.p);
+    evaluate_nozzle(step, constants_, c, geometry.Ab);
+    out.exit = {params_.atmospheric_pressure, c.Me >= 1};
+  } else {
+    out.exit = evaluate_nozzle(step, constants_, chamber_at(step.p), geometry.Ab, nozzle_, pa_base_);
+  }
+  return out;
 }
 
 }  // namespace tervol

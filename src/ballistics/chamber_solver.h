@@ -1,23 +1,46 @@
 // The chamber pressure of one time step: the gas mass balance of the chamber over
 // the step (gas from the burning surface, less the nozzle outflow, against the
-// change of the gas stored in the free volume), solved by a relaxed secant search
-// from the previous step's pressure, and the step's nozzle values at the
-// solution.
+// change of the gas stored in the free volume), solved from the previous step's
+// pressure, and the step's nozzle values at the solution. Two configurations,
+// chosen by the run's motor_model: the original (the fits, the balance that
+// counts the freed-volume gas twice, the relaxed secant search that ends on its
+// step) and the one of the newer motors (the corrected balance, the bracketed
+// search that ends on the residual), each with the propellant and the nozzle
+// of the model.
 #pragma once
 
 #include <cstdint>
 
 #include "ballistics/nozzle.h"
+#include <optional>
+
+#include "model/run_input.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 
 namespace tervol {
+
+// What a solved step gives beside its row.
+struct step_solution {
+  // The search found the step's pressure. The relaxed secant: it converged
+  // above ambient; the bracketed search: it bracketed the balance's root (no
+  // bracket: the motor does not pressurise there, and the step stands at
+  // ambient pressure).
+  bool pressure_found = true;
+  nozzle_exit exit;  // the exit pressure and whether the throat is choked
+};
+
+// The model of the 25-value file.
+const motor_model& original_motor_model();
 
 // The grain's share of one step's balance, after the step's geometry update.
 struct step_geometry {
   double Ab;                // burning area, m2 (0 once nothing burns)
   double free_volume;       // free volume after the update, m3
   double free_volume_prev;  // free volume before the update, m3
+  // Volume of propellant the step burned, m3 (0 once nothing burns), for the
+  // corrected balance.
+  double burned_volume = 0;
 };
 
 // Solves the steps of one run in turn. The burn-rate a and n, the propellant,
@@ -34,7 +57,9 @@ struct step_geometry {
 // computing them anew.
 class chamber_solver {
  public:
-  chamber_solver(const run_parameters& params, const run_constants& constants);
+  // `model` must outlive the solver too.
+  chamber_solver(const run_parameters& params, const run_constants& constants,
+                 const motor_model& model = original_motor_model());
 
   // The burn rate a p^n at pressure p (Pa), m/s.
   double burn_rate_at(double p);
@@ -43,7 +68,15 @@ class chamber_solver {
   // (Pa): sets p (atmospheric_pressure when the search failed), iteracoes, dp
   // (the size of the last pressure step of the last iteration that ran;
   // unchanged when none runs) and the nozzle values fmt, Ve, Fd, Is, Cf and K.
-  void solve(step_record& step, double p_prev, const step_geometry& geometry);
+  step_solution solve(step_record& step, double p_prev, const step_geometry& geometry);
+
+  // The gas stored in a free volume V (m3) at pressure p (Pa), p V / (R T), kg.
+  double stored_gas(double p, double V);
+
+  // The chamber state at pressure P, for the run's figures.
+  const chamber_state& chamber_at(double P);
+
+  const nozzle_setup& nozzle() const { return nozzle_; }
 
  private:
   struct trial {
@@ -61,17 +94,29 @@ class chamber_solver {
 
   // Brings the trial to pressure P, with its burn-rate powers.
   void evaluate_trial(double P);
-  // Brings the trial's chamber state to pressure P.
-  const chamber_state& chamber_at(double P);
+  chamber_state evaluate(double P, const power_base& base) const;
   // The balance at the trial pressure, kg over one step: (gas generated -
   // nozzle outflow) * time_step - change of the stored gas. With mach_guard an
   // exit Mach that is 0 or NaN (P <= pa) is taken as 0.1. NaN when P <= 0.
   double residual(const step_geometry& geometry, double p_prev, bool mach_guard) const;
+  // The corrected balance: the gas fraction (1 - c) of the propellant the step
+  // burned (the burning faces receded at the burn rate that advanced the
+  // grain) is generated, and the gas that fills the freed volume is counted
+  // only in the change of the stored gas. The generation is the propellant the
+  // grain lost, so a run conserves its propellant to the tolerance of the
+  // search.
+  double corrected_residual(const step_geometry& geometry, double p_prev) const;
   // The relaxed secant search.
   search_result search(const step_geometry& geometry, double p_prev, double& dp);
+  // The bracketed search; iteracoes counts every evaluation after the first.
+  search_result bracketed_search(const step_geometry& geometry, double p_prev, double& dp, bool& found);
 
   const run_parameters& params_;
   const run_constants& constants_;
+  const motor_model& model_;
+  std::optional<constant_gas> gas_;
+  nozzle_setup nozzle_;
+  bool original_nozzle_;
   power_base pa_base_;
   trial last_;
 };

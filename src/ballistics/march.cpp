@@ -5,15 +5,31 @@
 
 #include "ballistics/chamber_solver.h"
 #include "propellant/burn_rate.h"
+#include "propellant/constant_property.h"
 #include "records/format.h"
 
 namespace tervol {
 
 namespace {
 
+// a and n of the step: from the table, or from the range holding p_prev (a
+// burning step outside the ranges is counted in the totals).
 void take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
-                            step_record& step) {
-  if (params.tab_pq == 1) {
+                            step_record& step, const motor_model& model, run_totals* outside) {
+  if (!model.ranges.empty()) {
+    const range_in_force r = burn_rate_range_at(model.ranges, p_prev);
+    params.a = r.a;
+    params.n = r.n;
+    if (outside && r.position != range_position::inside) {
+      if (outside->steps_outside_data == 0) outside->first_outside_time = step.tempo;
+      ++outside->steps_outside_data;
+      if (r.outside_by > outside->farthest_outside) {
+        outside->farthest_outside = r.outside_by;
+        outside->farthest_outside_pressure = p_prev;
+        outside->farthest_above = r.position == range_position::above;
+      }
+    }
+  } else if (params.tab_pq == 1) {
     if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, p_prev)) {
       params.a = row->a;
       params.n = row->n;
@@ -23,12 +39,6 @@ void take_rate_coefficients(run_parameters& params, const burn_rate_table& table
   step.n = params.n;
 }
 
-// A solved pressure lies above ambient; a search that ran out of iterations or
-// met a trial pressure that is not a number leaves the step at ambient.
-bool pressure_found(const step_record& step, const run_parameters& params) {
-  return step.iteracoes <= params.max_iterations && step.p > params.atmospheric_pressure;
-}
-
 void put_row(step_sink& rows, const step_record& step, const grain_state& grain, run_totals& totals) {
   rows.put_step(step, grain);
   ++totals.row_count;
@@ -36,15 +46,54 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 
 }  // namespace
 
+// The propellant volume a step of the newer models burns: the mean of the
+// burning area before and after the update times the distance the faces
+// receded, and no more than the grain has left (a last step that passes the
+// web burns only the rest).
+double burned_volume(double Ab_before, double Ab_after, double dx, std::optional<double> loaded_volume,
+                     const run_totals& totals) {
+  const double burned = (Ab_before + Ab_after) / 2 * dx;
+  if (!loaded_volume) return burned;
+  const double left = *loaded_volume - totals.burned_volume;
+  if (!(left > 0)) return 0;
+  return burned < left ? burned : left;
+}
+
+// The row's share of the newer models' figures.
+void add_exit(run_totals& totals, const step_record& step, const step_solution& solved, double pa, double dt,
+              bool burning) {
+  if (step.fmt > 0) totals.flow_pressure_integral += step.p * dt;
+  if (!burning) return;
+  ++totals.burning_rows;
+  if (!solved.exit.choked) return;
+  const double pe = solved.exit.pe;
+  if (totals.exit_pressure_rows == 0 || pe < totals.min_exit_pressure) totals.min_exit_pressure = pe;
+  if (totals.exit_pressure_rows == 0 || pe > totals.max_exit_pressure) totals.max_exit_pressure = pe;
+  ++totals.exit_pressure_rows;
+  if (pe < separation_ratio * pa) ++totals.separated_rows;
+}
+
 run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console) {
+  return time_march(params, table, grain, constants, rows, console, original_motor_model());
+}
+
+run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+                      const run_constants& constants, step_sink& rows, record_sink& console,
+                      const motor_model& model) {
+  const bool original = is_original_model(model);
   const double pa = params.atmospheric_pressure;
   const double dt = params.time_step;
   const std::int64_t max_steps = params.max_steps;
 
   run_totals totals;
   step_record step;
-  chamber_solver chamber(params, constants);
+  chamber_solver chamber(params, constants, model);
+  // The newer models burn no more propellant than the grain holds (a stack: its segments).
+  const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
+  const std::optional<double> loaded_volume =
+      loaded_mass ? std::optional<double>(*loaded_mass / params.propellant_density) : std::nullopt;
+  if (!original) totals.stored_gas_start = chamber.stored_gas(pa, grain.initial_free_volume);
   step.p = pa;
   step.x = grain.x;
   double p_prev = pa;
@@ -55,22 +104,30 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   for (std::int64_t i = 1; i <= max_steps; ++i) {
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
-    take_rate_coefficients(params, table, p_prev, step);
+    step.tempo = static_cast<double>(i) * dt;
+    take_rate_coefficients(params, table, p_prev, step, model, &totals);
     step.r = chamber.burn_rate_at(p_prev);
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
-    step.tempo = static_cast<double>(i) * dt;
+    const double Ab_before = burning_area_of(grain);
     if (!grain_advance(grain, params, step.r, dx, step.i)) {  // the activation front has burned out
       burned_out = true;
       break;
     }
-    chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
-    if (!pressure_found(step, params)) {
-      if (totals.unconverged_steps == 0) totals.first_unconverged_time = step.tempo;
+    const double burned = original ? 0.0 : burned_volume(Ab_before, burning_area_of(grain), dx, loaded_volume, totals);
+    const step_solution solved =
+        chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned});
+    totals.burned_volume += burned;
+    if (!solved.pressure_found) {
+      if (totals.unconverged_steps == 0) {
+        totals.first_unconverged_time = step.tempo;
+        totals.first_unconverged_step = step.i;
+      }
       ++totals.unconverged_steps;
     }
+    if (!original) add_exit(totals, step, solved, pa, dt, true);
 
     totals.total_impulse += step.Fd * dt;
     totals.mass_flow_sum += step.fmt;
@@ -105,10 +162,20 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     bool tail_off_ended = false;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
       p_prev = step.p;
-      take_rate_coefficients(params, table, p_prev, step);
+      take_rate_coefficients(params, table, p_prev, step, model, nullptr);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
-      chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
+      const step_solution solved =
+          chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
+      // The newer models count a tail-off step without a pressure too.
+      if (!original && !solved.pressure_found) {
+        if (totals.unconverged_steps == 0) {
+          totals.first_unconverged_time = step.tempo;
+          totals.first_unconverged_step = step.i;
+        }
+        ++totals.unconverged_steps;
+      }
+      if (!original) add_exit(totals, step, solved, pa, dt, false);
 
       totals.total_impulse += step.Fd * dt;
       totals.mass_flow_sum += step.fmt;
@@ -121,6 +188,10 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     }
     if (burned_out && !tail_off_ended) totals.end = march_end::tail_off_cut;
     totals.end_time = step.tempo;
+  }
+
+  if (!original) {
+    totals.stored_gas_end = chamber.stored_gas(step.p, grain.free_volume);
   }
 
   // A run in which no step began has no duration; its means are taken as 0

@@ -4,6 +4,7 @@
 
 #include "grain/grain.h"
 #include "model/burn_rate_table.h"
+#include "model/run_input.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 #include "records/format.h"
@@ -18,8 +19,13 @@ inline constexpr double tail_off_thrust = 0.3;
 // " ::: DESPRESSURIZOU :::" to `console` when the burning phase ends, and
 // returns the totals with end_time and the two means formed and with how the
 // march ended (the message " ::: FIM DOS CALCULOS :::" is the driver's). With
-// tab_pq = 1 every step overwrites params.a and params.n from `table`. A run in
-// which no step begins (max_steps < 1) has end_time 0 and both means 0.
+// tab_pq = 1 every step overwrites params.a and params.n from `table`, and with
+// burn-rate ranges in `model` from the range holding the previous pressure. A
+// run in which no step begins (max_steps < 1) has end_time 0 and both means 0.
+// The chamber and the nozzle are those of `model`.
+run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+                      const run_constants& constants, step_sink& rows, record_sink& console,
+                      const motor_model& model);
 run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console);
 

@@ -1,8 +1,12 @@
 #include "ballistics/nozzle.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "numeric/cosine.h"
 #include "numeric/elementary.h"
+#include "numeric/isentropic.h"
+#include "propellant/constant_property.h"
 
 namespace tervol {
 
@@ -32,7 +36,73 @@ chamber_state evaluate_chamber(const run_parameters& params, const run_constants
   c.RT = c.gas.R * c.T;
   c.Me = exit_mach(P, pa, c.gas.k);
   c.mass_flow = nozzle_mass_flow(c.P, c.Me, c.gas.k, c.RT, params.Cd, constants.throat_area);
+  c.k_expansion = c.gas.k;
   return c;
+}
+
+constant_gas constant_gas_of(const constant_propellant& p) { return {p.k, p.k2, gas_constant_of(p.M), p.T0}; }
+
+chamber_state evaluate_chamber(const constant_gas& gas, const run_parameters& params, const run_constants& constants,
+                               const power_base& P, const power_base& pa) {
+  chamber_state c;
+  c.P = P.x;
+  c.gas = {gas.k, gas.R, gas.T0, 0};
+  c.T = params.Et * c.gas.T0;
+  c.RT = c.gas.R * c.T;
+  c.Me = exit_mach(P, pa, c.gas.k);
+  c.mass_flow = nozzle_mass_flow(c.P, c.Me, c.gas.k, c.RT, params.Cd, constants.throat_area);
+  c.k_expansion = gas.k2;
+  return c;
+}
+
+nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& params,
+                             const std::optional<constant_gas>& gas) {
+  nozzle_setup s;
+  s.efficiency = nozzle.efficiency;
+  if (!nozzle.exit_diameter) return s;
+  const double De = *nozzle.exit_diameter;
+  const double Dt = params.throat_diameter;
+  s.fixed_exit = true;
+  s.eps = (De / Dt) * (De / Dt);
+  s.exit_area = std::numbers::pi * De * De / 4;
+  s.lambda = divergence_factor(nozzle.divergent_half_angle);
+  if (gas) {
+    s.constant_k = true;
+    s.Me = supersonic_mach(s.eps, gas->k2);
+    s.pe_ratio = pressure_ratio(s.Me, gas->k2);
+  }
+  return s;
+}
+
+nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber,
+                            double Ab, const nozzle_setup& nozzle, const power_base& pa) {
+  const double At = constants.throat_area;
+  const double p = chamber.P;
+  const double k = chamber.k_expansion;
+  const double R = chamber.gas.R;
+  const double T = chamber.T;
+  nozzle_exit out{pa.x, chamber.Me >= 1};
+  step.fmt = chamber.mass_flow;
+  double F = 0;
+  if (nozzle.fixed_exit && out.choked) {
+    const double Me = nozzle.constant_k ? nozzle.Me : supersonic_mach(nozzle.eps, k);
+    out.pe = p * (nozzle.constant_k ? nozzle.pe_ratio : pressure_ratio(Me, k));
+    step.Ve = Me * std::sqrt(T / stagnation_ratio(k, Me) * R * k);
+    F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (out.pe - pa.x) * nozzle.exit_area);
+  } else {
+    // The ideal expansion to the ambient pressure, with the expansion's k.
+    const double Me = k == chamber.gas.k ? chamber.Me : exit_mach(power_base_of(p), pa, k);
+    step.Ve = Me * std::sqrt(T / stagnation_ratio(k, Me) * R * k);
+    F = nozzle.efficiency * (step.fmt * step.Ve);
+  }
+  // An over-expanded exit at a low chamber pressure would give a negative
+  // pressure term larger than the momentum: no nozzle pulls the motor back.
+  step.Fd = F > 0 ? F : 0;
+  step.Is = step.Fd / (step.fmt * constants.g0);
+  if (std::isnan(step.Is)) step.Is = 0;
+  step.Cf = step.Fd / (p * At);
+  step.K = Ab / At;
+  return out;
 }
 
 void evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber, double Ab) {

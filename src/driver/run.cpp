@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ballistics/march.h"
+#include "ballistics/performance.h"
 #include "driver/directories.h"
 #include "driver/progress.h"
 #include "grain/grain.h"
@@ -26,7 +27,9 @@
 #include "reports/eng.h"
 #include "reports/names.h"
 #include "reports/plots.h"
+#include "reports/project.h"
 #include "reports/results.h"
+#include "reports/stack_report.h"
 #include "reports/summary.h"
 #include "reports/table.h"
 
@@ -131,7 +134,8 @@ class output_file_set {
 constexpr int pictures_failed_status = 3;
 
 int run_sequence(run_warnings& warnings) {
-  run_parameters params = read_parameters("tervol.in");
+  run_input input = read_run_input("tervol.in");
+  run_parameters& params = input.params;
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
   check_runnable(params, table);
@@ -143,7 +147,11 @@ int run_sequence(run_warnings& warnings) {
 
   const run_constants constants = run_constants_of(params);
 
-  grain_state grain = grain_setup(params);
+  // A stack of segments is set up from its segments and chamber; the other
+  // grains from the fields of the parameter file.
+  const bool stack = input.named && !input.named->segments.empty();
+  grain_state grain = stack ? grain_setup(*input.named) : grain_setup(params);
+  const double initial_Ab = burning_area_of(grain);
   for (const grain_setup_note& note : grain_setup_notes(grain)) {
     if (note.count) {
       write_free_form(console(), {note.label, static_cast<std::int32_t>(note.value)});
@@ -166,14 +174,37 @@ int run_sequence(run_warnings& warnings) {
   rows.add(curve);
   rows.add(flux);
   rows.add(progress);
+  kn_monitor kn;
+  if (stack) rows.add(kn);
   if (animated) rows.add(animation);
-  run_totals totals = time_march(params, table, grain, constants, rows, console());
+  run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
   progress.finish();
   history.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
-  const std::optional<double> loaded_mass = loaded_propellant_mass(params);
-  write_results(params, totals, constants, loaded_mass);
+  const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
+  // A named motor beyond the 25-value form: its figures go into the "Projeto"
+  // section, the summary picture and the warnings.
+  std::optional<named_results> named;
+  std::vector<summary_figure> figures = summary_figures(params, totals, constants, loaded_mass);
+  std::vector<design_warning> model_findings;
+  if (input.named) {
+    named.emplace(named_results{input, {}});
+    const propellant_nozzle_figures nozzle = propellant_nozzle_figures_of(params, constants, input.model, totals);
+    const std::vector<std::string> lines = propellant_nozzle_lines(nozzle);
+    named->project.insert(named->project.end(), lines.begin(), lines.end());
+    const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
+    figures.insert(figures.end(), boxed.begin(), boxed.end());
+    if (stack) {
+      const stack_figures design = stack_figures_of(grain, params, constants, initial_Ab, kn, flux.peak());
+      const std::vector<std::string> stack_lines = stack_project_lines(design);
+      named->project.insert(named->project.end(), stack_lines.begin(), stack_lines.end());
+      const std::vector<summary_figure> stack_boxed = stack_summary(design);
+      figures.insert(figures.end(), stack_boxed.begin(), stack_boxed.end());
+    }
+    model_findings = model_warnings(input, totals, nozzle, mass_check_of(params, input.model, totals, loaded_mass));
+  }
+  write_results(params, totals, constants, loaded_mass, named ? &*named : nullptr);
   if (totals.end == march_end::burn_cut) {
     warnings.add("a queima não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": o motor está cortado, e os resultados e as curvas também");
@@ -184,13 +215,14 @@ int run_sequence(run_warnings& warnings) {
   if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass)) {
     warnings.add(std::move(*no_motor_file));
   }
-  const std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak());
+  std::vector<design_warning> design = design_warnings(grain, params, constants, totals, flux.peak(),
+                                                       input.model.search == pressure_search::relaxed_secant);
+  design.insert(design.end(), model_findings.begin(), model_findings.end());
   int failed_pictures = 0;
   {
     const picture_stage_guard stage(params);
     write_plot_scripts(params);
-    draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
-                 motor_designation(totals, curve, params.time_step), design);
+    draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
     if (animated && params.freq > 0) animation.write_animation(grain);
     commit_file_set();
     picture_phase_end pictures = stage.end();

@@ -2,6 +2,10 @@
 // from axial position 0 towards L, one new node per step. Each node's radius
 // grows with the burned distance from its activation on until it reaches Re;
 // area and free volume are sums over the segments between neighbouring nodes.
+//
+// The free volume grows at Ab times the burn rate only while every node burns:
+// the segment beyond the last lit node widens at its lit end without its area
+// being counted, and the nodes that burn out are counted at the outer radius. Kept as it is; the runs of type 4 stand on it.
 #include <cmath>
 #include <cstdint>
 #include <numbers>

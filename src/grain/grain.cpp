@@ -89,6 +89,10 @@ std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain) {
 }
 
 bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i) {
+  if (is_stack(grain)) {
+    stack_at(grain, i);
+    return true;
+  }
   switch (grain.kind) {
     case grain_kind::activation_front:
       return activation_front_advance(grain, dx, i);
@@ -104,6 +108,7 @@ bool grain_advance(grain_state& grain, const run_parameters& params, double r, d
 }
 
 burn_end burn_end_test(const grain_state& grain, const run_parameters& params) {
+  if (is_stack(grain)) return {grain.x >= grain.web, {}};  // the last burning segment is gone
   switch (grain.kind) {
     case grain_kind::solid_cylinder:
       return {grain.Ab < params.tolerance, {}};  // the tolerance read as an area, m2
@@ -202,6 +207,39 @@ std::optional<double> loaded_mass_centre(const run_parameters& params) {
 double grain_length_of(const run_parameters& params) {
   if (kind_of_grain(params) == grain_kind::cone_plug) return params.grain_length + params.plug_length;
   return params.grain_length;
+}
+
+std::optional<double> loaded_propellant_mass(const grain_state& grain, const run_parameters& params) {
+  if (!is_stack(grain)) return loaded_propellant_mass(params);
+  double volume = 0;
+  for (const segment_state& s : grain.segments) volume = volume + pi * (square(s.Re0) - square(s.Ri0)) * s.L0;
+  return params.propellant_density * volume;
+}
+
+double grain_length_of(const grain_state& grain, const run_parameters& params) {
+  if (!is_stack(grain)) return grain_length_of(params);
+  double length = 0;
+  for (const segment_state& s : grain.segments) length = length + s.L0 + s.spacing;
+  return length;
+}
+
+std::optional<double> stack_mass_centre(const grain_state& grain) {
+  double moment = 0;
+  double volume = 0;
+  double forward_end = 0;  // of the segment, from the stack's forward end
+  for (const segment_state& s : grain.segments) {
+    const double v = pi * (square(s.Re0) - square(s.Ri0)) * s.L0;
+    moment = moment + v * (forward_end + s.L0 / 2);
+    volume = volume + v;
+    forward_end = forward_end + s.L0 + s.spacing;
+  }
+  if (!(volume > 0)) return std::nullopt;
+  return moment / volume;
+}
+
+double volume_loading(const grain_state& grain) {
+  if (!is_stack(grain) || !(grain.chamber_volume > 0)) return 0;
+  return (grain.chamber_volume - grain.initial_free_volume) / grain.chamber_volume;
 }
 
 }  // namespace tervol

@@ -1,9 +1,10 @@
 // The propellant grain, the one place that knows its shape: the burning area
 // and free chamber volume as functions of the burned distance x for the ten
-// grain types, the end of the burn, the share of the web burned, where the gas
-// leaves the port, the loaded propellant mass and the grain's length. One
-// family per file (tubular, activation_front, truncated_cone) behind the
-// operations below; nothing outside src/grain/ asks for the grain type.
+// grain types and for a stack of segments, the end of the burn, the share of
+// the web burned, where the gas leaves the port, the loaded propellant mass
+// and the grain's length. One family per file (tubular, activation_front,
+// truncated_cone, stack) behind the operations below; nothing outside
+// src/grain/ asks for the grain type.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,32 @@
 #include <string_view>
 #include <vector>
 
+#include "model/motor.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 
 namespace tervol {
+
+// One segment of a stack: a cylinder with a coaxial port (or none), each of
+// whose four faces burns or is inhibited. A burning face has receded by the
+// stack's burned distance x: the port widens, the outer surface shrinks, an
+// end face moves inward and shortens the segment.
+struct segment_state {
+  // As loaded.
+  double Re0 = 0;      // outer radius, m
+  double Ri0 = 0;      // port radius, m; 0: solid
+  double L0 = 0;       // length, m
+  unsigned faces = 0;  // the faces that burn (segment_face bits); a solid segment has no port to burn
+  double web = 0;      // burned distance at which the segment has burned out, m (infinite: nothing burns)
+  // After the latest update.
+  double Re = 0;                  // outer radius, m
+  double Ri = 0;                  // port radius, m
+  double length = 0;              // m
+  double Ab = 0;                  // burning area, m2 (0 once burned out)
+  double propellant_volume = 0;   // m3 (0 once burned out)
+  double spacing = 0;             // gap behind the segment (to the next one or the nozzle), m
+  std::int32_t burnout_step = 0;  // the burning step in which the web was gone; 0 before
+};
 
 struct grain_state {
   grain_kind kind = grain_kind::cigarette;  // field 6 as read (a number outside 1..10 kept)
@@ -39,13 +62,28 @@ struct grain_state {
   double node_spacing = 0;          // m ("delta_grao" on the console)
   std::vector<double> node_radius;  // port radius at node j (index j - 1), m
   std::int32_t burnout_node = 0;    // highest node that reached Re
+
+  // A stack of segments, forward end first; empty for the ten types. The
+  // chamber's volume holds the stack, its gaps and the free space around it.
+  std::vector<segment_state> segments;
+  double chamber_volume = 0;  // m3
 };
+
+// Whether the grain is a stack of segments rather than one of the ten types.
+inline bool is_stack(const grain_state& grain) { return !grain.segments.empty(); }
 
 // Prepares the grain before the burn: x = 0, Re, Ri, the starting Ab and V0.
 // Types 8 to 10 sort the two cone diameters of `params` (cone_diameter_2 the
 // larger). For type 4 the activation step must have been checked
 // (check_activation_front).
 grain_state grain_setup(run_parameters& params);
+
+// Prepares a stack of segments before the burn (x = 0): each segment as
+// loaded, the chamber of `[camara]` (its defaults: the widest segment, the
+// stack's length), the starting Ab and V0. The segments and the chamber must
+// have been checked (check_segment_stack); a solid segment's port face does
+// not burn.
+grain_state grain_setup(const motor_description& motor);
 
 // A value the set-up reports on the console before the burn, "label value":
 // an integer count or a real.
@@ -63,12 +101,15 @@ std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain);
 // burning step i; dx = r * time_step, r the step's burn rate (m/s). The end
 // slabs of types 9 and 10 are proportional to pi * r * time_step, taken in that
 // order, so they need r itself and not only dx.
+// A stack updates each segment at x (one that burns out in step i keeps i
+// as its burnout step); `params`, r and dx are not used for it.
 // False only for type 4 when the burning area has vanished: the burn is over
 // before this step is solved.
 bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i);
 
 // Whether the burning phase ends after this step's row, and the line that says
-// why ("x > (Re-Ri)", "x > L/2", "Ab = 0"; empty for none).
+// why ("x > (Re-Ri)", "x > L/2", "Ab = 0"; empty for none). A stack burns out
+// with its last burning segment, without a line.
 struct burn_end {
   bool ends;
   std::string_view line;
@@ -90,7 +131,8 @@ inline double free_volume_of(const grain_state& grain) { return grain.free_volum
 
 // The burned share of the web (may pass 1 at the last step; 0 for a grain
 // without a web): the burned distance over the smallest distance the burning
-// faces can travel, and for type 4 the share of the nodes burned out.
+// faces can travel, and for type 4 the share of the nodes burned out. For a
+// stack, the web is that of the segment that burns longest.
 double burned_web_share(const grain_state& grain);
 
 // Where the gas of a grain with a port leaves the port towards the nozzle: the
@@ -114,12 +156,35 @@ struct port_exit {
 // area but the wide end face is upstream.
 std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parameters& params);
 
+// The port exits of the grain as it stands after a step's geometry update.
+// For a stack, one per segment, forward end first: the section is the
+// segment's port at its aft end, and upstream burns that segment and every
+// segment forward of it; no value for a solid segment or one burned out. For
+// one of the ten types, its one port exit (port_exit_of).
+std::vector<std::optional<port_exit>> port_exits_of(const grain_state& grain, const run_parameters& params);
+
 // The area of the port's exit section before the first step (m2), or no value
 // for a grain without a port.
 std::optional<double> initial_port_exit_area(const run_parameters& params);
 
+// The same for a grain set up: for a stack, the port of the aft segment, where
+// the whole flow leaves the grain (no value when that segment is solid).
+std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters& params);
+
+// The narrowest port of a stack before the first step: its area (m2) and its
+// segment (1 for the forward one); no value when no segment has a port.
+struct narrowest_port {
+  double area;
+  std::size_t segment;
+};
+std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain);
+
 // Loaded propellant mass, kg; no value for a grain type outside 1..10.
 std::optional<double> loaded_propellant_mass(const run_parameters& params);
+
+// The same for a grain set up: for a stack, the density of `params` times the
+// segments' propellant volume as loaded.
+std::optional<double> loaded_propellant_mass(const grain_state& grain, const run_parameters& params);
 
 // The grain's length, m: L, and for type 10 the plug as well.
 double grain_length_of(const run_parameters& params);
@@ -137,5 +202,19 @@ class step_sink {
   virtual ~step_sink() = default;
   virtual void put_step(const step_record& step, const grain_state& grain) = 0;
 };
+
+// The length of a grain set up, m: for a stack, its segments and gaps; for
+// one of the ten types, grain_length_of(params).
+double grain_length_of(const grain_state& grain, const run_parameters& params);
+
+// The centre of mass of a stack's loaded propellant, m from the forward end
+// of its forward segment (the segments in their places, the gaps between
+// them); no value for one of the ten types, or a stack without propellant.
+std::optional<double> stack_mass_centre(const grain_state& grain);
+
+// The share of the chamber a stack's propellant fills before the first step
+// (the volume loading); 0 for one of the ten types, whose chamber is the
+// grain's envelope.
+double volume_loading(const grain_state& grain);
 
 }  // namespace tervol

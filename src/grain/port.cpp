@@ -83,4 +83,27 @@ std::optional<double> initial_port_exit_area(const run_parameters& params) {
   return pi * D * D / 4;
 }
 
+std::vector<std::optional<port_exit>> port_exits_of(const grain_state& grain, const run_parameters& params) {
+  if (is_stack(grain)) return stack_port_exits(grain);
+  return {port_exit_of(grain, params)};
+}
+
+std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters& params) {
+  if (!is_stack(grain)) return initial_port_exit_area(params);
+  const segment_state& aft = grain.segments.back();
+  if (!(aft.Ri0 > 0)) return std::nullopt;
+  return pi * square(aft.Ri0);
+}
+
+std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain) {
+  std::optional<narrowest_port> narrowest;
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const segment_state& s = grain.segments[k];
+    if (!(s.Ri0 > 0)) continue;
+    const double area = pi * square(s.Ri0);
+    if (!narrowest || area < narrowest->area) narrowest = narrowest_port{area, k + 1};
+  }
+  return narrowest;
+}
+
 }  // namespace tervol

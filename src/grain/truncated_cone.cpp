@@ -2,6 +2,12 @@
 // length L whose port widens from Rmin at one end to Rmax at the other. Type 8
 // burns on the cone only, type 9 also on both end faces, type 10 on the cone and
 // the wide end, with a solid plug of length plug_length closing the narrow end.
+//
+// The free volume of these formulas does not grow at Ab times the burn rate:
+// the cone's radii grow by x although its surface recedes by x along its
+// normal (the slant area against the axial one), and types 9 and 10 build
+// the volume of each step from end slabs apart from the cone. Kept as they
+// are; the runs of the cone grains stand on them.
 #include <cmath>
 #include <numbers>
 #include <utility>

@@ -48,6 +48,9 @@ void tubular_advance(grain_state& grain, const run_parameters& params) {
       const double Lx = L - 2 * x;
       const double Rin = Ri + x;
       grain.Ab = 2 * pi * (square(Re) - square(Rin)) + 2 * pi * Rin * Lx;
+      // This free volume does not grow at Ab times the burn rate: it counts
+      // only the widening port over the whole length L, not the annuli the two
+      // burning ends free. Kept as it is; the runs of type 6 stand on it.
       grain.free_volume = V0 + pi * (square(Rin) - square(Ri)) * Lx + 2 * pi * x * (square(Rin) - square(Ri));
       break;
     }
@@ -55,6 +58,8 @@ void tubular_advance(grain_state& grain, const run_parameters& params) {
       const double Lx = L - x;
       const double Rin = Ri + x;
       grain.Ab = pi * (square(Re) - square(Rin)) + 2 * pi * Rin * Lx;
+      // As for type 6, this free volume leaves out the annulus the burning end
+      // frees, so it does not grow at Ab times the burn rate. Kept as it is.
       grain.free_volume = V0 + pi * (square(Rin) - square(Ri)) * Lx + pi * x * (square(Rin) - square(Ri));
       break;
     }

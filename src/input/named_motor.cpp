@@ -13,7 +13,11 @@
 
 #include <toml++/toml.h>
 
+#include "input/refusals.h"
 #include "input/units.h"
+#include "model/chamber.h"
+#include "propellant/constant_property.h"
+#include "propellant/library.h"
 #include "records/error.h"
 #include "records/text.h"
 
@@ -405,21 +409,22 @@ class named_reader {
       const char* table = "propelente.faixa";
       check_keys(t, table, {"pressao_min", "pressao_max", "a", "n"});
       burn_rate_range r;
-      r.line = line_of(item);
+      const long range_line = line_of(item);
       const auto low = quantity_value(t, table, "pressao_min", quantity::pressure);
       const auto high = quantity_value(t, table, "pressao_max", quantity::pressure);
       const auto n = plain_value(t, table, "n");
       const auto a = quantity_value(t, table, "a", quantity::burn_rate_coefficient, n.value_or(0));
-      if (!low) missing(r.line, table, "pressao_min");
-      if (!high) missing(r.line, table, "pressao_max");
-      if (!a) missing(r.line, table, "a");
-      if (!n) missing(r.line, table, "n");
+      if (!low) missing(range_line, table, "pressao_min");
+      if (!high) missing(range_line, table, "pressao_max");
+      if (!a) missing(range_line, table, "a");
+      if (!n) missing(range_line, table, "n");
       if (*low < 0 || !(*high > *low))
-        refuse(r.line, "[[propelente.faixa]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
+        refuse(range_line, "[[propelente.faixa]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
                            shown_real(*low) + " a " + shown_real(*high) + " Pa)");
-      if (!(*a > 0)) refuse(r.line, "[[propelente.faixa]] a: o valor deve ser positivo (" + shown_real(*a) + ")");
-      r.pressure_min = *low, r.pressure_max = *high, r.a = *a, r.n = *n;
+      if (!(*a > 0)) refuse(range_line, "[[propelente.faixa]] a: o valor deve ser positivo (" + shown_real(*a) + ")");
+      r.p_min = *low, r.p_max = *high, r.a = *a, r.n = *n;
       motor_.propellant.ranges.push_back(r);
+      motor_.propellant.range_lines.push_back(range_line);
     }
   }
 
@@ -466,8 +471,9 @@ class named_reader {
         refuse(s.line, "[[segmento]]: o diâmetro externo e o comprimento devem ser positivos (" +
                            shown_real(s.outer_diameter) + " e " + shown_real(s.length) + " m)");
       if (s.core_diameter < 0 || !(s.core_diameter < s.outer_diameter))
-        refuse(s.line, "[[segmento]] diametro_alma: a alma deve ser zero ou menor que o diâmetro externo (" +
-                           shown_real(s.core_diameter) + " m)");
+        refuse(s.line, "[[segmento]] " + std::to_string(motor_.segments.size() + 1) + " diametro_alma: a alma do segmento " +
+                           std::to_string(motor_.segments.size() + 1) +
+                           " deve ser zero ou menor que o diâmetro externo (" + shown_real(s.core_diameter) + " m)");
       if (s.spacing < 0)
         refuse(s.line, "[[segmento]] espacamento: o valor deve ser zero ou positivo (" + shown_real(s.spacing) + ")");
       motor_.segments.push_back(s);
@@ -676,7 +682,9 @@ bool is_named_motor_file(std::string_view name) {
 
 motor_description read_named_motor(const in_memory_text& text) {
   named_reader reader(text.name);
-  return reader.read(text.text);
+  motor_description motor = reader.read(text.text);
+  check_segment_stack(motor);
+  return motor;
 }
 
 motor_description read_named_motor_file(const std::string& path) {
@@ -701,43 +709,50 @@ motor_description read_named_motor_file(const std::string& path) {
   return read_named_motor(in_memory_text{bytes, path});
 }
 
-run_parameters original_form(const motor_description& m) {
-  if (!m.segments.empty()) not_yet(m, "segmento", "[[segmento]]: a pilha de segmentos");
+namespace {
+
+// The checks every [grao] motor passes, and the fields of the parameter file
+// its keys give (the propellant's fields as written). A stack of segments
+// has no grain fields: its grain is set up from the segments; De and L hold
+// the motor's outer diameter and length for the motor file (by default the
+// chamber's), and the grain type is none of the ten.
+run_parameters grain_fields(const motor_description& m) {
+  if (m.grain) {
+    for (const char* key : {"diametro_interno", "comprimento"})
+      if (m.lines.count(std::string("camara.") + key))
+        throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
+                          std::string("[camara] ") + key +
+                              ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
+    if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
+  } else {
+    for (const char* key : {"massa_vazia", "atrasos"})
+      if (m.lines.count(std::string("camara.") + key))
+        not_yet(m, std::string("camara.") + key,
+                std::string("[camara] ") + key + ": a descrição da câmara para o arquivo de motor");
+  }
   const propellant_description& p = m.propellant;
-  if (p.original < 0)
-    not_yet(m, "propelente.nome",
-            p.library ? "[propelente] nome = \"" + shown_text(p.name) + "\": o propelente da biblioteca"
-                      : "[propelente]: o propelente definido por k, massa_molar e temperatura_chama");
-  for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
-    if (m.lines.count(std::string("propelente.") + key))
-      throw input_error(m.file_name, line_in(m, std::string("propelente.") + key),
-                        std::string("[propelente] ") + key + ": as propriedades de " + shown_text(p.name) +
-                            " vêm dos ajustes do modelo original; retire esta chave");
-  if (!p.ranges.empty()) not_yet(m, "propelente.faixa", "[[propelente.faixa]]: a taxa de queima por faixa de pressão");
-  for (const char* key : {"diametro_interno", "comprimento"})
-    if (m.lines.count(std::string("camara.") + key))
-      throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
-                        std::string("[camara] ") + key +
-                            ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
-  if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
-  if (m.nozzle.exit_diameter) not_yet(m, "bocal.diametro_saida", "[bocal] diametro_saida: o bocal de saída fixa");
-  if (m.nozzle.efficiency != 1.0) not_yet(m, "bocal.eficiencia", "[bocal] eficiencia: a eficiência do bocal");
 
   run_parameters r;
   r.parameter_file_name = make_text(m.file_name, parameter_text_length);
   r.title = make_text(m.title, parameter_text_length);
-  const grain_description& g = *m.grain;
   r.throat_diameter = m.nozzle.throat_diameter;
-  r.grain_outer_diameter = g.outer_diameter;
-  r.grain_core_diameter = g.core_diameter;
-  r.grain_length = g.length;
-  r.grain_type = g.type;
-  r.freq = g.frames_every;
-  r.activation_rate = g.activation_rate;
-  r.cone_diameter_2 = g.cone_diameter_2;
-  r.cone_diameter_1 = g.cone_diameter_1;
-  r.plug_length = g.plug_length;
-  r.propellant_density = *p.density;
+  if (m.grain) {
+    const grain_description& g = *m.grain;
+    r.grain_outer_diameter = g.outer_diameter;
+    r.grain_core_diameter = g.core_diameter;
+    r.grain_length = g.length;
+    r.grain_type = g.type;
+    r.freq = g.frames_every;
+    r.activation_rate = g.activation_rate;
+    r.cone_diameter_2 = g.cone_diameter_2;
+    r.cone_diameter_1 = g.cone_diameter_1;
+    r.plug_length = g.plug_length;
+  } else {
+    r.grain_outer_diameter = m.chamber.motor_diameter.value_or(chamber_inner_diameter(m));
+    r.grain_length = m.chamber.motor_length.value_or(chamber_length(m));
+    r.grain_type = 0;
+  }
+  r.propellant_density = p.density.value_or(0);
   r.a = p.a.value_or(0);
   r.n = p.n.value_or(0);
   r.atmospheric_pressure = m.simulation.atmospheric_pressure;
@@ -751,9 +766,99 @@ run_parameters original_form(const motor_description& m) {
   r.Et = m.nozzle.Et;
   r.tab_pq = p.table.empty() ? 0 : 1;
   if (!p.table.empty()) r.burn_rate_table_name = p.table;
-  r.prop = p.original;
+  r.prop = p.original >= 0 ? p.original : 0;
   for (const field_key& f : field_keys) r.line_of[f.field] = line_in(m, f.key);
   return r;
+}
+
+// Refuses two ways of giving the burn-rate law at once, and ranges that
+// overlap.
+void check_burn_rate_law(const motor_description& m) {
+  const propellant_description& p = m.propellant;
+  if (!p.ranges.empty() && (p.a || !p.table.empty()))
+    throw input_error(m.file_name, line_in(m, p.a ? "propelente.a" : "propelente.tabela"),
+                      std::string("[propelente] ") + (p.a ? "a" : "tabela") +
+                          ": a lei da taxa de queima já vem de [[propelente.faixa]]; dê-a de um modo só");
+  if (p.ranges.empty()) return;
+  const range_check c = check_ranges(p.ranges);
+  if (c.fault == range_fault::overlap) {
+    const burn_rate_range& r = p.ranges[static_cast<std::size_t>(c.index)];
+    const burn_rate_range& o = p.ranges[static_cast<std::size_t>(c.other)];
+    throw input_error(m.file_name, p.range_lines[static_cast<std::size_t>(c.index)],
+                      "[[propelente.faixa]]: a faixa de " + shown_real(r.p_min) + " a " + shown_real(r.p_max) +
+                          " Pa sobrepõe a da linha " + std::to_string(p.range_lines[static_cast<std::size_t>(c.other)]) +
+                          " (" + shown_real(o.p_min) + " a " + shown_real(o.p_max) + " Pa)");
+  }
+  if (c.fault != range_fault::none)
+    throw input_error(m.file_name, p.range_lines[static_cast<std::size_t>(c.index < 0 ? 0 : c.index)],
+                      "[[propelente.faixa]]: a faixa deve ir de uma pressão a outra maior, com a e n finitos");
+}
+
+// The constant-property propellant of a library name or of the keys, the
+// keys given overriding the library's values.
+constant_propellant described_propellant(const motor_description& m) {
+  const propellant_description& p = m.propellant;
+  constant_propellant c;
+  if (p.library) {
+    const library_propellant* lib = find_library_propellant(p.name);
+    c = constant_propellant_of(*lib, p.density.value_or(cast_density_share * lib->ideal_density));
+    if (p.k) c.k = *p.k;
+    if (p.k_two_phase) {
+      c.k2 = *p.k_two_phase;
+    } else if (p.k) {
+      c.k2 = *p.k;
+    }
+    if (p.molar_mass) c.M = *p.molar_mass;
+    if (p.flame_temperature) c.T0 = *p.flame_temperature;
+  } else {
+    c.name = p.name;
+    c.density = *p.density;
+    c.k = *p.k;
+    c.k2 = p.k_two_phase.value_or(*p.k);
+    c.M = *p.molar_mass;
+    c.T0 = *p.flame_temperature;
+  }
+  // A law of the motor's own replaces the library's ranges.
+  if (!p.ranges.empty() || p.a || !p.table.empty()) c.ranges = p.ranges;
+  if (c.k2 <= 1)
+    throw input_error(m.file_name, line_in(m, "propelente.k_bifasico"),
+                      "[propelente] k_bifasico: deve ser maior que 1");
+  return c;
+}
+
+}  // namespace
+
+run_input run_input_of(const motor_description& m) {
+  run_input in;
+  in.params = grain_fields(m);
+  check_burn_rate_law(m);
+  const propellant_description& p = m.propellant;
+  motor_model& model = in.model;
+  if (p.original >= 0) {
+    for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
+      if (m.lines.count(std::string("propelente.") + key))
+        throw input_error(m.file_name, line_in(m, std::string("propelente.") + key),
+                          std::string("[propelente] ") + key + ": as propriedades de " + p.name +
+                              " vêm dos ajustes do modelo original; retire esta chave");
+    model.ranges = p.ranges;
+  } else {
+    model.propellant = described_propellant(m);
+    model.ranges = model.propellant->ranges;
+    in.params.propellant_density = model.propellant->density;
+    model.balance = mass_balance::corrected;
+    model.search = pressure_search::bracketed;
+  }
+  if (!m.segments.empty()) {
+    // A stack conserves the burned mass and ends each search on its residual,
+    // whatever its propellant.
+    model.balance = mass_balance::corrected;
+    model.search = pressure_search::bracketed;
+  }
+  model.nozzle.exit_diameter = m.nozzle.exit_diameter;
+  model.nozzle.divergent_half_angle = m.nozzle.divergent_half_angle;
+  model.nozzle.efficiency = m.nozzle.efficiency;
+  if (!is_original_model(model)) in.named = m;
+  return in;
 }
 
 std::string named_key_of(parameter_field field) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/motor.h"
+#include "model/run_input.h"
 #include "model/run_parameters.h"
 #include "records/reader.h"
 
@@ -25,12 +26,17 @@ motor_description read_named_motor(const in_memory_text& text);
 // Reads the named motor file at `path` (at most a megabyte).
 motor_description read_named_motor_file(const std::string& path);
 
-// The run parameters of a motor that the 25-value parameter file can say: a
-// `[grao]` motor with one of the four original propellants and the nozzle of
-// ideal expansion. Throws run_error naming the key of anything else (a
-// segment stack, another propellant, a fixed exit, the case's keys): this
-// version does not run those yet.
-run_parameters original_form(const motor_description& motor);
+// The run of a `[grao]` motor: the fields of the parameter file its keys
+// give, and its model. A motor that the 25-value file can say (one of the
+// four original propellants with a, n or a table, the ideal nozzle) runs the
+// original model and has no `named` part, so that its outputs are those of
+// that file byte for byte. A library or user propellant runs the
+// constant-property model (corrected balance, bracketed search); a fixed exit
+// or a nozzle efficiency changes the thrust of either. Throws run_error on
+// ranges that overlap, a law given two ways, a k_bifasico not above 1, the
+// properties of an original propellant given as keys, and what this version
+// does not run (a segment stack, the case's keys).
+run_input run_input_of(const motor_description& motor);
 
 // The key of the named file that holds a field of the parameter file, as the
 // reports name it ("[bocal] diametro_garganta").

@@ -53,7 +53,9 @@ run_parameters read_parameter_text(const in_memory_text& text) {
   return p;
 }
 
-run_parameters read_parameters(const std::string& pointer_file) {
+run_parameters read_parameters(const std::string& pointer_file) { return read_run_input(pointer_file).params; }
+
+run_input read_run_input(const std::string& pointer_file) {
   run_parameters p;
   long name_line = 0;
   {
@@ -65,13 +67,13 @@ run_parameters read_parameters(const std::string& pointer_file) {
   if (name.empty()) throw input_error(pointer_file, name_line, "nome do arquivo de parâmetros em branco");
 
   if (is_named_motor_file(name)) {
-    run_parameters named = original_form(read_named_motor_file(name));
-    named.parameter_file_name = p.parameter_file_name;
+    run_input named = run_input_of(read_named_motor_file(name));
+    named.params.parameter_file_name = p.parameter_file_name;
     return named;
   }
   free_form_reader in(name);
   read_parameter_values(in, p);
-  return p;
+  return {p, {}, std::nullopt};
 }
 
 }  // namespace tervol

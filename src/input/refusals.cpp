@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "model/chamber.h"
 #include "records/error.h"
 #include "records/text.h"
 
@@ -18,6 +19,17 @@ bool is_control(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b < 32 || b == 127;
 }
+
+// A length in millimetres, as a user of the named file writes it ("48 mm").
+std::string millimetres(double metres) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g mm", metres * 1000);
+  return text;
+}
+
+// Lengths that agree to rounding: a stack written to fill its chamber
+// exactly fits, whatever the sum of its decimal lengths rounds to.
+bool beyond(double length, double limit) { return length > limit + 1e-12 * limit; }
 
 }  // namespace
 
@@ -66,6 +78,38 @@ void check_activation_front(const run_parameters& params) {
                           shown_real(L) + ", activation_rate = " + shown_real(params.activation_rate) +
                           ", time_step = " + shown_real(params.time_step) + ")");
   }
+}
+
+void check_segment_stack(const motor_description& motor) {
+  if (motor.segments.empty()) return;
+  const std::string& file = motor.file_name;
+  const double D = chamber_inner_diameter(motor);
+  const double L = chamber_length(motor);
+  auto segment_named = [](std::size_t k) { return "[[segmento]] " + std::to_string(k + 1) + ": o segmento " + std::to_string(k + 1); };
+  double end = 0;  // from the head of the chamber to the end of the latest gap, m
+  bool something_burns = false;
+  for (std::size_t k = 0; k < motor.segments.size(); ++k) {
+    const segment_description& s = motor.segments[k];
+    if (beyond(s.outer_diameter, D))
+      throw input_error(file, s.line,
+                        segment_named(k) + " tem diâmetro externo de " + millimetres(s.outer_diameter) +
+                            ", maior que o diâmetro interno da câmara (" + millimetres(D) + ")");
+    if (beyond(s.length, L))
+      throw input_error(file, s.line,
+                        segment_named(k) + " tem " + millimetres(s.length) +
+                            " de comprimento, mais que o comprimento da câmara (" + millimetres(L) + ")");
+    end = end + s.length + s.spacing;
+    if (beyond(end, L))
+      throw input_error(file, s.line,
+                        segment_named(k) + " e o seu espaçamento terminam a " + millimetres(end) +
+                            " da cabeça da câmara, além do comprimento da câmara (" + millimetres(L) +
+                            "): a pilha não cabe na câmara");
+    const unsigned faces = s.core_diameter > 0 ? s.faces : s.faces & ~static_cast<unsigned>(face_port);
+    if (faces != 0) something_burns = true;
+  }
+  if (!something_burns)
+    throw input_error(file, motor.segments.front().line,
+                      "[[segmento]]: nada na pilha queima: os segmentos são maciços (sem alma) e só a alma queimaria");
 }
 
 }  // namespace tervol

@@ -4,6 +4,7 @@
 // written.
 #pragma once
 
+#include "model/motor.h"
 #include "model/run_parameters.h"
 
 namespace tervol {
@@ -18,5 +19,13 @@ void check_title(const run_parameters& params);
 // gives a node count (trunc(L / (activation_rate * time_step)) + 1) that is not
 // finite or does not fit a 32-bit integer.
 void check_activation_front(const run_parameters& params);
+
+// For a stack of segments only: throws run_error, naming the segment (1 for
+// the forward one) and its line, for a segment wider than the chamber's inner
+// diameter or longer than the chamber, for a stack that with its gaps does not
+// fit the chamber's length (naming the first segment that ends beyond it),
+// and for a stack of which nothing burns (a solid segment has no port to
+// burn). The chamber's defaults (model/chamber.h) always hold the stack.
+void check_segment_stack(const motor_description& motor);
 
 }  // namespace tervol

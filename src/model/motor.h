@@ -11,16 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace tervol {
+#include "model/propellant.h"
 
-// One burn-rate law r = a p^n, in force from pressure_min (included) to pressure_max.
-struct burn_rate_range {
-  double pressure_min = 0;  // Pa
-  double pressure_max = 0;  // Pa
-  double a = 0;             // m/s/Pa^n
-  double n = 0;
-  long line = 0;            // line of the range in the named file
-};
+namespace tervol {
 
 struct propellant_description {
   std::string name;       // as written; empty: a propellant defined in full by the keys
@@ -34,7 +27,8 @@ struct propellant_description {
   std::optional<double> k_two_phase;        // two-phase ratio (k_bifasico)
   std::optional<double> molar_mass;         // kg/kmol
   std::optional<double> flame_temperature;  // K
-  std::vector<burn_rate_range> ranges;
+  std::vector<burn_rate_range> ranges;       // [[propelente.faixa]], in the order of the file
+  std::vector<long> range_lines;            // line of each range in the named file
 };
 
 // One of the ten original grain types, with the fields of the parameter file.

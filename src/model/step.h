@@ -48,6 +48,35 @@ struct run_totals {
   std::int64_t unconverged_steps = 0;
   double first_unconverged_time = 0;  // s
   march_end end = march_end::complete;
+
+  // Beside the rows, for the figures and checks of the newer models.
+  std::int32_t first_unconverged_step = 0;  // i of the first step without a pressure (0: none)
+  std::int64_t burning_rows = 0;
+  double flow_pressure_integral = 0;  // Pa s: p dt over every row with nozzle flow (c*)
+  // The exit pressure over the burning rows with a choked throat, Pa (no such
+  // row: exit_pressure_rows = 0 and both 0).
+  std::int64_t exit_pressure_rows = 0;
+  double min_exit_pressure = 0;
+  double max_exit_pressure = 0;
+  std::int64_t separated_rows = 0;  // burning rows whose exit pressure is below separation_ratio * pa
+  // Burning steps whose previous pressure lay outside the burn-rate ranges, the
+  // time of the first, and the farthest (Pa from the range used; above: over
+  // the highest range, else below the lowest or between two).
+  std::int64_t steps_outside_data = 0;
+  double first_outside_time = 0;
+  double farthest_outside = 0;
+  double farthest_outside_pressure = 0;
+  bool farthest_above = false;
+  // The gas stored in the free volume at the start and at the end of the run,
+  // and the propellant volume burned (the sum of Ab dx over the burning
+  // steps), for the mass check (kg, kg, m3; 0 for the original model).
+  double stored_gas_start = 0;
+  double stored_gas_end = 0;
+  double burned_volume = 0;
 };
+
+// Summerfield's criterion: the flow separates from the divergent wall where the
+// exit pressure falls below this share of the ambient pressure.
+inline constexpr double separation_ratio = 0.4;
 
 }  // namespace tervol

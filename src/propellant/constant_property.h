@@ -6,30 +6,11 @@
 #pragma once
 
 #include <span>
-#include <string>
-#include <vector>
 
+#include "model/propellant.h"
 #include "propellant/library.h"
 
 namespace tervol {
-
-// One burn-rate range in SI units: r [m/s] = a * p[Pa]^n.
-struct burn_rate_range {
-  double p_min;  // Pa, held by the range
-  double p_max;  // Pa, held by the next range (by this one if it is the highest)
-  double a;      // m/s/Pa^n
-  double n;
-};
-
-struct constant_propellant {
-  std::string name;
-  double density = 0;  // kg/m3 of the cast grain
-  double k = 0;        // chamber side
-  double k2 = 0;       // expansion (two-phase)
-  double M = 0;        // kg/kmol
-  double T0 = 0;       // K, before the factor Et
-  std::vector<burn_rate_range> ranges;
-};
 
 // The universal gas constant, J/(kmol K).
 inline constexpr double universal_gas_constant = 8314.462618;

@@ -6,6 +6,7 @@
 #include "reports/names.h"
 #include "reports/impulse_class.h"
 #include "reports/parameter_echo.h"
+#include "reports/project.h"
 
 namespace tervol {
 
@@ -36,11 +37,15 @@ double shown_quotient(double numerator, double divisor) {
 }  // namespace
 
 void write_results(const run_parameters& params, const run_totals& totals, const run_constants& constants,
-                   std::optional<double> loaded_mass) {
+                   std::optional<double> loaded_mass, const named_results* named) {
   text_file file(output_name(params, "_resultados.txt"));
 
   write_formatted(file, "(/A/)", {"::: PARAMETROS DE ENTRADA DA SIMULAÇÃO :::"});
-  write_parameter_echo(file, params);
+  if (named) {
+    write_named_echo(file, named->input);
+  } else {
+    write_parameter_echo(file, params);
+  }
   write_formatted(file, "(/A/)", {"::: RESULTADOS DA SIMULAÇÃO :::"});
 
   if (loaded_mass) {
@@ -67,6 +72,10 @@ void write_results(const run_parameters& params, const run_totals& totals, const
                    totals.total_impulse, totals.mean_pressure * 1e-5, totals.max_pressure * 1e-5,
                    specific_impulse, mean_exhaust_velocity, loaded_specific_impulse,
                    loaded_exhaust_velocity});
+  if (named) {
+    write_formatted(file, "(/A/)", {"::: PROJETO :::"});
+    for (const std::string& line : named->project) file.put_record(line);
+  }
   file.close();
 }
 

@@ -66,6 +66,7 @@ constexpr double box_right = 0.985;
 constexpr double box_top = 0.84;
 constexpr double box_bottom = 0.13;
 constexpr double figure_spacing = 0.048;
+constexpr double dense_figure_spacing = 0.038;
 constexpr double warning_spacing = 0.036;
 constexpr std::size_t warning_width = 38;  // characters per line of a warning in the box
 
@@ -79,17 +80,30 @@ std::optional<double> initial_port_to_throat_ratio(const run_parameters& params,
   return *area / constants.throat_area;
 }
 
-void port_flux_monitor::put_step(const step_record& step, const grain_state& grain) {
-  if (!(step.r > 0)) return;  // nothing burns in the depressurisation phase
-  const std::optional<port_exit> exit = port_exit_of(grain, params_);
-  if (!exit) return;
-  const double flux = params_.propellant_density * step.r * exit->upstream_area / exit->exit_area;
-  if (!std::isfinite(flux)) return;
-  if (!peak_ || flux > peak_->flux) peak_ = flux_peak{flux, step.tempo};
+std::optional<double> initial_port_to_throat_ratio(const grain_state& grain, const run_parameters& params,
+                                                   const run_constants& constants) {
+  const std::optional<double> area = initial_port_exit_area(grain, params);
+  if (!area) return std::nullopt;
+  return *area / constants.throat_area;
 }
 
-std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
-                                            const run_totals& totals, std::optional<flux_peak> flux) {
+void port_flux_monitor::put_step(const step_record& step, const grain_state& grain) {
+  if (!(step.r > 0)) return;  // nothing burns in the depressurisation phase
+  const std::vector<std::optional<port_exit>> exits = port_exits_of(grain, params_);
+  const bool stack = is_stack(grain);
+  for (std::size_t k = 0; k < exits.size(); ++k) {
+    const std::optional<port_exit>& exit = exits[k];
+    if (!exit) continue;
+    const double flux = params_.propellant_density * step.r * exit->upstream_area / exit->exit_area;
+    if (!std::isfinite(flux)) continue;
+    if (!peak_ || flux > peak_->flux) peak_ = flux_peak{flux, step.tempo, stack ? k + 1 : 0};
+  }
+}
+
+namespace {
+
+std::vector<design_warning> findings(const run_totals& totals, std::optional<double> ratio,
+                                     std::optional<flux_peak> flux, bool secant_search) {
   std::vector<design_warning> warnings;
   const std::string pressure_limit = decimal(chamber_pressure_limit / 1e6, 2);
   const std::string ratio_limit = whole(min_port_to_throat_ratio);
@@ -103,7 +117,6 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
                             "pressão com folga",
                         "Pressão máxima de " + mpa + " MPa, acima de " + pressure_limit + " MPa"});
   }
-  const std::optional<double> ratio = initial_port_to_throat_ratio(params, constants);
   if (ratio && *ratio < min_port_to_throat_ratio) {
     const std::string r = decimal(*ratio, 2);
     warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
@@ -114,13 +127,16 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
   }
   if (flux && flux->flux > port_mass_flux_limit) {
     const std::string f = whole(flux->flux);
-    warnings.push_back({"o fluxo de massa na alma chega a " + f + " kg/(m²·s) em t = " + decimal(flux->time, 4) +
-                            " s, acima de " + flux_limit +
+    const std::string where = flux->segment > 0 ? " no fim do segmento " + std::to_string(flux->segment) : "";
+    warnings.push_back({"o fluxo de massa na alma chega a " + f + " kg/(m²·s)" + where + " em t = " +
+                            decimal(flux->time, 4) + " s, acima de " + flux_limit +
                             " kg/(m²·s) (2 lb/(in²·s)): espere queima erosiva, que este cálculo não inclui, e uma "
                             "pressão real maior que a calculada; aumente o diâmetro da alma ou encurte o grão",
-                        "Fluxo de massa na alma de " + f + " kg/(m²·s), acima de " + flux_limit});
+                        "Fluxo de massa na alma de " + f + " kg/(m²·s)" +
+                            (flux->segment > 0 ? " (segmento " + std::to_string(flux->segment) + ")" : "") +
+                            ", acima de " + flux_limit});
   }
-  if (totals.unconverged_steps > 0) {
+  if (secant_search && totals.unconverged_steps > 0) {
     const std::int64_t n = totals.unconverged_steps;
     const std::string t = decimal(totals.first_unconverged_time, 4);
     const std::string steps = std::to_string(n) + (n == 1 ? " passo" : " passos");
@@ -131,6 +147,20 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
                         "Pressão sem solução em " + steps + " da queima, " + (n == 1 ? "em " : "o primeiro em ") + t + " s"});
   }
   return warnings;
+}
+
+}  // namespace
+
+std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
+                                            const run_totals& totals, std::optional<flux_peak> flux,
+                                            bool secant_search) {
+  return findings(totals, initial_port_to_throat_ratio(params, constants), flux, secant_search);
+}
+
+std::vector<design_warning> design_warnings(const grain_state& grain, const run_parameters& params,
+                                            const run_constants& constants, const run_totals& totals,
+                                            std::optional<flux_peak> flux, bool secant_search) {
+  return findings(totals, initial_port_to_throat_ratio(grain, params, constants), flux, secant_search);
 }
 
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
@@ -201,7 +231,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   for (const summary_figure& f : figures) {
     box.push_back(label(f.label, box_left + 0.012, y, "left"));
     box.push_back(label(f.value, box_right - 0.012, y, "right"));
-    y -= figure_spacing;
+    y -= figures.size() > 8 ? dense_figure_spacing : figure_spacing;
   }
   y -= 0.02;
   box.push_back(label(warnings.empty() ? "Nenhum aviso de projeto" : "Avisos de projeto:", box_left + 0.012, y,

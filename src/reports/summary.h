@@ -34,15 +34,24 @@ inline constexpr double port_mass_flux_limit = 1406.0;
 // step, or no value for a grain without a port.
 std::optional<double> initial_port_to_throat_ratio(const run_parameters& params, const run_constants& constants);
 
-// The highest mass flux through the port exit and the time of its step.
+// The same for a grain set up: for a stack, the aft segment's port, through
+// which the whole flow leaves the grain.
+std::optional<double> initial_port_to_throat_ratio(const grain_state& grain, const run_parameters& params,
+                                                   const run_constants& constants);
+
+// The highest mass flux through a port exit, the time of its step and, for a
+// stack, the segment at whose aft end it occurs (1 the forward one; 0 for one
+// of the ten types).
 struct flux_peak {
   double flux;  // kg/(m2 s)
   double time;  // s
+  std::size_t segment = 0;
 };
 
-// Watches the burning rows of the march beside the table: at each row, the
-// mass of propellant burning upstream of the port exit per second (density
-// times the step's burn rate times the upstream area), over the exit section.
+// Watches the burning rows of the march beside the table: at each row and
+// port exit (a stack has one at each segment's aft end), the mass of
+// propellant burning upstream of the exit per second (density times the
+// step's burn rate times the upstream area), over the exit section.
 class port_flux_monitor : public step_sink {
  public:
   explicit port_flux_monitor(const run_parameters& params) : params_(params) {}
@@ -65,10 +74,18 @@ struct design_warning {
 // The findings of a finished run, in this order: peak pressure above
 // chamber_pressure_limit, initial port-to-throat ratio below
 // min_port_to_throat_ratio, peak port mass flux above port_mass_flux_limit,
-// burning steps whose pressure search found no pressure. Empty for a sound
-// motor.
+// burning steps whose pressure search found no pressure (the relaxed secant's;
+// the bracketed search's steps are told by model_warnings, reports/project.h).
+// Empty for a sound motor.
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
-                                            const run_totals& totals, std::optional<flux_peak> flux);
+                                            const run_totals& totals, std::optional<flux_peak> flux,
+                                            bool secant_search = true);
+
+// The same for a grain set up: a stack's initial port-to-throat ratio is its
+// aft segment's, and the peak port mass flux names its segment.
+std::vector<design_warning> design_warnings(const grain_state& grain, const run_parameters& params,
+                                            const run_constants& constants, const run_totals& totals,
+                                            std::optional<flux_peak> flux, bool secant_search);
 
 // One line of the box of key figures: its name and its value with the unit.
 struct summary_figure {
@@ -87,7 +104,8 @@ std::vector<summary_figure> summary_figures(const run_parameters& params, const 
 // sequence counts once); a word longer than a line stands alone.
 std::vector<std::string> wrapped(std::string_view text, std::size_t width);
 
-// Writes the summary script to `path` and closes it: every line one record,
+// Writes the summary script to `path` and closes it (more than eight figures
+// stand closer together in the box): every line one record,
 // each text inside a single-quoted string with its apostrophes doubled, the
 // title (its control bytes shown as blanks) and the designation drawn as plain
 // text. Throws run_error when the file cannot be opened or written.

@@ -1,0 +1,67 @@
+#include "ballistics/performance.h"
+
+#include <cmath>
+
+#include "ballistics/chamber_solver.h"
+#include "ballistics/nozzle.h"
+#include "numeric/elementary.h"
+#include "numeric/isentropic.h"
+#include "propellant/constant_property.h"
+
+namespace tervol {
+
+propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& params, const run_constants& constants,
+                                                       const motor_model& model, const run_totals& totals) {
+  propellant_nozzle_figures f;
+  const double pa = params.atmospheric_pressure;
+  const double At = constants.throat_area;
+  const double ejected = params.time_step * totals.mass_flow_sum;
+  f.c_star = ejected > 0 ? totals.flow_pressure_integral * At / ejected : 0;
+  if (model.propellant) {
+    const constant_gas gas = constant_gas_of(*model.propellant);
+    f.c_star_ideal = characteristic_velocity(gas.k, gas.R, params.Et * gas.T0);
+  }
+  f.mean_pressure = totals.mean_pressure;
+  f.exit_diameter = model.nozzle.exit_diameter;
+  f.exit_pressure_known = totals.exit_pressure_rows > 0;
+  f.min_exit_pressure = totals.min_exit_pressure;
+  f.max_exit_pressure = totals.max_exit_pressure;
+  f.separated_share =
+      totals.burning_rows > 0 ? static_cast<double>(totals.separated_rows) / static_cast<double>(totals.burning_rows) : 0;
+
+  // The chamber at the mean pressure: the ideal Cf is the ideal expansion's
+  // exit velocity over the ideal c* (a choked throat with no discharge loss),
+  // the delivered one the motor's nozzle at that pressure.
+  const double p = f.mean_pressure > pa ? f.mean_pressure : pa;
+  chamber_solver solver(params, constants, model);
+  const chamber_state c = solver.chamber_at(p);
+  const double k = c.k_expansion;
+  const exit_state ideal = exit_at_ambient(p, pa, k, c.gas.R, c.T);
+  f.Cf_ideal = ideal.Ve / characteristic_velocity(c.gas.k, c.gas.R, c.T);
+  step_record row;
+  evaluate_nozzle(row, constants, c, 0, solver.nozzle(), power_base_of(pa));
+  f.Cf_delivered = row.Cf;
+  f.optimal_exit_diameter = params.throat_diameter * std::sqrt(optimal_expansion_ratio(pa / p, k));
+  return f;
+}
+
+std::optional<mass_check> mass_check_of(const run_parameters& params, const motor_model& model,
+                                        const run_totals& totals, std::optional<double> loaded_mass) {
+  // The four original propellants keep only the gas share of the burned mass
+  // in the chamber (a stack of them runs the corrected balance all the same):
+  // their ejected gas does not add up to the loaded mass.
+  if (model.balance != mass_balance::corrected || !model.propellant || !loaded_mass || !(*loaded_mass > 0))
+    return std::nullopt;
+  mass_check m;
+  m.loaded = *loaded_mass;
+  m.ejected = params.time_step * totals.mass_flow_sum;
+  m.gas_left = totals.stored_gas_end - totals.stored_gas_start;
+  // A last step that burns past the web burns more than the propellant left:
+  // nothing is then unburnt, and the check shows the excess.
+  const double unburnt = m.loaded - params.propellant_density * totals.burned_volume;
+  m.unburnt = unburnt > 0 ? unburnt : 0;
+  m.difference_share = (m.ejected + m.gas_left + m.unburnt - m.loaded) / m.loaded;
+  return m;
+}
+
+}  // namespace tervol

@@ -1,0 +1,172 @@
+#include "reports/project.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "records/text.h"
+#include "reports/decimal_text.h"
+#include "reports/stack_report.h"
+
+namespace tervol {
+
+namespace {
+
+std::string mpa(double p) { return fixed(p / 1e6, 2); }
+std::string bar(double p) { return fixed(p / 1e5, 2); }
+
+}  // namespace
+
+void write_named_echo(record_sink& sink, const run_input& input) {
+  static const compiled_format text_line = compile_format("(A)");
+  static const compiled_format real_line = compile_format("(1P,E10.3,A)");
+  static const compiled_format integer_line = compile_format("(I10,A)");
+  const run_parameters& p = input.params;
+  const motor_description& m = *input.named;
+  const motor_model& model = input.model;
+
+  auto real = [&](double v, const std::string& label) { write_formatted(sink, real_line, {v, " :: " + label}); };
+  auto integer = [&](std::int32_t v, const std::string& label) {
+    write_formatted(sink, integer_line, {v, " :: " + label});
+  };
+  auto text = [&](const std::string& v, const std::string& label) {
+    write_formatted(sink, text_line, {"'" + v + "' :: " + label});
+  };
+
+  text(trimmed(p.title), "titulo");
+  if (!m.propellant.name.empty()) text(m.propellant.name, "[propelente] nome");
+  real(p.propellant_density, "[propelente] densidade (kg/m3)");
+  if (model.propellant) {
+    real(model.propellant->k, "[propelente] k");
+    real(model.propellant->k2, "[propelente] k_bifasico");
+    real(model.propellant->M, "[propelente] massa_molar (kg/kmol)");
+    real(model.propellant->T0, "[propelente] temperatura_chama (K)");
+  }
+  if (!model.ranges.empty()) {
+    for (std::size_t i = 0; i < model.ranges.size(); ++i) {
+      const std::string range = "[[propelente.faixa]] " + std::to_string(i + 1) + " ";
+      real(model.ranges[i].p_min, range + "pressao_min (Pa)");
+      real(model.ranges[i].p_max, range + "pressao_max (Pa)");
+      real(model.ranges[i].a, range + "a (m/s/Pa^n)");
+      real(model.ranges[i].n, range + "n");
+    }
+  } else if (p.tab_pq == 1) {
+    text(p.burn_rate_table_name, "[propelente] tabela");
+  } else {
+    real(p.a, "[propelente] a (m/s/Pa^n)");
+    real(p.n, "[propelente] n");
+  }
+  if (m.grain) {
+    integer(p.grain_type, "[grao] tipo");
+    real(p.grain_outer_diameter, "[grao] diametro_externo (m)");
+    real(p.grain_core_diameter, "[grao] diametro_alma (m)");
+    real(p.grain_length, "[grao] comprimento (m)");
+    integer(p.freq, "[grao] quadros_a_cada");
+    real(p.activation_rate, "[grao] taxa_ativacao (m/s)");
+    real(p.cone_diameter_1, "[grao] diametro_cone_1 (m)");
+    real(p.cone_diameter_2, "[grao] diametro_cone_2 (m)");
+    real(p.plug_length, "[grao] comprimento_tampao (m)");
+  }
+  if (!m.segments.empty()) write_stack_echo(sink, m);
+  real(p.throat_diameter, "[bocal] diametro_garganta (m)");
+  if (model.nozzle.exit_diameter) {
+    real(*model.nozzle.exit_diameter, "[bocal] diametro_saida (m)");
+    real(model.nozzle.divergent_half_angle, "[bocal] semiangulo_divergente (graus)");
+  }
+  real(model.nozzle.efficiency, "[bocal] eficiencia");
+  real(p.Cd, "[bocal] coeficiente_descarga");
+  real(p.Et, "[bocal] eficiencia_temperatura");
+  real(p.atmospheric_pressure, "[simulacao] pressao_ambiente (Pa)");
+  real(p.time_step, "[simulacao] passo_tempo (s)");
+  integer(p.max_steps, "[simulacao] passos_max");
+  integer(p.max_iterations, "[simulacao] iteracoes_max");
+  real(p.tolerance, "[simulacao] tolerancia (Pa)");
+  real(p.relax, "[simulacao] relaxacao");
+  real(p.ho, "[simulacao] passo_inicial (Pa)");
+}
+
+std::string project_line(std::string_view label, double value, int decimals, std::string_view unit) {
+  std::string line = "     " + std::string(label) + " = " + fixed(value, decimals);
+  if (!unit.empty()) line += " " + std::string(unit);
+  return line;
+}
+
+std::vector<std::string> propellant_nozzle_lines(const propellant_nozzle_figures& f) {
+  std::vector<std::string> lines;
+  lines.push_back(project_line("Velocidade característica c* entregue", f.c_star, 1, "m/s"));
+  if (f.c_star_ideal) lines.push_back(project_line("Velocidade característica c* ideal", *f.c_star_ideal, 1, "m/s"));
+  lines.push_back(project_line("Pressão média na câmara", f.mean_pressure * 1e-5, 4, "bar"));
+  lines.push_back(project_line("Cf ideal na pressão média", f.Cf_ideal, 4, ""));
+  lines.push_back(project_line("Cf entregue na pressão média", f.Cf_delivered, 4, ""));
+  if (f.exit_diameter) {
+    lines.push_back(project_line("Diâmetro de saída", *f.exit_diameter * 1e3, 2, "mm"));
+    if (f.exit_pressure_known) {
+      lines.push_back(project_line("Pressão de saída mínima", f.min_exit_pressure * 1e-5, 4, "bar"));
+      lines.push_back(project_line("Pressão de saída máxima", f.max_exit_pressure * 1e-5, 4, "bar"));
+    }
+  } else {
+    lines.push_back("     Pressão de saída = a atmosférica (expansão ideal em todo passo)");
+  }
+  lines.push_back(project_line("Diâmetro de saída ótimo na pressão média", f.optimal_exit_diameter * 1e3, 2, "mm"));
+  return lines;
+}
+
+std::vector<summary_figure> propellant_nozzle_summary(const propellant_nozzle_figures& f) {
+  std::vector<summary_figure> figures;
+  figures.push_back({"c* entregue", fixed(f.c_star, 0) + " m/s"});
+  figures.push_back({"Cf ideal / entregue", fixed(f.Cf_ideal, 3) + " / " + fixed(f.Cf_delivered, 3)});
+  if (f.exit_diameter && f.exit_pressure_known) {
+    figures.push_back({"Pressão de saída", bar(f.min_exit_pressure) + " a " + bar(f.max_exit_pressure) + " bar"});
+  }
+  figures.push_back({"Saída ótima", fixed(f.optimal_exit_diameter * 1e3, 1) + " mm"});
+  return figures;
+}
+
+std::vector<design_warning> model_warnings(const run_input& input, const run_totals& totals,
+                                           const propellant_nozzle_figures& f, const std::optional<mass_check>& mass) {
+  std::vector<design_warning> warnings;
+  const run_parameters& params = input.params;
+  const double dt = params.time_step;
+  if (input.model.search == pressure_search::bracketed && totals.unconverged_steps > 0) {
+    const std::int64_t n = totals.unconverged_steps;
+    const std::string steps = std::to_string(n) + (n == 1 ? " passo" : " passos");
+    const std::string first = std::to_string(totals.first_unconverged_step);
+    const std::string t = fixed(totals.first_unconverged_time, 4);
+    warnings.push_back({"em " + steps + " nenhuma pressão fechou o balanço de massa da câmara (" +
+                            (n == 1 ? "o passo " : "o primeiro, o passo ") + first + ", em t = " + t +
+                            " s): o motor não pressuriza ali, e nesses passos a pressão ficou igual à atmosférica e "
+                            "o empuxo zero",
+                        "Sem pressão em " + steps + ", " + (n == 1 ? "o passo " : "o primeiro o passo ") + first});
+  }
+  if (totals.steps_outside_data > 0) {
+    const std::string duration = fixed(static_cast<double>(totals.steps_outside_data) * dt, 3);
+    const std::string side = totals.farthest_above ? "acima da faixa mais alta" : "abaixo da faixa mais baixa";
+    warnings.push_back({"a pressão ficou fora das faixas de dados da taxa de queima por " + duration +
+                            " s da queima (a partir de t = " + fixed(totals.first_outside_time, 4) +
+                            " s), no máximo " + mpa(totals.farthest_outside) + " MPa " + side + " (em " +
+                            mpa(totals.farthest_outside_pressure) +
+                            " MPa): ali a taxa de queima vem da faixa mais próxima, fora dos dados medidos",
+                        "Pressão fora dos dados da taxa de queima por " + duration + " s"});
+  }
+  if (f.exit_diameter && f.separated_share > separation_share_limit) {
+    const std::string share = fixed(f.separated_share * 100, 1);
+    warnings.push_back({"a pressão na saída do bocal fica abaixo de 0.4 vez a atmosférica em " + share +
+                            " % da queima (a mínima é " + bar(f.min_exit_pressure) +
+                            " bar): o escoamento se descola da parede do divergente (critério de Summerfield) e o "
+                            "empuxo real difere do calculado; a saída ótima na pressão média tem " +
+                            fixed(f.optimal_exit_diameter * 1e3, 1) + " mm",
+                        "Descolamento na saída em " + share + " % da queima"});
+  }
+  if (mass && !(std::abs(mass->difference_share) <= mass_check_tolerance)) {
+    const std::string share = fixed(mass->difference_share * 100, 2);
+    const double total = mass->ejected + mass->gas_left + mass->unburnt;
+    warnings.push_back({"a massa não fecha: ejetada " + fixed(mass->ejected, 4) + " kg, mais o gás na câmara " +
+                            fixed(mass->gas_left, 4) + " kg, mais o propelente não queimado " +
+                            fixed(mass->unburnt, 4) + " kg, dá " + fixed(total, 4) + " kg contra " +
+                            fixed(mass->loaded, 4) + " kg embarcados (diferença de " + share +
+                            " %); reduza tolerancia ou passo_tempo",
+                        "Massa não fecha: diferença de " + share + " %"});
+  }
+  return warnings;
+}
+
+}  // namespace tervol

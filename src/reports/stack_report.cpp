@@ -1,0 +1,152 @@
+#include "reports/stack_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "model/chamber.h"
+#include "reports/decimal_text.h"
+#include "reports/project.h"
+
+namespace tervol {
+
+namespace {
+
+// The faces that burn as the named file writes them, forward end first.
+std::string faces_text(unsigned faces) {
+  std::string text;
+  auto add = [&](unsigned face, const char* name) {
+    if (!(faces & face)) return;
+    if (!text.empty()) text += ", ";
+    text += name;
+  };
+  add(face_port, "alma");
+  add(face_outer, "externa");
+  add(face_forward, "dianteira");
+  add(face_aft, "traseira");
+  return text;
+}
+
+std::string segment_label(std::size_t k) { return "segmento " + std::to_string(k + 1); }
+
+}  // namespace
+
+void write_stack_echo(record_sink& sink, const motor_description& m) {
+  static const compiled_format text_line = compile_format("(A)");
+  static const compiled_format real_line = compile_format("(1P,E10.3,A)");
+  auto real = [&](double v, const std::string& label) { write_formatted(sink, real_line, {v, " :: " + label}); };
+  for (std::size_t k = 0; k < m.segments.size(); ++k) {
+    const segment_description& s = m.segments[k];
+    const std::string key = "[[segmento]] " + std::to_string(k + 1) + " ";
+    real(s.outer_diameter, key + "diametro_externo (m)");
+    real(s.core_diameter, key + "diametro_alma (m)");
+    real(s.length, key + "comprimento (m)");
+    write_formatted(sink, text_line, {"'" + faces_text(s.faces) + "' :: " + key + "faces"});
+    real(s.spacing, key + "espacamento (m)");
+  }
+  real(chamber_inner_diameter(m), "[camara] diametro_interno (m)");
+  real(chamber_length(m), "[camara] comprimento (m)");
+  real(m.chamber.motor_diameter.value_or(chamber_inner_diameter(m)), "[camara] diametro_motor (m)");
+  real(m.chamber.motor_length.value_or(chamber_length(m)), "[camara] comprimento_motor (m)");
+}
+
+void kn_monitor::put_step(const step_record& step, const grain_state& grain) {
+  if (!(step.r > 0)) return;  // the depressurisation phase
+  if (!(burning_area_of(grain) > 0)) return;  // the row in which the last segment burned out
+  peak_ = std::max(peak_, step.K);
+  last_ = step.K;
+}
+
+stack_figures stack_figures_of(const grain_state& grain, const run_parameters& params, const run_constants& constants,
+                               double initial_Ab, const kn_monitor& kn, std::optional<flux_peak> flux) {
+  stack_figures f;
+  f.initial_Kn = initial_Ab / constants.throat_area;
+  f.peak_Kn = std::max(kn.peak(), f.initial_Kn);
+  f.final_Kn = kn.last();
+  f.initial_port_ratio = initial_port_to_throat_ratio(grain, params, constants);
+  if (const std::optional<narrowest_port> narrow = initial_narrowest_port(grain)) {
+    f.min_port_ratio = narrow->area / constants.throat_area;
+    f.min_port_segment = narrow->segment;
+  }
+  f.flux = flux;
+  f.volume_loading = volume_loading(grain);
+  for (const segment_state& s : grain.segments) {
+    f.burns.push_back(s.faces != 0);
+    if (s.burnout_step > 0) {
+      f.web_burnout.push_back(static_cast<double>(s.burnout_step) * params.time_step);
+    } else {
+      f.web_burnout.push_back(std::nullopt);
+    }
+  }
+  return f;
+}
+
+std::vector<std::string> stack_project_lines(const stack_figures& f) {
+  std::vector<std::string> lines;
+  lines.push_back(project_line("Kn inicial", f.initial_Kn, 1, ""));
+  lines.push_back(project_line("Kn máximo", f.peak_Kn, 1, ""));
+  lines.push_back(project_line("Kn final", f.final_Kn, 1, ""));
+  const std::string aft = segment_label(f.web_burnout.size() - 1);
+  if (f.initial_port_ratio) {
+    lines.push_back(project_line("Razão alma/garganta inicial (" + aft + ", o último)", *f.initial_port_ratio, 2, ""));
+  } else {
+    lines.push_back("     Razão alma/garganta inicial = o " + aft + " (o último) não tem alma");
+  }
+  if (f.min_port_ratio) {
+    lines.push_back(project_line("Razão alma/garganta mínima (" + segment_label(f.min_port_segment - 1) + ")",
+                                 *f.min_port_ratio, 2, ""));
+  } else {
+    lines.push_back("     Razão alma/garganta mínima = nenhum segmento tem alma");
+  }
+  if (f.flux) {
+    lines.push_back(project_line("Fluxo de massa máximo na alma", f.flux->flux, 1, "kg/(m²·s)") + ", no fim do " +
+                    segment_label(f.flux->segment - 1) + " em t = " + fixed(f.flux->time, 4) + " s");
+  } else {
+    lines.push_back("     Fluxo de massa máximo na alma = nenhuma alma levou gás");
+  }
+  lines.push_back(project_line("Carregamento volumétrico", f.volume_loading * 100, 2, "%"));
+  for (std::size_t k = 0; k < f.web_burnout.size(); ++k) {
+    const std::string label = "Fim do web do " + segment_label(k);
+    if (f.web_burnout[k]) {
+      lines.push_back(project_line(label, *f.web_burnout[k], 4, "s"));
+    } else if (!f.burns[k]) {
+      lines.push_back("     " + label + " = nada nele queima");
+    } else {
+      lines.push_back("     " + label + " = não chegou durante a simulação");
+    }
+  }
+  return lines;
+}
+
+std::vector<summary_figure> stack_summary(const stack_figures& f) {
+  std::vector<summary_figure> figures;
+  figures.push_back({"Kn inicial / máx. / final",
+                     fixed(f.initial_Kn, 0) + " / " + fixed(f.peak_Kn, 0) + " / " + fixed(f.final_Kn, 0)});
+  figures.push_back({"Alma/garganta inicial / mín.", (f.initial_port_ratio ? fixed(*f.initial_port_ratio, 2) : "-") +
+                                                         " / " + (f.min_port_ratio ? fixed(*f.min_port_ratio, 2) : "-")});
+  if (f.flux) {
+    figures.push_back({"Fluxo máx. na alma",
+                       fixed(f.flux->flux, 0) + " kg/(m²·s) (seg. " + std::to_string(f.flux->segment) + ")"});
+  }
+  figures.push_back({"Carregamento volumétrico", fixed(f.volume_loading * 100, 1) + " %"});
+  double first = 0, last = 0;
+  bool any = false, all = true;
+  for (std::size_t k = 0; k < f.web_burnout.size(); ++k) {
+    const std::optional<double>& t = f.web_burnout[k];
+    if (!t) {
+      if (f.burns[k]) all = false;
+      continue;
+    }
+    first = any ? std::min(first, *t) : *t;
+    last = any ? std::max(last, *t) : *t;
+    any = true;
+  }
+  if (any) {
+    const std::string value =
+        first == last ? fixed(last, 3) + " s" : fixed(first, 3) + " a " + fixed(last, 3) + " s";
+    figures.push_back({all ? "Fim do web" : "Fim do web (parte)", value});
+  }
+  return figures;
+}
+
+}  // namespace tervol
