@@ -204,4 +204,17 @@ double grain_length_of(const run_parameters& params) {
   return params.grain_length;
 }
 
+double grain_diameter_of(const run_parameters& params) { return params.grain_outer_diameter; }
+
+std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params) {
+  const std::optional<double> loaded = loaded_propellant_mass(params);
+  if (!loaded) return std::nullopt;
+  const double burned = params.propellant_density * (grain.free_volume - grain.initial_free_volume);
+  const double left = *loaded - burned;
+  if (!(left > 0)) return 0.0;  // a NaN volume too: nothing is counted as left
+  return std::min(left, *loaded);
+}
+
+double propellant_mass_centre(const grain_state&, const run_parameters& params) { return grain_length_of(params) / 2; }
+
 }  // namespace tervol

@@ -1,9 +1,10 @@
 // The propellant grain, the one place that knows its shape: the burning area
 // and free chamber volume as functions of the burned distance x for the ten
 // grain types, the end of the burn, the share of the web burned, where the gas
-// leaves the port, the loaded propellant mass and the grain's length. One
-// family per file (tubular, activation_front, truncated_cone) behind the
-// operations below; nothing outside src/grain/ asks for the grain type.
+// leaves the port, the loaded propellant mass and what is left of it, and the
+// grain's size. One family per file (tubular, activation_front,
+// truncated_cone) behind the operations below; nothing outside src/grain/
+// asks for the grain type.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +130,19 @@ double grain_length_of(const run_parameters& params);
 // towards the nozzle, so type 10's plug is at the forward end (as for the port
 // exit).
 std::optional<double> loaded_mass_centre(const run_parameters& params);
+
+// The grain's outer diameter, m: De.
+double grain_diameter_of(const run_parameters& params);
+
+// Propellant left in the grain as the march left it, kg: the loaded mass less
+// the density times the volume burned, which is what the free chamber volume
+// has gained since ignition (the chamber being the grain's envelope), kept
+// within 0 and the loaded mass. No value for a grain without a loaded mass.
+std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params);
+
+// Where the propellant left stands along the grain, m from its forward end:
+// the grain's middle.
+double propellant_mass_centre(const grain_state& grain, const run_parameters& params);
 
 // Receives every row of the march, in step order, with the grain as the march
 // left it for that row.

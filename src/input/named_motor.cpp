@@ -719,14 +719,26 @@ run_parameters original_form(const motor_description& m) {
       throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
                         std::string("[camara] ") + key +
                             ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
-  if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
+  // The case's other keys only describe the motor files; the motor must hold
+  // its grain.
+  const grain_description& grain = *m.grain;
+  const double grain_length = grain.type == 10 ? grain.length + grain.plug_length : grain.length;  // the plug at the head
+  if (m.chamber.motor_diameter && *m.chamber.motor_diameter < grain.outer_diameter)
+    throw input_error(m.file_name, line_in(m, "camara.diametro_motor"),
+                      "[camara] diametro_motor: o motor (" + shown_real(*m.chamber.motor_diameter) +
+                          " m) é mais estreito que o grão (diametro_externo = " + shown_real(grain.outer_diameter) +
+                          " m)");
+  if (m.chamber.motor_length && *m.chamber.motor_length < grain_length)
+    throw input_error(m.file_name, line_in(m, "camara.comprimento_motor"),
+                      "[camara] comprimento_motor: o motor (" + shown_real(*m.chamber.motor_length) +
+                          " m) é mais curto que o grão (" + shown_real(grain_length) + " m)");
   if (m.nozzle.exit_diameter) not_yet(m, "bocal.diametro_saida", "[bocal] diametro_saida: o bocal de saída fixa");
   if (m.nozzle.efficiency != 1.0) not_yet(m, "bocal.eficiencia", "[bocal] eficiencia: a eficiência do bocal");
 
   run_parameters r;
   r.parameter_file_name = make_text(m.file_name, parameter_text_length);
   r.title = make_text(m.title, parameter_text_length);
-  const grain_description& g = *m.grain;
+  const grain_description& g = grain;
   r.throat_diameter = m.nozzle.throat_diameter;
   r.grain_outer_diameter = g.outer_diameter;
   r.grain_core_diameter = g.core_diameter;
@@ -754,6 +766,16 @@ run_parameters original_form(const motor_description& m) {
   r.prop = p.original;
   for (const field_key& f : field_keys) r.line_of[f.field] = line_in(m, f.key);
   return r;
+}
+
+std::optional<motor_file_case> motor_file_case_of(const motor_description& m) {
+  if (!m.lines.count("camara") && m.segments.empty()) return std::nullopt;
+  motor_file_case c;
+  c.motor_diameter = m.chamber.motor_diameter;
+  c.motor_length = m.chamber.motor_length;
+  c.empty_mass = m.chamber.empty_mass;
+  c.delays = m.chamber.delays;
+  return c;
 }
 
 std::string named_key_of(parameter_field field) {

@@ -3,10 +3,12 @@
 // that ends in ".toml" (any case) is read as one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/motor.h"
+#include "model/motor_file_case.h"
 #include "model/run_parameters.h"
 #include "records/reader.h"
 
@@ -27,10 +29,18 @@ motor_description read_named_motor_file(const std::string& path);
 
 // The run parameters of a motor that the 25-value parameter file can say: a
 // `[grao]` motor with one of the four original propellants and the nozzle of
-// ideal expansion. Throws run_error naming the key of anything else (a
-// segment stack, another propellant, a fixed exit, the case's keys): this
+// ideal expansion; of the case, such a motor takes the keys of the motor
+// files only (its chamber is the grain's envelope), and refuses a motor
+// narrower or shorter than its grain. Throws run_error naming the key of
+// anything else (a segment stack, another propellant, a fixed exit): this
 // version does not run those yet.
 run_parameters original_form(const motor_description& motor);
+
+// The case that the motor files of a named motor describe: a value when the
+// file has a [camara] table (or a stack, whose chamber it always has), none
+// otherwise: a motor without a case writes the motor files of its 25-value
+// twin.
+std::optional<motor_file_case> motor_file_case_of(const motor_description& motor);
 
 // The key of the named file that holds a field of the parameter file, as the
 // reports name it ("[bocal] diametro_garganta").

@@ -53,8 +53,9 @@ run_parameters read_parameter_text(const in_memory_text& text) {
   return p;
 }
 
-run_parameters read_parameters(const std::string& pointer_file) {
-  run_parameters p;
+run_input read_run_input(const std::string& pointer_file) {
+  run_input input;
+  run_parameters& p = input.params;
   long name_line = 0;
   {
     free_form_reader pointer(pointer_file);
@@ -65,13 +66,18 @@ run_parameters read_parameters(const std::string& pointer_file) {
   if (name.empty()) throw input_error(pointer_file, name_line, "nome do arquivo de parâmetros em branco");
 
   if (is_named_motor_file(name)) {
-    run_parameters named = original_form(read_named_motor_file(name));
-    named.parameter_file_name = p.parameter_file_name;
-    return named;
+    const motor_description motor = read_named_motor_file(name);
+    const std::string pointer_name = p.parameter_file_name;
+    p = original_form(motor);
+    p.parameter_file_name = pointer_name;
+    input.motor_case = motor_file_case_of(motor);
+    return input;
   }
   free_form_reader in(name);
   read_parameter_values(in, p);
-  return p;
+  return input;
 }
+
+run_parameters read_parameters(const std::string& pointer_file) { return read_run_input(pointer_file).params; }
 
 }  // namespace tervol

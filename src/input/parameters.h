@@ -2,8 +2,10 @@
 // per line, in a fixed order.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "model/motor_file_case.h"
 #include "model/run_parameters.h"
 #include "records/reader.h"
 
@@ -15,6 +17,16 @@ namespace tervol {
 // opened, a value that cannot be read as its type, a file that ends too early,
 // or a named file that is refused.
 run_parameters read_parameters(const std::string& pointer_file = "tervol.in");
+
+// What a run reads: the run parameters and, for a named motor file with a
+// case, the case its motor files describe (motor_file_case_of).
+struct run_input {
+  run_parameters params;
+  std::optional<motor_file_case> motor_case;
+};
+
+// As read_parameters, with the case of a named motor file.
+run_input read_run_input(const std::string& pointer_file = "tervol.in");
 
 // The 25 values of a parameter file from its text; `text.name` becomes the
 // parameter file's name.
