@@ -209,9 +209,30 @@ double grain_diameter_of(const run_parameters& params) { return params.grain_out
 std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params) {
   const std::optional<double> loaded = loaded_propellant_mass(params);
   if (!loaded) return std::nullopt;
-  const double burned = params.propellant_density * (grain.free_volume - grain.initial_free_volume);
-  const double left = *loaded - burned;
-  if (!(left > 0)) return 0.0;  // a NaN volume too: nothing is counted as left
+  const double rho = params.propellant_density;
+  const double L = params.grain_length;
+  const double x = grain.x;
+  const double Re = grain.Re;
+  const double Rin = std::min(grain.Ri + x, Re);      // the port, out to the casing at most
+  const double Rout = std::max(Re - x, 0.0);          // the outside, in to the axis at most
+  auto span = [](double length) { return std::max(length, 0.0); };
+  // The cylinders and tubes: what stands of the grain with each burning face
+  // receded by x. (Their free volume, kept as the chamber solution has always
+  // taken it, does not count the end slabs of types 6 and 7.) The activation
+  // front and the cones: what their free volume has gained.
+  double left = 0;
+  switch (grain.kind) {
+    case grain_kind::cigarette: left = rho * pi * square(Re) * span(L - x); break;
+    case grain_kind::tube_port: left = rho * pi * (square(Re) - square(Rin)) * L; break;
+    case grain_kind::tube_all_faces:
+      left = rho * pi * span(square(Rout) - square(Rin)) * span(L - 2 * x);
+      break;
+    case grain_kind::solid_cylinder: left = rho * pi * square(Rout) * span(L - 2 * x); break;
+    case grain_kind::tube_port_ends: left = rho * pi * (square(Re) - square(Rin)) * span(L - 2 * x); break;
+    case grain_kind::tube_port_one_end: left = rho * pi * (square(Re) - square(Rin)) * span(L - x); break;
+    default: left = *loaded - rho * (grain.free_volume - grain.initial_free_volume); break;
+  }
+  if (!(left > 0)) return 0.0;  // a volume that is not a number too: nothing is counted as left
   return std::min(left, *loaded);
 }
 

@@ -135,9 +135,11 @@ std::optional<double> loaded_mass_centre(const run_parameters& params);
 double grain_diameter_of(const run_parameters& params);
 
 // Propellant left in the grain as the march left it, kg: the loaded mass less
-// the density times the volume burned, which is what the free chamber volume
-// has gained since ignition (the chamber being the grain's envelope), kept
-// within 0 and the loaded mass. No value for a grain without a loaded mass.
+// the density times the volume burned, within 0 and the loaded mass. For the
+// cylinders and tubes (types 1, 2, 3, 5, 6, 7) the volume of the grain with
+// each burning face receded by x; for the activation front and the cones the
+// volume the free chamber volume has gained since ignition (the chamber being
+// the grain's envelope). No value for a grain without a loaded mass.
 std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params);
 
 // Where the propellant left stands along the grain, m from its forward end:
