@@ -128,15 +128,6 @@ std::vector<refused_case> refused_cases() {
        "motor.toml, linha 1: erro de sintaxe TOML na coluna 18"},
       {"a stack, not yet", title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n",
        "motor.toml, linha 9: [[segmento]]: a pilha de segmentos ainda não está disponível nesta versão do tervol"},
-      {"a case narrower than the grain", motor + nozzle + "[camara]\ndiametro_motor = \"40 mm\"\n",
-       "motor.toml, linha 15: [camara] diametro_motor: o motor (4.000E-02 m) é mais estreito que o grão "
-       "(diametro_externo = 5.000E-02 m)"},
-      {"a case shorter than the grain", motor + nozzle + "[camara]\nmassa_vazia = \"200 g\"\ncomprimento_motor = 0.09\n",
-       "motor.toml, linha 16: [camara] comprimento_motor: o motor (9.000E-02 m) é mais curto que o grão "
-       "(1.000E-01 m)"},
-      {"a chamber for a [grao] motor", motor + nozzle + "[camara]\ndiametro_interno = \"52 mm\"\n",
-       "motor.toml, linha 15: [camara] diametro_interno: só vale para uma pilha de segmentos; num motor [grao] a "
-       "câmara é o envelope do grão"},
       {"a fixed exit, not yet", motor + nozzle + "diametro_saida = \"30 mm\"\n",
        "motor.toml, linha 14: [bocal] diametro_saida: o bocal de saída fixa ainda não está disponível nesta versão "
        "do tervol"},

@@ -164,7 +164,7 @@ TEST(propellant_left, is_what_remains_of_the_grain) {
   run_parameters odd = shaped(11);
   EXPECT_EQ(propellant_left(grain_setup(odd), odd), std::nullopt);  // no loaded mass
   run_parameters plug = shaped(10);
-  EXPECT_EQ(propellant_mass_centre(grain_setup(plug), plug), (0.1 + 0.03) / 2);  // the plug is part of the grain
+  EXPECT_EQ(propellant_mass_centre(grain_setup(plug), plug), loaded_mass_centre(plug));  // the plug forward
   EXPECT_EQ(grain_diameter_of(plug), 0.05);
 }
 

@@ -1,11 +1,14 @@
 // The named motor file read from memory: units and bare SI numbers give the
 // same doubles, defaults and lines are as documented, what this version does
-// not run yet is refused by its key, and the converter's text reads back as the
-// motor it was written from.
+// not run yet is refused by its key, the case of the motor files is the
+// [camara] table's, and the converter's text reads back as the motor it was
+// written from.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "input/named_motor.h"
 #include "records/error.h"
@@ -151,9 +154,15 @@ TEST(named_motor, features_of_later_versions_are_refused_by_key) {
        "m.toml, linha 14: [bocal] diametro_saida: o bocal de saída fixa" + later},
       {"nozzle efficiency", head + prop + grain + nozzle + "eficiencia = 0.9\n",
        "m.toml, linha 14: [bocal] eficiencia: a eficiência do bocal" + later},
-      {"case", head + prop + grain + nozzle + "[camara]\nmassa_vazia = \"620 g\"\natrasos = [4, 6]\n",
-       "m.toml, linha 14: [camara]: a descrição da câmara para o arquivo de motor" + later},
       // Errors of the file, not features to come.
+      {"a case narrower than its grain", head + prop + grain + nozzle + "[camara]\ndiametro_motor = 0.049\n",
+       "m.toml, linha 15: [camara] diametro_motor: o motor (4.900E-02 m) é mais estreito que o grão "
+       "(diametro_externo = 5.000E-02 m)"},
+      {"a case shorter than type 10's grain and plug",
+       head + prop + "[grao]\ntipo = 10\ndiametro_externo = 0.05\ncomprimento = 0.1\ndiametro_cone_1 = 0.01\n"
+                     "diametro_cone_2 = 0.02\ncomprimento_tampao = 0.02\n" + nozzle +
+           "[camara]\ncomprimento_motor = 0.11\n",
+       "m.toml, linha 17: [camara] comprimento_motor: o motor (1.100E-01 m) é mais curto que o grão (1.200E-01 m)"},
       {"chamber bore of a [grao] motor", head + prop + grain + nozzle + "[camara]\ndiametro_interno = 0.05\n",
        "m.toml, linha 15: [camara] diametro_interno: só vale para uma pilha de segmentos; num motor [grao] a câmara "
        "é o envelope do grão"},
@@ -193,6 +202,29 @@ TEST(named_motor, features_of_later_versions_are_refused_by_key) {
 }
 
 // The record holds what a stack says, for the versions that run it.
+// The case of the motor files: the [camara] table's values, unset ones left
+// to the grain; none without the table, so that such a motor writes the files
+// of its 25-value twin.
+TEST(named_motor, case_of_the_motor_files) {
+  const std::string motor = "titulo = \"M\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1.007e-4\n"
+                            "n = 0.319\n[grao]\ntipo = 6\ndiametro_externo = 0.05\ncomprimento = 0.1\n"
+                            "[bocal]\ndiametro_garganta = 0.012\n";
+  EXPECT_EQ(tervol::motor_file_case_of(read(motor)), std::nullopt);
+  const motor_description described =
+      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [4, \"6500 ms\"]\n");
+  EXPECT_EQ(refusal(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\n"), "<accepted>");
+  const std::optional<tervol::motor_file_case> c = tervol::motor_file_case_of(described);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->motor_diameter, 0.054);
+  EXPECT_EQ(c->motor_length, std::nullopt);
+  EXPECT_EQ(c->empty_mass, 0.62);
+  EXPECT_EQ(c->delays, (std::vector<double>{4, 6.5}));
+  const std::optional<tervol::motor_file_case> plugged = tervol::motor_file_case_of(read(motor + "[camara]\n"));
+  ASSERT_TRUE(plugged.has_value());
+  EXPECT_TRUE(plugged->delays.empty());
+  EXPECT_EQ(plugged->empty_mass, std::nullopt);
+}
+
 TEST(named_motor, a_stack_is_read_into_the_record) {
   const motor_description m = read(
       "titulo = \"S\"\n[propelente]\nnome = \"KNSB fino\"\n"

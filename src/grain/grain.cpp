@@ -236,6 +236,8 @@ std::optional<double> propellant_left(const grain_state& grain, const run_parame
   return std::min(left, *loaded);
 }
 
-double propellant_mass_centre(const grain_state&, const run_parameters& params) { return grain_length_of(params) / 2; }
+double propellant_mass_centre(const grain_state&, const run_parameters& params) {
+  return loaded_mass_centre(params).value_or(grain_length_of(params) / 2);
+}
 
 }  // namespace tervol

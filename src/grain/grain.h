@@ -143,7 +143,8 @@ double grain_diameter_of(const run_parameters& params);
 std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params);
 
 // Where the propellant left stands along the grain, m from its forward end:
-// the grain's middle.
+// where the loaded propellant stood (loaded_mass_centre), the grain's middle
+// for the cylinders and tubes; the middle for a type outside 1..10.
 double propellant_mass_centre(const grain_state& grain, const run_parameters& params);
 
 // Receives every row of the march, in step order, with the grain as the march
