@@ -108,7 +108,6 @@ TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
   EXPECT_TRUE(fs::exists(dir.path() / "output" / (title + "_resultados.txt")));
 }
 
-
 // ---------------------------------------------------------------------------
 // Named motors with a case.
 
@@ -116,6 +115,13 @@ std::string si(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
+}
+
+std::string replaced_once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 tervol::run_parameters fixture_params(const std::string& fixture) {
@@ -219,6 +225,28 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
 
 INSTANTIATE_TEST_SUITE_P(runs, case_of_fixture, testing::ValuesIn(fixture_names()),
                          [](const auto& info) { return info.param; });
+
+// A burn cut short by max_steps keeps its unburned propellant in the motor's
+// mass: the RockSim file says the curve is cut, and its last mass stays above
+// the case's, the one rule of a complete burn that it cannot keep.
+TEST(motor_files_of_a_cut_burn, keep_the_unburned_propellant) {
+  const std::string title = title_of("type6_bates");
+  scratch_dir dir("cutcase");
+  scratch_dir no_plotter("noplot");
+  lay_twin_with_case("type6_bates", dir.path(), "massa_vazia = \"300 g\"\n");
+  write_file(dir.path() / "motor.toml",
+             replaced_once(read_file(dir.path() / "motor.toml"), "[simulacao]\n", "[simulacao]\npassos_max = 500\n"));
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bytes = read_file(dir.path() / "output" / (title + ".rse"));
+  const rse_file g = read_rse_file(bytes);
+  EXPECT_EQ(g.problems, std::vector<std::string>{"m at the last point not initWt - propWt within 0.5 % of propWt"});
+  ASSERT_FALSE(g.points.empty());
+  EXPECT_GT(g.points.back().m, 300 + 0.1 * 288.634);  // half a second of a two-second burn
+  EXPECT_NE(bytes.find("<comments>tervol: Motor 1; curva cortada: a queima nao terminou em max_steps = 500 passos, e "
+                       "o propelente que resta fica no motor</comments>"),
+            std::string::npos);
+}
 
 // A case without its mass: one warning, and the RASP file's comment; the
 // motor is the grain's size, plugged, and both masses the propellant's.

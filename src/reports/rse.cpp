@@ -91,7 +91,15 @@ std::optional<std::string> write_rse_file(const run_parameters& params, const ru
   out.put_record("<engine-database>");
   out.put_record("  <engine-list>");
   out.put_record(engine);
-  out.put_record("      <comments>" + xml_escaped("tervol: " + ascii_title(trimmed(params.title))) + "</comments>");
+  std::string comments = "tervol: " + ascii_title(trimmed(params.title));
+  if (totals.end == march_end::burn_cut) {
+    comments += "; curva cortada: a queima nao terminou em max_steps = " + std::to_string(params.max_steps) +
+                " passos, e o propelente que resta fica no motor";
+  } else if (totals.end == march_end::tail_off_cut) {
+    comments += "; curva cortada: a despressurizacao nao terminou em max_steps = " +
+                std::to_string(params.max_steps) + " passos";
+  }
+  out.put_record("      <comments>" + xml_escaped(comments) + "</comments>");
   out.put_record("      <data>");
   for (std::size_t k = 0; k < file.points.size(); ++k) {
     const propellant_at left = propellant.at(file.points[k].t);

@@ -25,8 +25,9 @@ namespace tervol {
 // auto-calc-mass and auto-calc-cg "0", so that the simulator takes the mass and
 // the centre of gravity of the points. Each point of the RASP file becomes an
 // <eng-data> with t (s), f (N), m (g: the case and the propellant left) and
-// cg (mm from the forward end: motor_centre_of_gravity). Plain ASCII, the
-// title in <comments>.
+// cg (mm from the forward end: motor_centre_of_gravity). Plain ASCII; the
+// title in <comments>, and that the curve is cut when max_steps ended the
+// march (a burn cut short leaves its propellant in the motor's mass).
 // Writes nothing without `motor_case` (the motor files of a motor without a
 // case are the RASP file's alone), nor for a run that gets no motor file
 // (why_no_motor_file); a file of the same name left by an earlier run is then
