@@ -202,9 +202,9 @@ TEST(named_motor, features_of_later_versions_are_refused_by_key) {
 }
 
 // The record holds what a stack says, for the versions that run it.
-// The case of the motor files: the [camara] table's values, unset ones left
-// to the grain; none without the table, so that such a motor writes the files
-// of its 25-value twin.
+// The case of the motor files: the [camara] table's values, a [grao] motor's
+// unset ones left to the grain; none without the table, so that such a motor
+// writes the files of its 25-value twin.
 TEST(named_motor, case_of_the_motor_files) {
   const std::string motor = "titulo = \"M\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1.007e-4\n"
                             "n = 0.319\n[grao]\ntipo = 6\ndiametro_externo = 0.05\ncomprimento = 0.1\n"
@@ -223,6 +223,20 @@ TEST(named_motor, case_of_the_motor_files) {
   ASSERT_TRUE(plugged.has_value());
   EXPECT_TRUE(plugged->delays.empty());
   EXPECT_EQ(plugged->empty_mass, std::nullopt);
+
+  // A stack's motor is its chamber, unless the file gives the motor's size.
+  const std::string stack = "titulo = \"S\"\n[propelente]\nnome = \"KNSB fino\"\n[bocal]\ndiametro_garganta = 0.012\n"
+                            "[[segmento]]\ndiametro_externo = 0.048\ncomprimento = 0.075\nespacamento = 0.003\n"
+                            "[[segmento]]\ndiametro_externo = 0.046\ncomprimento = 0.07\n";
+  const std::optional<tervol::motor_file_case> chamber = tervol::motor_file_case_of(read(stack));
+  ASSERT_TRUE(chamber.has_value());
+  EXPECT_EQ(chamber->motor_diameter, 0.048);
+  EXPECT_EQ(chamber->motor_length, 0.075 + 0.003 + 0.07);
+  const std::optional<tervol::motor_file_case> bored =
+      tervol::motor_file_case_of(read(stack + "[camara]\ndiametro_interno = 0.05\ncomprimento_motor = 0.2\n"));
+  ASSERT_TRUE(bored.has_value());
+  EXPECT_EQ(bored->motor_diameter, 0.05);
+  EXPECT_EQ(bored->motor_length, 0.2);
 }
 
 TEST(named_motor, a_stack_is_read_into_the_record) {

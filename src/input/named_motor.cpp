@@ -775,6 +775,17 @@ std::optional<motor_file_case> motor_file_case_of(const motor_description& m) {
   c.motor_length = m.chamber.motor_length;
   c.empty_mass = m.chamber.empty_mass;
   c.delays = m.chamber.delays;
+  if (!m.segments.empty()) {
+    // A stack's motor is its chamber unless the file says otherwise: the
+    // largest segment across, and the segments with their gaps end to end.
+    double widest = 0, stacked = 0;
+    for (const segment_description& s : m.segments) {
+      widest = std::max(widest, s.outer_diameter);
+      stacked = stacked + s.length + s.spacing;
+    }
+    if (!c.motor_diameter) c.motor_diameter = m.chamber.inner_diameter.value_or(widest);
+    if (!c.motor_length) c.motor_length = m.chamber.length.value_or(stacked);
+  }
   return c;
 }
 

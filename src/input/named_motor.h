@@ -39,7 +39,9 @@ run_parameters original_form(const motor_description& motor);
 // The case that the motor files of a named motor describe: a value when the
 // file has a [camara] table (or a stack, whose chamber it always has), none
 // otherwise: a motor without a case writes the motor files of its 25-value
-// twin.
+// twin. A [grao] motor's unset size is left to its grain; a stack's is its
+// chamber's (diametro_interno, else the largest segment; comprimento, else
+// the segments and gaps end to end).
 std::optional<motor_file_case> motor_file_case_of(const motor_description& motor);
 
 // The key of the named file that holds a field of the parameter file, as the
