@@ -170,7 +170,7 @@ int run_sequence(run_warnings& warnings) {
   row_fan_out rows;
   rows.add(history);
   rows.add(curve);
-  rows.add(propellant);
+  if (motor_case) rows.add(propellant);  // only the RockSim file asks for it
   rows.add(flux);
   rows.add(progress);
   if (animated) rows.add(animation);
