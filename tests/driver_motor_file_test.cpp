@@ -1,7 +1,9 @@
-// The motor file of whole runs: every fixture's file, freshly written and as
+// The motor files of whole runs: every fixture's file, freshly written and as
 // stored among its expected outputs, read by the simulators' rules and held to
 // the 2 % shape and 1 % impulse goals against the run's own table and results;
-// and the warning and the comment of a burn cut by max_steps.
+// the warning and the comment of a burn cut by max_steps; and every fixture's
+// named twin with a case, whose RASP file gives the case and whose RockSim
+// file the mass along the burn, all its other outputs as the fixture's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "eng_reading.h"
+#include "grain/grain.h"
+#include "input/parameters.h"
 #include "reports/eng.h"
+#include "rse_reading.h"
 #include "support.h"
 
 namespace {
@@ -99,6 +106,176 @@ TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
                       "; Curva cortada: a queima nao terminou em max_steps = 500 passos"),
             f.comments.end());
   EXPECT_TRUE(fs::exists(dir.path() / "output" / (title + "_resultados.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// Named motors with a case.
+
+std::string si(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string replaced_once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+tervol::run_parameters fixture_params(const std::string& fixture) {
+  const std::string text = read_file(fixture_path(fixture) / "motor.par");
+  return tervol::read_parameter_text({text, "motor.par"});
+}
+
+// The fixture laid out with its named twin, the [camara] table `chamber`
+// added to it.
+void lay_twin_with_case(const std::string& fixture, const fs::path& dir, const std::string& chamber) {
+  lay_fixture(fixture, dir);
+  const fs::path twin = fixture_path(fixture) / "named";
+  fs::copy_file(twin / "tervol.in", dir / "tervol.in", fs::copy_options::overwrite_existing);
+  write_file(dir / "motor.toml", read_file(twin / "motor.toml") + "\n[camara]\n" + chamber);
+}
+
+// Every output but the pictures, by its name under the run's directory, as
+// expected_output_differences compares them.
+std::map<std::string, std::string> outputs_of(const fs::path& dir, const run_result& r) {
+  std::map<std::string, std::string> got;
+  for (const char* sub : {"output", "temp"})
+    for (auto& [file, bytes] : snapshot(dir / sub))
+      if (!file.ends_with(".png") && !file.ends_with(".gif")) got[std::string(sub) + "/" + file] = bytes;
+  got["stdout"] = r.out;
+  got["stderr"] = r.err;
+  got["status"] = std::to_string(r.status) + "\n";
+  return got;
+}
+
+class case_of_fixture : public testing::TestWithParam<std::string> {};
+
+// The twin with a case 6 mm wider and 45 mm longer than its grain, of 250 g,
+// with three delays: the RASP file has the case's size, the delays and the
+// total mass, its points and comments are the fixture's (and one comment with
+// the case's mass); the RockSim file has the same points, the same motor, and
+// a mass curve from the loaded motor down to the case; every other output,
+// the console and the warnings are the fixture's.
+TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
+  const std::string title = title_of(GetParam());
+  const tervol::run_parameters params = fixture_params(GetParam());
+  scratch_dir dir(GetParam());
+  scratch_dir no_plotter("noplot");
+  lay_twin_with_case(GetParam(), dir.path(),
+                     "diametro_motor = " + si(params.grain_outer_diameter + 0.006) + "\ncomprimento_motor = " +
+                         si(tervol::grain_length_of(params) + 0.045) +
+                         "\nmassa_vazia = \"250 g\"\natrasos = [3, 5.5, \"8000 ms\"]\n");
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  std::map<std::string, std::string> got = outputs_of(dir.path(), r);
+  std::map<std::string, std::string> want = snapshot(fixture_path(GetParam()) / "expected");
+  const std::string eng = "output/" + title + ".eng", rse = "output/" + title + ".rse";
+  if (!want.count(eng)) {
+    // No motor file: the RockSim file says so beside the RASP file.
+    EXPECT_FALSE(got.count(rse));
+    const std::string line = "tervol: aviso: o arquivo de motor ./output/" + title + ".rse não foi gravado: ";
+    const std::size_t at = got["stderr"].find(line);
+    ASSERT_NE(at, std::string::npos) << got["stderr"];
+    got["stderr"].erase(at, got["stderr"].find('\n', at) + 1 - at);
+    EXPECT_EQ(got, want);
+    return;
+  }
+  ASSERT_TRUE(got.count(eng) && got.count(rse)) << r.err;
+  const std::string eng_bytes = got[eng], rse_bytes = got[rse], twin_eng = want[eng];
+  got.erase(eng);
+  got.erase(rse);
+  want.erase(eng);
+  EXPECT_EQ(got, want);
+
+  const motor_file f = read_motor_file(eng_bytes);
+  const motor_file twin = read_motor_file(twin_eng);
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  ASSERT_EQ(f.header.size(), 7u);
+  ASSERT_EQ(twin.header.size(), 7u);
+  EXPECT_EQ(f.header[0], twin.header[0]);
+  EXPECT_EQ(number(f.header[1]), std::round((params.grain_outer_diameter + 0.006) * 10000) / 10);
+  EXPECT_EQ(number(f.header[2]), std::round((tervol::grain_length_of(params) + 0.045) * 10000) / 10);
+  EXPECT_EQ(f.header[3], "3-5.5-8");
+  EXPECT_EQ(f.header[4], twin.header[4]);
+  EXPECT_NEAR(number(f.header[5]), number(twin.header[4]) + 0.25, 1e-5);
+  std::vector<std::string> comments = f.comments;
+  const std::string case_line = "; Massa vazia do motor (kg) = 0.25000; massa total (kg) = " + f.header[5];
+  const auto line = std::find(comments.begin(), comments.end(), case_line);
+  ASSERT_NE(line, comments.end()) << ::testing::PrintToString(comments);
+  comments.erase(line);
+  EXPECT_EQ(comments, twin.comments);
+  const std::vector<std::string> records = crlf_records(eng_bytes), twin_records = crlf_records(twin_eng);
+  ASSERT_GE(records.size(), f.points.size());
+  EXPECT_TRUE(std::equal(records.end() - f.points.size(), records.end(), twin_records.end() - f.points.size()));
+
+  const rse_file g = read_rse_file(rse_bytes);
+  EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems);
+  EXPECT_EQ(g.engine.at("code"), f.header[0]);
+  EXPECT_EQ(g.engine.at("dia"), f.header[1]);
+  EXPECT_EQ(g.engine.at("len"), f.header[2]);
+  EXPECT_EQ(g.engine.at("delays"), "3,5.5,8");
+  EXPECT_NEAR(number(g.engine.at("propWt")), 1000 * number(f.header[4]), 0.005);
+  EXPECT_NEAR(number(g.engine.at("initWt")), 1000 * number(f.header[5]), 0.005);
+  ASSERT_EQ(g.points.size(), f.points.size());
+  for (std::size_t k = 0; k < g.points.size(); ++k)
+    EXPECT_EQ("   " + g.points[k].t_text + " " + g.points[k].f_text, records[records.size() - f.points.size() + k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, case_of_fixture, testing::ValuesIn(fixture_names()),
+                         [](const auto& info) { return info.param; });
+
+// A burn cut short by max_steps keeps its unburned propellant in the motor's
+// mass: the RockSim file says the curve is cut, and its last mass stays above
+// the case's, the one rule of a complete burn that it cannot keep.
+TEST(motor_files_of_a_cut_burn, keep_the_unburned_propellant) {
+  const std::string title = title_of("type6_bates");
+  scratch_dir dir("cutcase");
+  scratch_dir no_plotter("noplot");
+  lay_twin_with_case("type6_bates", dir.path(), "massa_vazia = \"300 g\"\n");
+  write_file(dir.path() / "motor.toml",
+             replaced_once(read_file(dir.path() / "motor.toml"), "[simulacao]\n", "[simulacao]\npassos_max = 500\n"));
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bytes = read_file(dir.path() / "output" / (title + ".rse"));
+  const rse_file g = read_rse_file(bytes);
+  EXPECT_EQ(g.problems, std::vector<std::string>{"m at the last point not initWt - propWt within 0.5 % of propWt"});
+  ASSERT_FALSE(g.points.empty());
+  EXPECT_GT(g.points.back().m, 300 + 0.1 * 288.634);  // half a second of a two-second burn
+  EXPECT_NE(bytes.find("<comments>tervol: Motor 1; curva cortada: a queima nao terminou em max_steps = 500 passos, e "
+                       "o propelente que resta fica no motor</comments>"),
+            std::string::npos);
+}
+
+// A case without its mass: one warning, and the RASP file's comment; the
+// motor is the grain's size, plugged, and both masses the propellant's.
+TEST(motor_files_of_a_case_without_mass, warn_once_that_the_flight_is_optimistic) {
+  const std::string title = title_of("type6_bates");
+  scratch_dir dir("nomass");
+  scratch_dir no_plotter("noplot");
+  lay_twin_with_case("type6_bates", dir.path(), "atrasos = \"P\"\n");
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string warning =
+      "tervol: aviso: o motor não tem massa vazia ([camara] massa_vazia): os arquivos de motor dão só a massa do "
+      "propelente, e a simulação de voo sairá otimista\n";
+  std::string err = r.err;
+  ASSERT_NE(err.find(warning), std::string::npos) << err;
+  err.erase(err.find(warning), warning.size());
+  EXPECT_EQ(err, read_file(fixture_path("type6_bates") / "expected" / "stderr"));
+  const motor_file f = read_motor_file(read_file(dir.path() / "output" / (title + ".eng")));
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  ASSERT_EQ(f.header.size(), 7u);
+  EXPECT_EQ(f.header[1] + " " + f.header[2] + " " + f.header[3], "50 100 P");
+  EXPECT_EQ(f.header[4], f.header[5]);
+  EXPECT_NE(std::find(f.comments.begin(), f.comments.end(),
+                      "; Falta a massa vazia do motor ([camara] massa_vazia): a massa total e so a do propelente, e a "
+                      "simulacao de voo sai otimista"),
+            f.comments.end());
+  const rse_file g = read_rse_file(read_file(dir.path() / "output" / (title + ".rse")));
+  EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems);
+  EXPECT_EQ(g.engine.at("initWt"), g.engine.at("propWt"));
 }
 
 }  // namespace

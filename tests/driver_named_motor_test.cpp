@@ -138,11 +138,6 @@ std::vector<refused_case> refused_cases() {
            "[[segmento]]\ndiametro_externo = 0.05\ndiametro_alma = \"50 mm\"\ncomprimento = 0.1\n",
        "motor.toml, linha 12: [[segmento]] 2 diametro_alma: a alma do segmento 2 deve ser zero ou menor que o "
        "diâmetro externo (5.000E-02 m)"},
-      {"the case mass of a stack, not yet",
-       title + propellant + nozzle + "[[segmento]]\ndiametro_externo = 0.05\ncomprimento = 0.1\n" +
-           "[camara]\nmassa_vazia = \"620 g\"\n",
-       "motor.toml, linha 13: [camara] massa_vazia: a descrição da câmara para o arquivo de motor ainda não está "
-       "disponível nesta versão do tervol"},
       {"overlapping ranges",
        title +
            "[propelente]\nnome = \"Meu KN\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 40\n"

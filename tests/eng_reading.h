@@ -44,6 +44,16 @@ inline bool designation_form(const std::string& text) {
   return !text.empty() && text[0] >= 'A' && text[0] <= 'Z' && all_digits(std::string_view(text).substr(1));
 }
 
+// The delays of a header: "P" (plugged), or plain decimals joined by '-'.
+inline bool delays_form(const std::string& text) {
+  if (text == "P") return true;
+  if (text.empty() || text.back() == '-') return false;
+  std::stringstream in(text);
+  for (std::string d; std::getline(in, d, '-');)
+    if (!plain_decimal(d)) return false;
+  return true;
+}
+
 inline double number(const std::string& text) {
   double v = 0;
   std::from_chars(text.data(), text.data() + text.size(), v);
@@ -59,10 +69,10 @@ struct motor_file {
 
 // The strict reading: printable ASCII with CR LF line ends; comment lines,
 // each with ';' in column 0, then one header of seven fields (designation,
-// diameter, length, delays, propellant and total mass, maker); then "time
-// thrust" lines of plain decimals, times above zero and strictly increasing,
-// consecutive ones at least 1e-5 s apart, a single zero thrust, the last, and
-// at most 100 points.
+// diameter, length, delays ("P" or joined by '-'), propellant and total mass,
+// maker); then "time thrust" lines of plain decimals, times above zero and
+// strictly increasing, consecutive ones at least 1e-5 s apart, a single zero
+// thrust, the last, and at most 100 points.
 inline motor_file read_motor_file(const std::string& bytes) {
   motor_file f;
   for (unsigned char c : bytes) {
@@ -97,7 +107,7 @@ inline motor_file read_motor_file(const std::string& bytes) {
         f.problems.push_back("header field " + std::to_string(field + 1) + " '" + f.header[field] + "'");
       }
     }
-    if (f.header[3] != "P") f.problems.push_back("delays '" + f.header[3] + "'");
+    if (!delays_form(f.header[3])) f.problems.push_back("delays '" + f.header[3] + "'");
     if (number(f.header[4]) > number(f.header[5])) f.problems.push_back("propellant heavier than the motor");
   }
   for (; k < records.size(); ++k) {

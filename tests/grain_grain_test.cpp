@@ -1,5 +1,6 @@
 // The questions the grain answers for its shape beside its geometry: the web
-// and its burned share, its length, and what the run does after the burn.
+// and its burned share, its length, the propellant left, and what the run does
+// after the burn.
 #include "grain/grain.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,50 @@ TEST(loaded_mass_centre, of_each_grain_type_by_slicing) {
   }
   run_parameters odd = shaped(11);
   EXPECT_FALSE(loaded_mass_centre(odd).has_value());
+}
+
+// The propellant left is the loaded mass less what the free volume has gained,
+// the same as the density times the volume of what is left of the grain with
+// each burning face receded by x; the burn never leaves less than nothing.
+TEST(propellant_left, is_what_remains_of_the_grain) {
+  using std::numbers::pi;
+  const double Re = 0.025, Ri = 0.01, L = 0.1, rho = 1800;
+  struct row {
+    std::int32_t type;
+    double x;       // m
+    double volume;  // of the grain left, m3
+  };
+  const double x = 0.005;
+  const row rows[] = {
+      {1, x, pi * Re * Re * (L - x)},                                    // one end face
+      {2, x, pi * (Re * Re - (Ri + x) * (Ri + x)) * L},                  // the port
+      {3, x, pi * ((Re - x) * (Re - x) - (Ri + x) * (Ri + x)) * (L - 2 * x)},  // port, outside, both ends
+      {5, x, pi * (Re - x) * (Re - x) * (L - 2 * x)},                    // outside and both ends
+      {6, x, pi * (Re * Re - (Ri + x) * (Ri + x)) * (L - 2 * x)},        // port and both ends
+      {7, x, pi * (Re * Re - (Ri + x) * (Ri + x)) * (L - x)},            // port and one end
+      {6, Re - Ri, 0},                                                   // the whole web
+      {2, Re - Ri + 0.002, 0},                                           // a step past it
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "type " << r.type << ", x = " << r.x);
+    run_parameters p = shaped(r.type);
+    grain_state g = grain_setup(p);
+    const double loaded = *loaded_propellant_mass(p);
+    EXPECT_DOUBLE_EQ(*propellant_left(g, p), loaded);
+    g.x = r.x;
+    grain_advance(g, p, 0, 0, 1);
+    EXPECT_NEAR(*propellant_left(g, p), rho * r.volume, 1e-12 * loaded);
+    EXPECT_EQ(propellant_mass_centre(g, p), L / 2);
+  }
+  for (std::int32_t type : {4, 8, 9, 10}) {  // by the free volume: all of it before the burn
+    run_parameters p = shaped(type);
+    EXPECT_EQ(propellant_left(grain_setup(p), p), loaded_propellant_mass(p)) << type;
+  }
+  run_parameters odd = shaped(11);
+  EXPECT_EQ(propellant_left(grain_setup(odd), odd), std::nullopt);  // no loaded mass
+  run_parameters plug = shaped(10);
+  EXPECT_EQ(propellant_mass_centre(grain_setup(plug), plug), loaded_mass_centre(plug));  // the plug forward
+  EXPECT_EQ(grain_diameter_of(plug), 0.05);
 }
 
 }  // namespace

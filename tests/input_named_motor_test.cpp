@@ -1,13 +1,16 @@
 // The named motor file read from memory: units and bare SI numbers give the
-// same doubles, defaults and lines are as documented, what this version does
-// not run yet is refused by its key, and the converter's text reads back as the
-// motor it was written from. Then the run of a named motor: which model it
-// runs and with which values, and the refusals of a propellant of one's own,
-// each before anything is written.
+// same doubles, defaults and lines are as documented, faults of the file are
+// refused by their key, the case of the motor files is the
+// [camara] table's, and the converter's text reads back as the motor it was
+// written from. Then the run of a named motor: which model it runs and with
+// which values, and the refusals of a propellant of one's own, each before
+// anything is written.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "input/named_motor.h"
 #include "records/error.h"
@@ -137,9 +140,15 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
     std::string report;
   };
   const feature_case cases[] = {
-      {"case", head + prop + grain + nozzle + "[camara]\nmassa_vazia = \"620 g\"\natrasos = [4, 6]\n",
-       "m.toml, linha 14: [camara]: a descrição da câmara para o arquivo de motor" + later},
       // Errors of the file, not features to come.
+      {"a case narrower than its grain", head + prop + grain + nozzle + "[camara]\ndiametro_motor = 0.049\n",
+       "m.toml, linha 15: [camara] diametro_motor: o motor (4.900E-02 m) é mais estreito que o grão "
+       "(diametro_externo = 5.000E-02 m)"},
+      {"a case shorter than type 10's grain and plug",
+       head + prop + "[grao]\ntipo = 10\ndiametro_externo = 0.05\ncomprimento = 0.1\ndiametro_cone_1 = 0.01\n"
+                     "diametro_cone_2 = 0.02\ncomprimento_tampao = 0.02\n" + nozzle +
+           "[camara]\ncomprimento_motor = 0.11\n",
+       "m.toml, linha 17: [camara] comprimento_motor: o motor (1.100E-01 m) é mais curto que o grão (1.200E-01 m)"},
       {"chamber bore of a [grao] motor", head + prop + grain + nozzle + "[camara]\ndiametro_interno = 0.05\n",
        "m.toml, linha 15: [camara] diametro_interno: só vale para uma pilha de segmentos; num motor [grao] a câmara "
        "é o envelope do grão"},
@@ -176,6 +185,43 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(refusal(c.text), c.report);
   }
+}
+
+// The case of the motor files: the [camara] table's values, a [grao] motor's
+// unset ones left to the grain; none without the table, so that such a motor
+// writes the files of its 25-value twin.
+TEST(named_motor, case_of_the_motor_files) {
+  const std::string motor = "titulo = \"M\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1.007e-4\n"
+                            "n = 0.319\n[grao]\ntipo = 6\ndiametro_externo = 0.05\ncomprimento = 0.1\n"
+                            "[bocal]\ndiametro_garganta = 0.012\n";
+  EXPECT_EQ(tervol::motor_file_case_of(read(motor)), std::nullopt);
+  const motor_description described =
+      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [4, \"6500 ms\"]\n");
+  EXPECT_EQ(refusal(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\n"), "<accepted>");
+  const std::optional<tervol::motor_file_case> c = tervol::motor_file_case_of(described);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->motor_diameter, 0.054);
+  EXPECT_EQ(c->motor_length, std::nullopt);
+  EXPECT_EQ(c->empty_mass, 0.62);
+  EXPECT_EQ(c->delays, (std::vector<double>{4, 6.5}));
+  const std::optional<tervol::motor_file_case> plugged = tervol::motor_file_case_of(read(motor + "[camara]\n"));
+  ASSERT_TRUE(plugged.has_value());
+  EXPECT_TRUE(plugged->delays.empty());
+  EXPECT_EQ(plugged->empty_mass, std::nullopt);
+
+  // A stack's motor is its chamber, unless the file gives the motor's size.
+  const std::string stack = "titulo = \"S\"\n[propelente]\nnome = \"KNSB fino\"\n[bocal]\ndiametro_garganta = 0.012\n"
+                            "[[segmento]]\ndiametro_externo = 0.048\ncomprimento = 0.075\nespacamento = 0.003\n"
+                            "[[segmento]]\ndiametro_externo = 0.046\ncomprimento = 0.07\n";
+  const std::optional<tervol::motor_file_case> chamber = tervol::motor_file_case_of(read(stack));
+  ASSERT_TRUE(chamber.has_value());
+  EXPECT_EQ(chamber->motor_diameter, 0.048);
+  EXPECT_EQ(chamber->motor_length, 0.075 + 0.003 + 0.07);
+  const std::optional<tervol::motor_file_case> bored =
+      tervol::motor_file_case_of(read(stack + "[camara]\ndiametro_interno = 0.05\ncomprimento_motor = 0.2\n"));
+  ASSERT_TRUE(bored.has_value());
+  EXPECT_EQ(bored->motor_diameter, 0.05);
+  EXPECT_EQ(bored->motor_length, 0.2);
 }
 
 // The record holds what a stack says.

@@ -34,6 +34,7 @@ TEST(strict_motor_file_reader, finds_each_broken_rule) {
   const std::string header = "H101 50 100 P 0.28863 0.28863 tervol\r\n";
   const std::string body = "0.0010 34.191\r\n0.5000 80.500\r\n1.0000 0\r\n";
   EXPECT_TRUE(read_motor_file("; motor\r\n" + header + body).problems.empty());
+  EXPECT_TRUE(read_motor_file("H101 54 130 3-5.5-8 0.28863 0.61 tervol\r\n" + body).problems.empty());
   struct broken_case {
     const char* rule;
     std::string bytes;
@@ -42,6 +43,8 @@ TEST(strict_motor_file_reader, finds_each_broken_rule) {
       {"comment off column 0", " ; motor\r\n" + header + body},
       {"six header fields", "H101 50 100 P 0.28863 tervol\r\n" + body},
       {"designation", "H 50 100 P 0.28863 0.28863 tervol\r\n" + body},
+      {"delays by commas", "H101 50 100 3,5 0.28863 0.5 tervol\r\n" + body},
+      {"delays ending in a dash", "H101 50 100 3-5- 0.28863 0.5 tervol\r\n" + body},
       {"exponent in the header", "H101 5e1 100 P 0.28863 0.28863 tervol\r\n" + body},
       {"exponent in a point", header + "1.0E-03 34.191\r\n0.5000 80.500\r\n1.0000 0\r\n"},
       {"negative thrust", header + "0.0010 -34.191\r\n0.5000 80.500\r\n1.0000 0\r\n"},

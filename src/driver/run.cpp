@@ -25,10 +25,13 @@
 #include "reports/animation.h"
 #include "reports/designation.h"
 #include "reports/eng.h"
+#include "reports/motor_case.h"
 #include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/project.h"
+#include "reports/propellant_curve.h"
 #include "reports/results.h"
+#include "reports/rse.h"
 #include "reports/stack_report.h"
 #include "reports/summary.h"
 #include "reports/table.h"
@@ -38,8 +41,8 @@ namespace tervol {
 namespace {
 
 // Hands every row of the march to each of its sinks in turn (the time-history
-// table, the thrust curve of the motor file, the port-flux check, the progress
-// line, the frames of the animation).
+// table, the thrust curve and the propellant left of the motor files, the
+// port-flux check, the progress line, the frames of the animation).
 class row_fan_out : public step_sink {
  public:
   void add(step_sink& sink) { sinks_.push_back(&sink); }
@@ -136,6 +139,7 @@ constexpr int pictures_failed_status = 3;
 int run_sequence(run_warnings& warnings) {
   run_input input = read_run_input("tervol.in");
   run_parameters& params = input.params;
+  const std::optional<motor_file_case>& motor_case = input.motor_case;
   burn_rate_table table;
   if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
   check_runnable(params, table);
@@ -163,6 +167,7 @@ int run_sequence(run_warnings& warnings) {
   time_history_table history(params);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
+  propellant_curve propellant(params, grain);
   port_flux_monitor flux(params);
   progress_meter progress(stderr_is_terminal());
   front_animation animation(params);
@@ -172,6 +177,7 @@ int run_sequence(run_warnings& warnings) {
   row_fan_out rows;
   rows.add(history);
   rows.add(curve);
+  if (motor_case) rows.add(propellant);  // only the RockSim file asks for it
   rows.add(flux);
   rows.add(progress);
   kn_monitor kn;
@@ -212,7 +218,13 @@ int run_sequence(run_warnings& warnings) {
     warnings.add("a despressurização não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": a curva de empuxo está cortada");
   }
-  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass)) {
+  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass, motor_case)) {
+    warnings.add(std::move(*no_motor_file));
+  } else if (motor_case && !case_figures_of(*motor_case, params).empty_mass_given) {
+    warnings.add(missing_case_mass_warning());
+  }
+  if (std::optional<std::string> no_motor_file =
+          write_rse_file(params, totals, curve, propellant, loaded_mass, motor_case)) {
     warnings.add(std::move(*no_motor_file));
   }
   std::vector<design_warning> design = design_warnings(grain, params, constants, totals, flux.peak(),

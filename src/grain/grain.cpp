@@ -242,4 +242,65 @@ double volume_loading(const grain_state& grain) {
   return (grain.chamber_volume - grain.initial_free_volume) / grain.chamber_volume;
 }
 
+double grain_diameter_of(const run_parameters& params) { return params.grain_outer_diameter; }
+
+std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params) {
+  const std::optional<double> loaded = loaded_propellant_mass(grain, params);
+  if (!loaded) return std::nullopt;
+  if (is_stack(grain)) {
+    // Each segment keeps the volume that stands of it.
+    double volume = 0;
+    for (const segment_state& s : grain.segments) volume = volume + s.propellant_volume;
+    return std::min(params.propellant_density * volume, *loaded);
+  }
+  const double rho = params.propellant_density;
+  const double L = params.grain_length;
+  const double x = grain.x;
+  const double Re = grain.Re;
+  const double Rin = std::min(grain.Ri + x, Re);      // the port, out to the casing at most
+  const double Rout = std::max(Re - x, 0.0);          // the outside, in to the axis at most
+  auto span = [](double length) { return std::max(length, 0.0); };
+  // The cylinders and tubes: what stands of the grain with each burning face
+  // receded by x. (Their free volume, kept as the chamber solution has always
+  // taken it, does not count the end slabs of types 6 and 7.) The activation
+  // front and the cones: what their free volume has gained.
+  double left = 0;
+  switch (grain.kind) {
+    case grain_kind::cigarette: left = rho * pi * square(Re) * span(L - x); break;
+    case grain_kind::tube_port: left = rho * pi * (square(Re) - square(Rin)) * L; break;
+    case grain_kind::tube_all_faces:
+      left = rho * pi * span(square(Rout) - square(Rin)) * span(L - 2 * x);
+      break;
+    case grain_kind::solid_cylinder: left = rho * pi * square(Rout) * span(L - 2 * x); break;
+    case grain_kind::tube_port_ends: left = rho * pi * (square(Re) - square(Rin)) * span(L - 2 * x); break;
+    case grain_kind::tube_port_one_end: left = rho * pi * (square(Re) - square(Rin)) * span(L - x); break;
+    default: left = *loaded - rho * (grain.free_volume - grain.initial_free_volume); break;
+  }
+  if (!(left > 0)) return 0.0;  // a volume that is not a number too: nothing is counted as left
+  return std::min(left, *loaded);
+}
+
+double propellant_mass_centre(const grain_state& grain, const run_parameters& params) {
+  if (is_stack(grain)) {
+    // Each segment's propellant stands where its faces have left it: an end
+    // that burns recedes towards the other one.
+    double moment = 0;
+    double volume = 0;
+    double forward_end = 0;  // of the segment, from the stack's forward end
+    for (const segment_state& s : grain.segments) {
+      double centre = forward_end + s.L0 / 2;
+      const bool forward = (s.faces & face_forward) != 0;
+      const bool aft = (s.faces & face_aft) != 0;
+      if (forward && !aft) centre = forward_end + s.L0 - s.length / 2;
+      if (aft && !forward) centre = forward_end + s.length / 2;
+      moment = moment + s.propellant_volume * centre;
+      volume = volume + s.propellant_volume;
+      forward_end = forward_end + s.L0 + s.spacing;
+    }
+    if (volume > 0) return moment / volume;
+    return stack_mass_centre(grain).value_or(grain_length_of(grain, params) / 2);
+  }
+  return loaded_mass_centre(params).value_or(grain_length_of(params) / 2);
+}
+
 }  // namespace tervol

@@ -2,9 +2,9 @@
 // and free chamber volume as functions of the burned distance x for the ten
 // grain types and for a stack of segments, the end of the burn, the share of
 // the web burned, where the gas leaves the port, the loaded propellant mass
-// and the grain's length. One family per file (tubular, activation_front,
-// truncated_cone, stack) behind the operations below; nothing outside
-// src/grain/ asks for the grain type.
+// and what is left of it, and the grain's size. One family per file (tubular,
+// activation_front, truncated_cone, stack) behind the operations below;
+// nothing outside src/grain/ asks for the grain type.
 #pragma once
 
 #include <cstdint>
@@ -194,6 +194,25 @@ double grain_length_of(const run_parameters& params);
 // towards the nozzle, so type 10's plug is at the forward end (as for the port
 // exit).
 std::optional<double> loaded_mass_centre(const run_parameters& params);
+
+// The grain's outer diameter, m: De.
+double grain_diameter_of(const run_parameters& params);
+
+// Propellant left in the grain as the march left it, kg: the loaded mass less
+// the density times the volume burned, within 0 and the loaded mass. For the
+// cylinders and tubes (types 1, 2, 3, 5, 6, 7) the volume of the grain with
+// each burning face receded by x; for the activation front and the cones the
+// volume the free chamber volume has gained since ignition (the chamber being
+// the grain's envelope); for a stack, what stands of each segment. No value
+// for a grain without a loaded mass.
+std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params);
+
+// Where the propellant left stands along the grain, m from its forward end:
+// where the loaded propellant stood (loaded_mass_centre), the grain's middle
+// for the cylinders and tubes; the middle for a type outside 1..10. For a
+// stack, m from its forward end: each segment's propellant where its burning
+// ends have left it.
+double propellant_mass_centre(const grain_state& grain, const run_parameters& params);
 
 // Receives every row of the march, in step order, with the grain as the march
 // left it for that row.

@@ -597,10 +597,6 @@ long line_in(const motor_description& m, const std::string& dotted) {
   return 1;
 }
 
-[[noreturn]] void not_yet(const motor_description& m, const std::string& dotted, const std::string& what) {
-  throw input_error(m.file_name, line_in(m, dotted), what + " ainda não está disponível nesta versão do tervol");
-}
-
 // The field of the parameter file and the named key that holds it.
 struct field_key {
   parameter_field field;
@@ -723,12 +719,19 @@ run_parameters grain_fields(const motor_description& m) {
         throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
                           std::string("[camara] ") + key +
                               ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
-    if (m.lines.count("camara")) not_yet(m, "camara", "[camara]: a descrição da câmara para o arquivo de motor");
-  } else {
-    for (const char* key : {"massa_vazia", "atrasos"})
-      if (m.lines.count(std::string("camara.") + key))
-        not_yet(m, std::string("camara.") + key,
-                std::string("[camara] ") + key + ": a descrição da câmara para o arquivo de motor");
+    // The case's other keys only describe the motor files; the motor must hold
+    // its grain.
+    const grain_description& grain = *m.grain;
+    const double grain_length = grain.type == 10 ? grain.length + grain.plug_length : grain.length;  // the plug at the head
+    if (m.chamber.motor_diameter && *m.chamber.motor_diameter < grain.outer_diameter)
+      throw input_error(m.file_name, line_in(m, "camara.diametro_motor"),
+                        "[camara] diametro_motor: o motor (" + shown_real(*m.chamber.motor_diameter) +
+                            " m) é mais estreito que o grão (diametro_externo = " + shown_real(grain.outer_diameter) +
+                            " m)");
+    if (m.chamber.motor_length && *m.chamber.motor_length < grain_length)
+      throw input_error(m.file_name, line_in(m, "camara.comprimento_motor"),
+                        "[camara] comprimento_motor: o motor (" + shown_real(*m.chamber.motor_length) +
+                            " m) é mais curto que o grão (" + shown_real(grain_length) + " m)");
   }
   const propellant_description& p = m.propellant;
 
@@ -859,6 +862,22 @@ run_input run_input_of(const motor_description& m) {
   model.nozzle.efficiency = m.nozzle.efficiency;
   if (!is_original_model(model)) in.named = m;
   return in;
+}
+
+std::optional<motor_file_case> motor_file_case_of(const motor_description& m) {
+  if (!m.lines.count("camara") && m.segments.empty()) return std::nullopt;
+  motor_file_case c;
+  c.motor_diameter = m.chamber.motor_diameter;
+  c.motor_length = m.chamber.motor_length;
+  c.empty_mass = m.chamber.empty_mass;
+  c.delays = m.chamber.delays;
+  if (!m.segments.empty()) {
+    // A stack's motor is its chamber unless the file says otherwise: the
+    // largest segment across, and the segments with their gaps end to end.
+    if (!c.motor_diameter) c.motor_diameter = chamber_inner_diameter(m);
+    if (!c.motor_length) c.motor_length = chamber_length(m);
+  }
+  return c;
 }
 
 std::string named_key_of(parameter_field field) {

@@ -3,11 +3,13 @@
 // that ends in ".toml" (any case) is read as one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/motor.h"
 #include "model/run_input.h"
+#include "model/motor_file_case.h"
 #include "model/run_parameters.h"
 #include "records/reader.h"
 
@@ -34,9 +36,17 @@ motor_description read_named_motor_file(const std::string& path);
 // constant-property model (corrected balance, bracketed search); a fixed exit
 // or a nozzle efficiency changes the thrust of either. Throws run_error on
 // ranges that overlap, a law given two ways, a k_bifasico not above 1, the
-// properties of an original propellant given as keys, and what this version
-// does not run (a segment stack, the case's keys).
+// properties of an original propellant given as keys, the chamber's size
+// given for a [grao] motor, and a motor narrower or shorter than its grain.
 run_input run_input_of(const motor_description& motor);
+
+// The case that the motor files of a named motor describe: a value when the
+// file has a [camara] table (or a stack, whose chamber it always has), none
+// otherwise: a motor without a case writes the motor files of its 25-value
+// twin. A [grao] motor's unset size is left to its grain; a stack's is its
+// chamber's (diametro_interno, else the largest segment; comprimento, else
+// the segments and gaps end to end).
+std::optional<motor_file_case> motor_file_case_of(const motor_description& motor);
 
 // The key of the named file that holds a field of the parameter file, as the
 // reports name it ("[bocal] diametro_garganta").

@@ -67,13 +67,17 @@ run_input read_run_input(const std::string& pointer_file) {
   if (name.empty()) throw input_error(pointer_file, name_line, "nome do arquivo de parâmetros em branco");
 
   if (is_named_motor_file(name)) {
-    run_input named = run_input_of(read_named_motor_file(name));
+    const motor_description motor = read_named_motor_file(name);
+    run_input named = run_input_of(motor);
     named.params.parameter_file_name = p.parameter_file_name;
+    named.motor_case = motor_file_case_of(motor);
     return named;
   }
   free_form_reader in(name);
   read_parameter_values(in, p);
-  return {p, {}, std::nullopt};
+  run_input input;
+  input.params = p;
+  return input;
 }
 
 }  // namespace tervol

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/motor.h"
+#include "model/motor_file_case.h"
 #include "model/propellant.h"
 #include "model/run_parameters.h"
 
@@ -59,6 +60,9 @@ struct run_input {
   run_parameters params;
   motor_model model;
   std::optional<motor_description> named;
+  // The case that the motor files describe (a [camara] table, or a stack);
+  // none: the motor files of the 25-value twin.
+  std::optional<motor_file_case> motor_case;
 };
 
 }  // namespace tervol
