@@ -278,4 +278,43 @@ TEST(motor_files_of_a_case_without_mass, warn_once_that_the_flight_is_optimistic
   EXPECT_EQ(g.engine.at("initWt"), g.engine.at("propWt"));
 }
 
+// A stack with a case: both motor files pass their strict readers, the total
+// mass is the propellant and the case, and the centre of gravity goes from
+// the loaded motor's, forward of the middle, to the empty case's middle.
+TEST(motor_files_of_a_stack, give_the_case_and_a_moving_centre) {
+  scratch_dir dir("stackcase");
+  scratch_dir no_plotter("noplot");
+  fs::create_directory(dir.path() / "output");
+  fs::create_directory(dir.path() / "temp");
+  write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+  write_file(dir.path() / "motor.toml",
+             "titulo = \"KNSB 3 segmentos\"\n[propelente]\nnome = \"KNSB fino\"\ndensidade = \"1750 kg/m3\"\n"
+             "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"18 mm\"\ncomprimento = \"75 mm\"\n"
+             "espacamento = \"3 mm\"\n"
+             "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"18 mm\"\ncomprimento = \"75 mm\"\n"
+             "espacamento = \"3 mm\"\n"
+             "[[segmento]]\ndiametro_externo = \"48 mm\"\ndiametro_alma = \"20 mm\"\ncomprimento = \"75 mm\"\n"
+             "faces = [\"alma\", \"dianteira\"]\n"
+             "[camara]\ndiametro_interno = \"50 mm\"\ndiametro_motor = \"54 mm\"\ncomprimento_motor = \"300 mm\"\n"
+             "massa_vazia = \"620 g\"\natrasos = [4, 6]\n"
+             "[bocal]\ndiametro_garganta = \"12 mm\"\ndiametro_saida = \"30 mm\"\nsemiangulo_divergente = 12\n");
+  const run_result r = run_in(dir.path(), no_plotter.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const motor_file f = read_motor_file(read_file(dir.path() / "output" / "KNSB 3 segmentos.eng"));
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  ASSERT_EQ(f.header.size(), 7u);
+  EXPECT_EQ(f.header[1] + " " + f.header[2] + " " + f.header[3], "54 300 4-6");
+  EXPECT_NEAR(number(f.header[5]), number(f.header[4]) + 0.62, 1e-5);
+  const rse_file g = read_rse_file(read_file(dir.path() / "output" / "KNSB 3 segmentos.rse"));
+  EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems);
+  EXPECT_EQ(g.engine.at("delays"), "4,6");
+  ASSERT_GE(g.points.size(), 3u);
+  // Loaded, the propellant's centre is near the stack's middle (0.1155 m of a
+  // 0.231 m stack, the aft core a little wider); at the end only the case
+  // remains, at the motor's middle.
+  EXPECT_LT(g.points.front().cg, 150.0);
+  EXPECT_NEAR(g.points.back().cg, 150.0, 0.05);
+  EXPECT_NEAR(g.points.back().m, 620.0, 0.005 * 1000 * number(f.header[4]));
+}
+
 }  // namespace
