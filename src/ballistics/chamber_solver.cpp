@@ -113,8 +113,13 @@ chamber_solver::search_result chamber_solver::bracketed_search(const step_geomet
   const double start = p_prev < pa ? pa : (p_prev > pressure_ceiling ? pressure_ceiling : p_prev);
   evaluate_trial(start);
   root_settings s;
-  s.initial_step = params_.ho;
-  s.growth = 1 / params_.relax;
+  // The first bracket: p_prev + ho (a zero ho, which the relaxed secant
+  // takes as standing still, would give no bracket: one pascal instead), then
+  // widenings of 1/relax times the width, at least doubling it, so that the
+  // widenings allowed reach any pressure.
+  s.initial_step = params_.ho != 0 ? params_.ho : 1.0;
+  const double growth = 1 / params_.relax;
+  s.growth = growth > 1 ? growth : 1.0;
   s.lower = pa;
   s.upper = pressure_ceiling;
   s.step_tolerance = params_.tolerance;
