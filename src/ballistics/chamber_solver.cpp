@@ -38,8 +38,7 @@ chamber_solver::chamber_solver(const run_parameters& params, const run_constants
       original_nozzle_(!model.nozzle.exit_diameter && model.nozzle.efficiency == 1.0 && !model.propellant),
       pa_base_(power_base_of(params.atmospheric_pressure)) {}
 
-chamber_state chamber_solver::evaluate(double P, const power_base& base) const {
-  (void)P;
+chamber_state chamber_solver::evaluate(const power_base& base) const {
   if (gas_) return evaluate_chamber(*gas_, params_, constants_, base, pa_base_);
   return evaluate_chamber(params_, constants_, base, pa_base_);
 }
@@ -57,7 +56,7 @@ void chamber_solver::evaluate_trial(double P) {
   if (powers_known) return;
   const power_base base = power_base_of(P);
   if (!chamber_known) {
-    last_.chamber = evaluate(P, base);
+    last_.chamber = evaluate(base);
     last_.chamber_valid = true;
   }
   if (model_.balance == mass_balance::corrected) return;  // no power of P in the corrected balance
@@ -69,7 +68,7 @@ void chamber_solver::evaluate_trial(double P) {
 
 const chamber_state& chamber_solver::chamber_at(double P) {
   if (!(last_.chamber_valid && same_bits(last_.chamber.P, P))) {
-    last_.chamber = evaluate(P, power_base_of(P));
+    last_.chamber = evaluate(power_base_of(P));
     last_.chamber_valid = true;
     last_.powers_valid = false;
   }
