@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "records/error.h"
 #include "records/reader.h"
@@ -53,6 +54,36 @@ TEST(run_input_of, the_model_of_each_motor) {
   EXPECT_EQ(library.model.search, pressure_search::bracketed);
   ASSERT_TRUE(library.model.propellant);
   EXPECT_TRUE(library.named);
+}
+
+// The 25-value form of a named motor: the run parameters of one that the 25
+// values can say, a refusal by key of anything else.
+TEST(original_form, only_what_the_25_values_say) {
+  const std::string original = "[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1e-4\nn = 0.3\n";
+  auto form = [](const std::string& propellant, const std::string& rest = grain_and_nozzle) {
+    return original_form(read_named_motor(in_memory_text{"titulo = \"M\"\n" + propellant + rest, "motor.toml"}));
+  };
+  EXPECT_EQ(form(original).a, 1e-4);
+  const std::pair<std::string, std::string> refused[] = {
+      {"[propelente]\nnome = \"KNSB fino\"\n",
+       "motor.toml, linha 3: [propelente] nome = \"KNSB fino\": um propelente que não é dos quatro: o arquivo de 25 "
+       "valores não diz isso"},
+  };
+  for (const auto& [propellant, message] : refused) {
+    try {
+      form(propellant);
+      ADD_FAILURE() << "accepted";
+    } catch (const run_error& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  try {
+    form(original, grain_and_nozzle + "diametro_saida = 0.03\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const run_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "motor.toml, linha 14: [bocal] diametro_saida: o bocal de saída fixa: o arquivo de 25 valores não diz isso");
+  }
 }
 
 // A library propellant takes 95 % of its ideal density, its constants and its
