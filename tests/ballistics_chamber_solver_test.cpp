@@ -245,6 +245,29 @@ TEST(chamber_solver, bracketed_search_ends_on_the_residual) {
   }
 }
 
+// The first bracket's settings change how many evaluations a step costs, not
+// the pressure it finds: a zero, a negative or a large first step, and a
+// relaxation that would make the bracket grow slower than doubling.
+TEST(chamber_solver, bracket_settings_shape_only_the_cost) {
+  constant_case c;
+  c.params.ho = 100;
+  c.params.tolerance = 0.1;
+  chamber_solver reference(c.params, c.constants, c.model);
+  step_record expected;
+  reference.solve(expected, c.params.atmospheric_pressure, c.burning());
+  for (auto [ho, relax] : {std::pair{0.0, 0.25}, {-1e4, 0.25}, {1e6, 0.25}, {100.0, 50.0}, {100.0, 1e-3}}) {
+    SCOPED_TRACE(testing::Message() << ho << " " << relax);
+    constant_case changed;
+    changed.params.ho = ho;
+    changed.params.relax = relax;
+    changed.params.tolerance = 0.1;
+    chamber_solver solver(changed.params, changed.constants, changed.model);
+    step_record s;
+    EXPECT_TRUE(solver.solve(s, changed.params.atmospheric_pressure, changed.burning()).pressure_found);
+    EXPECT_NEAR(s.p, expected.p, 0.2);
+  }
+}
+
 // A search with no room to bracket the root (one evaluation allowed) finds no
 // pressure: the step stands at ambient and says so.
 TEST(chamber_solver, bracketed_search_without_a_bracket) {

@@ -515,6 +515,26 @@ TEST(time_march, newer_models_conserve_the_propellant) {
   }
 }
 
+// The cone ports keep a burning area in their formulas once they reach the
+// casing, more than the propellant left: the newer models end the burn when
+// the loaded propellant is burned, with every step pressurised and the mass
+// closed, where the grain's end test would come later.
+TEST(time_march, newer_models_end_the_burn_with_the_propellant) {
+  run_parameters cone = with_named_defaults(knsu_motor());
+  cone.grain_type = 9;
+  cone.grain_core_diameter = 0;
+  cone.cone_diameter_1 = 0.01;
+  cone.cone_diameter_2 = 0.03;
+  cone.throat_diameter = 0.014;
+  const model_result m = run_model_march(cone, knsb_model());
+  EXPECT_TRUE(m.totals.propellant_exhausted);
+  EXPECT_EQ(m.totals.unconverged_steps, 0);
+  ASSERT_TRUE(m.mass);
+  EXPECT_LT(std::abs(m.mass->difference_share), 1e-3);
+  EXPECT_DOUBLE_EQ(m.totals.burned_volume, m.mass->loaded / cone.propellant_density);
+  EXPECT_EQ(m.totals.end, march_end::complete);
+}
+
 // With burn-rate ranges every step takes a and n from the range holding the
 // previous pressure (the table's columns show them), and the burning steps
 // whose previous pressure lay outside the data are counted with how far they

@@ -341,4 +341,23 @@ TEST(named_motor_file, knsu_of_the_fits_and_of_the_library_differ) {
   EXPECT_EQ(index_of(fits.results, "::: PROJETO :::"), fits.results.size());  // the 25-value file's results
 }
 
+// A user's propellant whose data start above the ignition's pressure: one
+// warning after the run says how long and how far the pressure was outside
+// them, and the propellant is conserved (no mass warning).
+TEST(named_motor_file, users_propellant_outside_its_data) {
+  const named_run r = run_named(
+      "user", "titulo = \"M\"\n[propelente]\nnome = \"Meu KNSB\"\ndensidade = 1750\nk = 1.1361\n"
+              "k_bifasico = 1.042\nmassa_molar = 39.9\ntemperatura_chama = 1600\n"
+              "[[propelente.faixa]]\npressao_min = \"1 MPa\"\npressao_max = \"3 MPa\"\na = \"8.26 mm/s/MPa^n\"\n"
+              "n = 0.319\n" + grain + nozzle);
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  const std::string opening = "tervol: aviso: a pressão ficou fora das faixas de dados da taxa de queima por ";
+  const std::size_t first = r.result.err.find(opening);
+  ASSERT_NE(first, std::string::npos) << r.result.err;
+  EXPECT_EQ(r.result.err.find(opening, first + 1), std::string::npos);
+  EXPECT_NE(r.result.err.find("abaixo da faixa mais baixa", first), std::string::npos) << r.result.err;
+  EXPECT_EQ(r.result.err.find("a massa não fecha"), std::string::npos) << r.result.err;
+  EXPECT_NE(index_of(r.results, " 1.000E+06 :: [[propelente.faixa]] 1 pressao_min (Pa)"), r.results.size());
+}
+
 }  // namespace

@@ -38,8 +38,7 @@ chamber_solver::chamber_solver(const run_parameters& params, const run_constants
       original_nozzle_(!model.nozzle.exit_diameter && model.nozzle.efficiency == 1.0 && !model.propellant),
       pa_base_(power_base_of(params.atmospheric_pressure)) {}
 
-chamber_state chamber_solver::evaluate(double P, const power_base& base) const {
-  (void)P;
+chamber_state chamber_solver::evaluate(const power_base& base) const {
   if (gas_) return evaluate_chamber(*gas_, params_, constants_, base, pa_base_);
   return evaluate_chamber(params_, constants_, base, pa_base_);
 }
@@ -57,7 +56,7 @@ void chamber_solver::evaluate_trial(double P) {
   if (powers_known) return;
   const power_base base = power_base_of(P);
   if (!chamber_known) {
-    last_.chamber = evaluate(P, base);
+    last_.chamber = evaluate(base);
     last_.chamber_valid = true;
   }
   if (model_.balance == mass_balance::corrected) return;  // no power of P in the corrected balance
@@ -69,7 +68,7 @@ void chamber_solver::evaluate_trial(double P) {
 
 const chamber_state& chamber_solver::chamber_at(double P) {
   if (!(last_.chamber_valid && same_bits(last_.chamber.P, P))) {
-    last_.chamber = evaluate(P, power_base_of(P));
+    last_.chamber = evaluate(power_base_of(P));
     last_.chamber_valid = true;
     last_.powers_valid = false;
   }
@@ -113,8 +112,13 @@ chamber_solver::search_result chamber_solver::bracketed_search(const step_geomet
   const double start = p_prev < pa ? pa : (p_prev > pressure_ceiling ? pressure_ceiling : p_prev);
   evaluate_trial(start);
   root_settings s;
-  s.initial_step = params_.ho;
-  s.growth = 1 / params_.relax;
+  // The first bracket: p_prev + ho (a zero ho, which the relaxed secant
+  // takes as standing still, would give no bracket: one pascal instead), then
+  // widenings of 1/relax times the width, at least doubling it, so that the
+  // widenings allowed reach any pressure.
+  s.initial_step = params_.ho != 0 ? params_.ho : 1.0;
+  const double growth = 1 / params_.relax;
+  s.growth = growth > 1 ? growth : 1.0;
   s.lower = pa;
   s.upper = pressure_ceiling;
   s.step_tolerance = params_.tolerance;

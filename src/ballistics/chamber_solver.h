@@ -94,7 +94,8 @@ class chamber_solver {
 
   // Brings the trial to pressure P, with its burn-rate powers.
   void evaluate_trial(double P);
-  chamber_state evaluate(double P, const power_base& base) const;
+  // The chamber state at P.x, of the model's propellant.
+  chamber_state evaluate(const power_base& P) const;
   // The balance at the trial pressure, kg over one step: (gas generated -
   // nozzle outflow) * time_step - change of the stored gas. With mach_guard an
   // exit Mach that is 0 or NaN (P <= pa) is taken as 0.1. NaN when P <= 0.

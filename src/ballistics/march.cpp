@@ -142,6 +142,14 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       burned_out = true;
       break;
     }
+    // The newer models end the burn when the grain's propellant is gone, also
+    // where a grain's formulas would go on giving it a burning area (the cone
+    // ports once they reach the casing).
+    if (!original && loaded_volume && !(totals.burned_volume < *loaded_volume)) {
+      totals.propellant_exhausted = true;
+      burned_out = true;
+      break;
+    }
     p_prev = step.p;
   }
 

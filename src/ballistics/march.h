@@ -22,7 +22,10 @@ inline constexpr double tail_off_thrust = 0.3;
 // tab_pq = 1 every step overwrites params.a and params.n from `table`, and with
 // burn-rate ranges in `model` from the range holding the previous pressure. A
 // run in which no step begins (max_steps < 1) has end_time 0 and both means 0.
-// The chamber and the nozzle are those of `model`.
+// The chamber and the nozzle are those of `model`. The newer models (any
+// model but the original) burn at each step the propellant the faces' recession
+// gives, no more than the grain has left, and end the burning phase once the
+// loaded propellant is burned.
 run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model);

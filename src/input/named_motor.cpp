@@ -880,6 +880,22 @@ std::optional<motor_file_case> motor_file_case_of(const motor_description& m) {
   return c;
 }
 
+run_parameters original_form(const motor_description& m) {
+  auto beyond = [&m](const std::string& dotted, const std::string& what) {
+    throw input_error(m.file_name, line_in(m, dotted), what + ": o arquivo de 25 valores não diz isso");
+  };
+  if (!m.segments.empty()) beyond("segmento", "[[segmento]]: a pilha de segmentos");
+  const run_input in = run_input_of(m);
+  if (!in.named) return in.params;
+  const propellant_description& p = m.propellant;
+  if (p.original < 0)
+    beyond("propelente.nome", "[propelente] nome = " + toml_string(p.name) + ": um propelente que não é dos quatro");
+  if (!p.ranges.empty()) beyond("propelente.faixa", "[[propelente.faixa]]: a taxa de queima por faixa de pressão");
+  if (m.nozzle.exit_diameter) beyond("bocal.diametro_saida", "[bocal] diametro_saida: o bocal de saída fixa");
+  beyond("bocal.eficiencia", "[bocal] eficiencia: a eficiência do bocal");
+  return in.params;
+}
+
 std::string named_key_of(parameter_field field) {
   const std::string dotted = dotted_key_of(field);
   const std::size_t dot = dotted.find('.');

@@ -48,6 +48,12 @@ run_input run_input_of(const motor_description& motor);
 // the segments and gaps end to end).
 std::optional<motor_file_case> motor_file_case_of(const motor_description& motor);
 
+// The run parameters of a motor that the 25-value parameter file can say (the
+// run_input_of of such a motor has no named part). Throws run_error naming the
+// key of anything the 25 values cannot say: a segment stack, another
+// propellant, burn-rate ranges, a fixed exit, a nozzle efficiency.
+run_parameters original_form(const motor_description& motor);
+
 // The key of the named file that holds a field of the parameter file, as the
 // reports name it ("[bocal] diametro_garganta").
 std::string named_key_of(parameter_field field);

@@ -73,6 +73,9 @@ struct run_totals {
   double stored_gas_start = 0;
   double stored_gas_end = 0;
   double burned_volume = 0;
+  // The newer models' burn ended because the loaded propellant was burned
+  // before the grain's end test held.
+  bool propellant_exhausted = false;
 };
 
 // Summerfield's criterion: the flow separates from the divergent wall where the
