@@ -1,7 +1,8 @@
-// Fixed-length texts: trimming and padding.
+// Fixed-length texts: trimming and padding; control bytes shown escaped.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 
 #include "records/text.h"
 
@@ -22,6 +23,12 @@ TEST(text_helpers, trim_and_pad) {
   EXPECT_EQ(tervol::make_text("ab", 4), "ab  ");
   EXPECT_EQ(tervol::make_text("abcdef", 4), "abcd");
   EXPECT_EQ(tervol::make_text("x").size(), 128u);
+}
+
+// Every byte below 32 and 127 escaped, the rest (UTF-8 included) as it is.
+TEST(text_helpers, control_bytes_escaped) {
+  EXPECT_EQ(tervol::control_bytes_escaped(std::string("a\x1b[2Jb\0\x7f\n", 9)), "a\\x1B[2Jb\\x00\\x7F\\x0A");
+  EXPECT_EQ(tervol::control_bytes_escaped("pressão ~ 5"), "pressão ~ 5");
 }
 
 }  // namespace

@@ -87,17 +87,7 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
   const std::string_view unknown = first == "--help" || first == "--version" || first == "--converter" ? argv[2] : first;
   // Control bytes are shown escaped, so that an argument cannot send escape
   // sequences to the terminal.
-  std::string shown;
-  for (const char c : unknown) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
+  const std::string shown = control_bytes_escaped(unknown);
   std::fprintf(stderr, "tervol: argumento não reconhecido: '%s' (o programa lê tervol.in e não recebe argumentos)\n",
                shown.c_str());
   std::fputs(usage, stderr);

@@ -1,5 +1,7 @@
 #include "records/text.h"
 
+#include <cstdio>
+
 namespace tervol {
 
 std::string make_text(std::string_view s, std::size_t length) {
@@ -19,6 +21,21 @@ std::string trimmed(std::string_view t) {
   while (lead < t.size() && t[lead] == ' ') ++lead;
   t.remove_prefix(lead);
   return std::string(t.substr(0, trimmed_length(t)));
+}
+
+std::string control_bytes_escaped(std::string_view t) {
+  std::string shown;
+  for (const char c : t) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 std::string apostrophes_doubled(std::string_view t) {

@@ -25,6 +25,10 @@ std::string trimmed(std::string_view t);
 // "..." when cut.
 std::string report_text(std::string_view t, std::size_t max = 60);
 
+// The text with each control byte (below 32, or 127) written as "\xNN", so
+// that it stays one line and sends no escape sequence to a terminal.
+std::string control_bytes_escaped(std::string_view t);
+
 // The text as it stands inside a single-quoted string of a plot script: each
 // apostrophe doubled, so the text can never end the string.
 std::string apostrophes_doubled(std::string_view t);

@@ -102,20 +102,7 @@ std::string base_name(const std::string& path) { return path.substr(path.rfind('
 
 // Control bytes of the plotter's message shown escaped, so that the warning
 // stays one readable line.
-std::string shown_message(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+std::string shown_message(std::string_view text) { return control_bytes_escaped(text); }
 
 // The last line the plotter wrote that is not its usual chatter (the count of
 // frames of an animation, the adjustment of an empty range), or "".
