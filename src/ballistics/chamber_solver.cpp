@@ -111,6 +111,8 @@ chamber_solver::search_result chamber_solver::search(const step_geometry& geomet
     if (dp < params_.tolerance) break;
     ++j;
   }
+  last_trial_pressure_ = q;
+  last_residual_ = Fq;
   // A search that ran out without converging falls back to ambient pressure.
   if (j == max_iterations + 1) P = pa;
   return {P, static_cast<std::int32_t>(j)};

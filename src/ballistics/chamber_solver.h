@@ -45,6 +45,13 @@ class chamber_solver {
   // unchanged when none runs) and the nozzle values fmt, Ve, Fd, Is, Cf and K.
   void solve(step_record& step, double p_prev, const step_geometry& geometry);
 
+  // The last trial pressure of the latest search (Pa), before a failed search
+  // fell back to ambient, and the balance there (kg over the step: gas
+  // generated less nozzle outflow, less the change of the stored gas). What a
+  // report says of a step whose search found no pressure.
+  double last_trial_pressure() const { return last_trial_pressure_; }
+  double last_residual() const { return last_residual_; }
+
  private:
   struct trial {
     chamber_state chamber;
@@ -74,6 +81,8 @@ class chamber_solver {
   const run_constants& constants_;
   power_base pa_base_;
   trial last_;
+  double last_trial_pressure_ = 0;
+  double last_residual_ = 0;
 };
 
 }  // namespace tervol

@@ -11,17 +11,25 @@ namespace tervol {
 
 namespace {
 
-void take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
-                            step_record& step) {
+// Returns the pressure of the table row taken (0 when none is).
+double take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
+                              step_record& step) {
+  double row_pressure = 0;
   if (params.tab_pq == 1) {
     if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, p_prev)) {
       params.a = row->a;
       params.n = row->n;
+      row_pressure = row->pressure;
     }
   }
   step.a = params.a;
   step.n = params.n;
+  return row_pressure;
 }
+
+// A table row is far from a pressure when its own is more than twice, or less
+// than half, that pressure.
+bool far_from(double row_pressure, double p) { return row_pressure > 2 * p || 2 * row_pressure < p; }
 
 // A solved pressure lies above ambient; a search that ran out of iterations or
 // met a trial pressure that is not a number leaves the step at ambient.
@@ -55,7 +63,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   for (std::int64_t i = 1; i <= max_steps; ++i) {
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
-    take_rate_coefficients(params, table, p_prev, step);
+    const double row_pressure = take_rate_coefficients(params, table, p_prev, step);
     step.r = chamber.burn_rate_at(p_prev);
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
@@ -68,8 +76,20 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     }
     chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
     if (!pressure_found(step, params)) {
-      if (totals.unconverged_steps == 0) totals.first_unconverged_time = step.tempo;
+      if (totals.unconverged_steps == 0) {
+        totals.first_unconverged_time = step.tempo;
+        totals.first_unconverged_start = p_prev;
+        totals.first_unconverged_trial = chamber.last_trial_pressure();
+        totals.first_unconverged_residual = chamber.last_residual();
+      }
       ++totals.unconverged_steps;
+      if (params.tab_pq == 1 && !table.pressure.empty() && far_from(row_pressure, p_prev)) {
+        if (totals.unconverged_far_row_steps == 0) {
+          totals.first_far_row_pressure = row_pressure;
+          totals.first_far_row_start = p_prev;
+        }
+        ++totals.unconverged_far_row_steps;
+      }
     }
 
     totals.total_impulse += step.Fd * dt;

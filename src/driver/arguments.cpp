@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/sweep.h"
 #include "input/named_motor.h"
 #include "input/parameters.h"
 #include "records/error.h"
@@ -77,6 +78,17 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   if (argc == 2 && first == "--converter") return print_named_motor();
+  if (first == "--varrer" || first == "--tarefas" || first == "--alvo") {
+    sweep_request request;
+    try {
+      request = read_sweep_request(argc, argv, 1);
+    } catch (const run_error& e) {
+      std::fprintf(stderr, "tervol: %s\n", e.what());
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    return run_sweep(request);
+  }
   const std::string_view unknown = first == "--help" || first == "--version" || first == "--converter" ? argv[2] : first;
   std::fprintf(stderr, "tervol: argumento não reconhecido: '%.*s' (o programa lê tervol.in e não recebe argumentos)\n",
                static_cast<int>(unknown.size()), unknown.data());

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ballistics/equilibrium.h"
 #include "ballistics/march.h"
 #include "driver/directories.h"
 #include "driver/progress.h"
@@ -75,6 +76,33 @@ class run_warnings {
   std::set<std::string> given_;
 };
 
+// Drops every record: the console of a march that shows nothing.
+class no_records : public record_sink {
+ public:
+  void put_record(std::string_view) override {}
+};
+
+// The highest Kn of the rows.
+class peak_kn : public step_sink {
+ public:
+  void put_step(const step_record& step, const grain_state&) override {
+    if (step.K > peak_) peak_ = step.K;
+  }
+  double peak() const { return peak_; }
+
+ private:
+  double peak_ = 0;
+};
+
+// The facts of the design checks: the rows' and the Kn that holds the design
+// pressures with this propellant.
+design_facts facts_of(const design_watch& watch, const run_parameters& params, const burn_rate_table& table) {
+  design_facts facts = watch.facts();
+  facts.design_Kn_low = equilibrium_kn(params, table, design_pressure_low);
+  facts.design_Kn_high = equilibrium_kn(params, table, design_pressure_high);
+  return facts;
+}
+
 void run_sequence(run_warnings& warnings) {
   run_parameters params = read_parameters("tervol.in");
   burn_rate_table table;
@@ -100,12 +128,14 @@ void run_sequence(run_warnings& warnings) {
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
   port_flux_monitor flux(params);
+  design_watch watch(params.atmospheric_pressure);
   progress_meter progress(stderr_is_terminal());
   front_animation animation(params);
   row_fan_out rows;
   rows.add(history);
   rows.add(curve);
   rows.add(flux);
+  rows.add(watch);
   rows.add(progress);
   const bool animated = burns_by_nodes(params);
   if (animated) rows.add(animation);
@@ -127,7 +157,8 @@ void run_sequence(run_warnings& warnings) {
     warnings.add(std::move(*no_motor_file));
   }
   warnings.add(write_plot_scripts(params));
-  const std::vector<design_warning> design = design_warnings(params, constants, totals, flux.peak());
+  const std::vector<design_warning> design =
+      design_warnings(params, constants, totals, flux.peak(), facts_of(watch, params, table));
   draw_summary(params, summary_figures(params, totals, constants, loaded_mass),
                motor_designation(totals, curve, params.time_step), design);
   if (animated) {
@@ -139,6 +170,33 @@ void run_sequence(run_warnings& warnings) {
 }
 
 }  // namespace
+
+run_figures run_figures_of(run_parameters params, const burn_rate_table& table) {
+  const run_constants constants = run_constants_of(params);
+  grain_state grain = grain_setup(params);
+  thrust_curve curve;
+  port_flux_monitor flux(params);
+  design_watch watch(params.atmospheric_pressure);
+  peak_kn kn;
+  row_fan_out rows;
+  rows.add(curve);
+  rows.add(flux);
+  rows.add(watch);
+  rows.add(kn);
+  no_records quiet;
+  run_figures figures;
+  figures.totals = time_march(params, table, grain, constants, rows, quiet);
+  figures.designation = motor_designation(figures.totals, curve, params.time_step);
+  const design_facts facts = facts_of(watch, params, table);
+  figures.initial_Kn = facts.initial_Kn;
+  figures.peak_Kn = kn.peak();
+  if (const std::optional<flux_peak> peak = flux.peak()) figures.peak_port_flux = peak->flux;
+  for (const design_warning& w : design_warnings(params, constants, figures.totals, flux.peak(), facts)) {
+    figures.warnings.push_back(w.line);
+    figures.briefs.push_back(w.brief);
+  }
+  return figures;
+}
 
 int run_tervol() {
   prepare_console();

@@ -1,0 +1,33 @@
+#include "ballistics/equilibrium.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "ballistics/nozzle.h"
+#include "numeric/elementary.h"
+#include "propellant/burn_rate.h"
+
+namespace tervol {
+
+double equilibrium_kn(const run_parameters& params, const burn_rate_table& table, double P) {
+  double a = params.a;
+  double n = params.n;
+  if (params.tab_pq == 1) {
+    if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, P)) {
+      a = row->a;
+      n = row->n;
+    }
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!(a > 0) || !(P > params.atmospheric_pressure)) return nan;
+  const run_constants constants = run_constants_of(params);
+  const power_base base = power_base_of(P);
+  const chamber_state c = evaluate_chamber(params, constants, base, power_base_of(params.atmospheric_pressure));
+  const double per_area = a * (params.propellant_density * (1 - c.gas.c) * cr_pow(base, n) - cr_pow(base, n + 1) / c.RT);
+  if (!(per_area > 0) || !(constants.throat_area > 0)) return nan;
+  const double kn = c.mass_flow / (constants.throat_area * per_area);
+  return std::isfinite(kn) ? kn : nan;
+}
+
+}  // namespace tervol
