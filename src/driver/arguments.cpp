@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* usage =
     "uso: tervol [--help | --version | --converter]\n"
+    "       tervol --varrer CHAVE=INICIO:FIM:PONTOS [--tarefas N] [--alvo FIGURA=VALOR]\n"
     "\n"
     "Simula a balística interna de um motor-foguete a propelente sólido. Fora as\n"
     "opções abaixo, o programa não recebe argumentos: tudo vem dos arquivos do\n"
@@ -42,7 +43,25 @@ constexpr const char* usage =
     "  --help           mostra este texto\n"
     "  --version        mostra a versão do programa\n"
     "  --converter      mostra na saída padrão o arquivo com nomes (.toml) do motor\n"
-    "                   de 25 valores que tervol.in nomeia; não grava arquivo algum\n";
+    "                   de 25 valores que tervol.in nomeia; não grava arquivo algum\n"
+    "  --varrer CHAVE=INICIO:FIM:PONTOS\n"
+    "                   roda o motor de tervol.in em PONTOS valores igualmente\n"
+    "                   espaçados de uma chave numérica do arquivo com nomes (o de 25\n"
+    "                   valores também serve, pelos mesmos nomes), por exemplo\n"
+    "                   bocal.diametro_garganta=6mm:12mm:13 ou\n"
+    "                   segmento.2.diametro_alma=18mm:24mm:7 (segmentos a partir de 1);\n"
+    "                   grava só T_varredura.txt (uma linha por valor: impulso, classe,\n"
+    "                   pressões máxima e média, empuxo máximo, tempo de queima, Kn\n"
+    "                   inicial e máximo, fluxo de massa máximo na alma e avisos) e\n"
+    "                   T_varredura.png, e mostra a tabela na tela\n"
+    "  --tarefas N      roda N motores da varredura ao mesmo tempo (padrão: um por\n"
+    "                   núcleo do processador)\n"
+    "  --alvo FIGURA=VALOR\n"
+    "                   com --varrer, acha o valor da chave, dentro da faixa, em que\n"
+    "                   FIGURA (pressao_maxima, kn_inicial, impulso_total ou\n"
+    "                   empuxo_medio) atinge VALOR, por exemplo pressao_maxima=6.9MPa,\n"
+    "                   e mostra esse valor e as figuras desse motor; não muda arquivo\n"
+    "                   algum do usuário\n";
 
 // --converter: the named file of the 25-value motor that "tervol.in" names,
 // on stdout; nothing is written to any file.

@@ -336,6 +336,7 @@ run_parameters variant_parameters(const motor_description& motor, const std::str
   set_key_value(variant, k, value);
   run_parameters params = original_form(variant);
   params.parameter_file_name = base.parameter_file_name;
+  params.line_of = base.line_of;  // the lines of the user's file, whichever kind it is
   check_runnable(params, table);
   return params;
 }
