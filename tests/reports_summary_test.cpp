@@ -250,13 +250,20 @@ TEST(design_warnings, the_cause_the_run_shows) {
         "funcionar como projetado; a taxa de queima não passa de 0.0020 mm/s: o grão mal queima; confira a e n (a "
         "em m/s/Pa^n)"}},
       {"no pressure holds the step", 25e5, 0.008, 0.02, 0, 190, 8e-3, std::nullopt, 3, 0.99e5, -1.76e-6, 0,
-       {unconverged + "a busca parou em 0.99 bar com o balanço de massa do passo em -1.76 mg: sai pela garganta "
-                      "mais gás do que a superfície em queima produz, e não há pressão acima da atmosférica que "
-                      "equilibre o passo"}},
+       {unconverged + "a busca parou em 0.99 bar com o balanço de massa do passo em -1.76 mg: nessa pressão sai "
+                      "pela garganta mais gás do que a superfície em queima produz, sinal de que o passo não tem "
+                      "equilíbrio acima da atmosférica"}},
       {"a trial that is not a number", 25e5, 0.008, 0.02, 0, 190, 8e-3, std::nullopt, 3, nan, nan, 0,
-       {unconverged + "a busca chegou a uma pressão tentada cujo balanço de massa não é um número: os passos da "
-                      "busca saíram da faixa em que o balanço vale; um passo_inicial (ho) ou uma relaxacao menores "
-                      "a mantêm perto da pressão anterior"}},
+       {unconverged + "a busca chegou a uma pressão tentada cujo balanço de massa não é um número: a secante "
+                      "saltou para pressões em que o balanço não tem valor (o guia, na seção dos ajustes da busca, "
+                      "mostra como passo_inicial, relaxacao e iteracoes_max a guiam)"}},
+      {"a dead motor whose search failed", 1.0133e5, 0.008, 0.02, 0, 300, 8e-3, std::nullopt, 3, 0.99e5, -1.76e-6, 0,
+       {"a pressão máxima na câmara é de 1.01 bar, menos que o dobro da atmosférica (2.03 bar): o motor não vai "
+        "funcionar como projetado; a busca da pressão falhou em 3 passos da queima (veja o aviso da busca): o motor "
+        "pode pressurizar, mas este cálculo não o mostra",
+        unconverged + "a busca parou em 0.99 bar com o balanço de massa do passo em -1.76 mg: nessa pressão sai "
+                      "pela garganta mais gás do que a superfície em queima produz, sinal de que o passo não tem "
+                      "equilíbrio acima da atmosférica"}},
       {"a table row far from the step", 25e5, 0.008, 0.02, 1, 190, 8e-3, std::nullopt, 3, 12e5, 3e-6, 2,
        {unconverged + "a busca parou em 12.00 bar com o balanço de massa do passo em 3.00 mg; em 2 deles a taxa de "
                       "queima veio de uma linha da tabela longe da pressão do passo (no primeiro desses, a linha de "

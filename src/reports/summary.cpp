@@ -135,7 +135,7 @@ bool low_kn(const design_facts& facts) {
 }
 
 // Why a motor does not pressurise, as the run shows it.
-std::string dead_motor_cause(const run_parameters& params, const design_facts& facts) {
+std::string dead_motor_cause(const run_parameters& params, const run_totals& totals, const design_facts& facts) {
   if (facts.nonpositive_a) {
     const std::string a = "a = " + scientific(*facts.nonpositive_a);
     if (params.tab_pq == 1)
@@ -147,6 +147,10 @@ std::string dead_motor_cause(const run_parameters& params, const design_facts& f
     return "a taxa de queima não passa de " + decimal(facts.peak_burn_rate * 1e3, 4) +
            " mm/s: o grão mal queima; confira a e n (a em m/s/Pa^n)";
   const std::string range = kn_range(facts);
+  if (totals.unconverged_steps > 0 && !low_kn(facts))
+    return "a busca da pressão falhou em " + std::to_string(totals.unconverged_steps) +
+           (totals.unconverged_steps == 1 ? " passo" : " passos") +
+           " da queima (veja o aviso da busca): o motor pode pressurizar, mas este cálculo não o mostra";
   if (low_kn(facts) && !range.empty())
     return "o Kn inicial é de " + whole(facts.initial_Kn) + ", e este propelente precisa de Kn " + range +
            " para " + pressure_range() +
@@ -172,7 +176,7 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
   if (dead) {
     warnings.push_back({"a pressão máxima na câmara é de " + bar(totals.max_pressure) +
                             " bar, menos que o dobro da atmosférica (" + bar(dead_motor_pressure_ratio * pa) +
-                            " bar): o motor não vai funcionar como projetado; " + dead_motor_cause(params, facts),
+                            " bar): o motor não vai funcionar como projetado; " + dead_motor_cause(params, totals, facts),
                         "Não pressuriza: pressão máxima de " + bar(totals.max_pressure) + " bar"});
   }
   if (totals.max_pressure > chamber_pressure_limit) {
@@ -234,11 +238,11 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
                "linha de " + bar(totals.first_far_row_pressure) + " bar, num passo que partiu de " +
                bar(totals.first_far_row_start) + " bar): acrescente à tabela linhas nessa faixa de pressão";
     } else if (lost) {
-      shown += ": os passos da busca saíram da faixa em que o balanço vale; um passo_inicial (ho) ou uma "
-               "relaxacao menores a mantêm perto da pressão anterior";
-    } else if (dead || totals.first_unconverged_residual < 0) {
-      shown += ": sai pela garganta mais gás do que a superfície em queima produz, e não há pressão acima da "
-               "atmosférica que equilibre o passo";
+      shown += ": a secante saltou para pressões em que o balanço não tem valor (o guia, na seção dos ajustes da "
+               "busca, mostra como passo_inicial, relaxacao e iteracoes_max a guiam)";
+    } else if (totals.first_unconverged_residual < 0) {
+      shown += ": nessa pressão sai pela garganta mais gás do que a superfície em queima produz, sinal de que o "
+               "passo não tem equilíbrio acima da atmosférica";
     } else {
       shown += ": a busca não chegou ao equilíbrio em iteracoes_max = " + std::to_string(params.max_iterations) +
                " iterações";
