@@ -137,7 +137,7 @@ std::vector<std::string> table_lines(const std::string& title, const numeric_key
   lines.push_back("# Varredura de " + key.name + " do motor " + title);
   const std::string value_head = unit.name.empty() ? key.name : key.name + " (" + unit.name + ")";
   lines.push_back("# " + value_head);
-  lines.push_back("# " + right("valor", 12) + right("impulso(N.s)", 14) + right("classe", 9) + right("p_max(bar)", 12) +
+  lines.push_back("# " + right("valor", 12) + right("impulso(N.s)", 14) + right("designacao", 11) + right("p_max(bar)", 12) +
                   right("p_media(bar)", 13) + right("F_max(N)", 12) + right("t_queima(s)", 12) + right("Kn_ini", 9) +
                   right("Kn_max", 9) + right("G_max(kg/m2s)", 14) + "  avisos");
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -147,7 +147,7 @@ std::vector<std::string> table_lines(const std::string& title, const numeric_key
     if (warnings.empty()) warnings = "-";
     const run_totals& t = f.totals;
     lines.push_back("  " + right(fixed_text(values[k] * unit.scale, 6), 12) + right(fixed_text(t.total_impulse, 4), 14) +
-                    right(f.designation.empty() ? "-" : f.designation, 9) +
+                    right(f.designation.empty() ? "-" : f.designation, 11) +
                     right(fixed_text(t.max_pressure * 1e-5, 4), 12) + right(fixed_text(t.mean_pressure * 1e-5, 4), 13) +
                     right(fixed_text(t.max_thrust, 4), 12) + right(fixed_text(t.end_time, 4), 12) +
                     right(fixed_text(f.initial_Kn, 1), 9) + right(fixed_text(f.peak_Kn, 1), 9) +
@@ -385,6 +385,7 @@ int run_sweep(const sweep_request& request) {
     if (run_plotter(script) == plotter_not_started) warnings.push_back(plotter_missing_warning());
 
     int status = 0;
+    std::string missed;  // the target the sweep does not reach
     if (target) {
       // The target must lie between the figures of two neighbouring values.
       std::optional<std::size_t> bracket;
@@ -401,12 +402,12 @@ int run_sweep(const sweep_request& request) {
       }
       console().put_record(" ");
       if (!bracket) {
-        warnings.push_back(std::string("--alvo: ") + figure_label(target->figure) + " = " +
+        missed = std::string("--alvo: ") + figure_label(target->figure) + " = " +
                            figure_text(target->figure, target->value) + " não é alcançado na varredura: de " +
                            fixed_text(values.front() * unit.scale, 6) + " a " + fixed_text(values.back() * unit.scale, 6) +
                            " " + unit.name + ", " + figure_label(target->figure) + " vai de " +
                            figure_text(target->figure, low_figure) + " a " + figure_text(target->figure, high_figure) +
-                           "; amplie a faixa");
+                           "; amplie a faixa";
         status = 1;
       } else {
         const std::size_t k = *bracket;
@@ -440,6 +441,7 @@ int run_sweep(const sweep_request& request) {
     }
     console().finish();
     for (const std::string& w : warnings) warn(w);
+    if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());
     if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
     return status;
   } catch (const run_error& e) {
