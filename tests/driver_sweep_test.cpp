@@ -127,8 +127,11 @@ TEST(sweep, target_within_the_range) {
   const double throat_mm = std::stod(found.out.substr(at + tag.size()));
   EXPECT_NEAR(throat_mm, 8.0, 8.0 * 0.005);
   const auto after = snapshot(dir);
-  for (const auto& [name, bytes] : before)
-    if (name.rfind("output/", 0) != 0) EXPECT_EQ(after.at(name), bytes) << name;
+  for (const auto& [name, bytes] : before) {
+    if (name.rfind("output/", 0) != 0) {
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
+  }
 
   const run_result missed = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:4", "--alvo",
                                            "pressao_maxima=9MPa"});

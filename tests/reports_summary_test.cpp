@@ -196,8 +196,9 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
 TEST(design_warnings, the_cause_the_run_shows) {
   const std::string dead = "a pressão máxima na câmara é de 1.28 bar, menos que o dobro da atmosférica (2.03 bar): o "
                            "motor não vai funcionar como projetado; ";
-  const std::string kn_cause = "o Kn inicial é de 52, e este propelente precisa de Kn entre 257 e 475 para 3 a 7 "
-                               "MPa: a garganta é grande demais para a área de queima; diminua o diâmetro da garganta";
+  const std::string kn_cause = "o Kn inicial é de 52 e o máximo de 61, e este propelente precisa de Kn entre 257 e "
+                               "475 para 3 a 7 MPa: a garganta é grande demais para a área de queima; diminua o "
+                               "diâmetro da garganta";
   const std::string choke_large_throat =
       "a seção da alma é menor que a da garganta no início da queima (razão de 0.69): o escoamento bloqueia na "
       "alma, não na garganta, e este cálculo, que o supõe na garganta, não vale para o começo da queima; diminua o "
@@ -207,8 +208,8 @@ TEST(design_warnings, the_cause_the_run_shows) {
                             "não vale para o começo da queima; aumente o diâmetro da alma ou diminua o da garganta";
   const std::string large_throat =
       "a razão entre a seção da alma e a da garganta é de 1.56 no início da queima, abaixo de 2, com Kn inicial de "
-      "52, abaixo de 257: a garganta é grande demais; diminua o diâmetro da garganta, e não aumente o da alma, que "
-      "baixaria ainda mais o Kn";
+      "52 e máximo de 61, abaixo de 257: a garganta é grande demais; diminua o diâmetro da garganta, e não aumente o "
+      "da alma, que baixaria ainda mais o Kn";
   const std::string unconverged = "a busca da pressão não convergiu em 3 passos da queima (o primeiro em t = 0.0010 "
                                   "s): nesses passos a pressão ficou igual à atmosférica e o empuxo zero; no primeiro, "
                                   "partindo de 1.01 bar, ";
@@ -289,6 +290,7 @@ TEST(design_warnings, the_cause_the_run_shows) {
     t.first_far_row_start = 4e5;
     design_facts facts;
     facts.initial_Kn = r.initial_Kn;
+    facts.peak_Kn = r.initial_Kn < 100 ? r.initial_Kn + 9 : r.initial_Kn;
     facts.design_Kn_low = 257.2;
     facts.design_Kn_high = 475.4;
     facts.peak_burn_rate = r.peak_burn_rate;
@@ -298,6 +300,23 @@ TEST(design_warnings, the_cause_the_run_shows) {
     EXPECT_EQ(lines_of(warnings), r.lines);
     for (const design_warning& w : warnings) EXPECT_FALSE(w.brief.empty());
   }
+
+  // A progressive grain whose Kn is low at ignition only: its highest Kn holds
+  // the design pressure, so the throat is not blamed and the core advice stands.
+  run_parameters p = motor(2);
+  p.throat_diameter = 0.016;
+  run_totals t = sound_totals();
+  t.row_count = 1000;
+  design_facts facts;
+  facts.initial_Kn = 52;
+  facts.peak_Kn = 300;
+  facts.design_Kn_low = 257.2;
+  facts.design_Kn_high = 475.4;
+  facts.peak_burn_rate = 8e-3;
+  EXPECT_EQ(lines_of(design_warnings(p, run_constants_of(p), t, std::nullopt, facts)),
+            std::vector<std::string>{"a razão entre a seção da alma e a da garganta é de 1.56 no início da queima, "
+                                     "abaixo de 2: o gás corre depressa demais na alma, o que traz queima erosiva e "
+                                     "um pico de pressão na ignição; aumente o diâmetro da alma"});
 }
 
 TEST(summary_figures, values_with_units) {

@@ -82,18 +82,6 @@ class no_records : public record_sink {
   void put_record(std::string_view) override {}
 };
 
-// The highest Kn of the rows.
-class peak_kn : public step_sink {
- public:
-  void put_step(const step_record& step, const grain_state&) override {
-    if (step.K > peak_) peak_ = step.K;
-  }
-  double peak() const { return peak_; }
-
- private:
-  double peak_ = 0;
-};
-
 // The facts of the design checks: the rows' and the Kn that holds the design
 // pressures with this propellant.
 design_facts facts_of(const design_watch& watch, const run_parameters& params, const burn_rate_table& table) {
@@ -177,19 +165,17 @@ run_figures run_figures_of(run_parameters params, const burn_rate_table& table) 
   thrust_curve curve;
   port_flux_monitor flux(params);
   design_watch watch(params.atmospheric_pressure);
-  peak_kn kn;
   row_fan_out rows;
   rows.add(curve);
   rows.add(flux);
   rows.add(watch);
-  rows.add(kn);
   no_records quiet;
   run_figures figures;
   figures.totals = time_march(params, table, grain, constants, rows, quiet);
   figures.designation = motor_designation(figures.totals, curve, params.time_step);
   const design_facts facts = facts_of(watch, params, table);
   figures.initial_Kn = facts.initial_Kn;
-  figures.peak_Kn = kn.peak();
+  figures.peak_Kn = facts.peak_Kn;
   if (const std::optional<flux_peak> peak = flux.peak()) figures.peak_port_flux = peak->flux;
   for (const design_warning& w : design_warnings(params, constants, figures.totals, flux.peak(), facts)) {
     figures.warnings.push_back(w.line);

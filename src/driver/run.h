@@ -22,7 +22,7 @@ struct run_figures {
   run_totals totals;
   std::string designation;                // as the summary shows it ("C5")
   double initial_Kn = 0;                  // Kn of the first burning row
-  double peak_Kn = 0;                     // highest Kn of a row
+  double peak_Kn = 0;                     // highest Kn of a burning row
   std::optional<double> peak_port_flux;   // kg/(m2 s); none without a port
   std::vector<std::string> warnings;      // the design checks' lines
   std::vector<std::string> briefs;        // their short forms

@@ -338,6 +338,7 @@ run_parameters variant_parameters(const motor_description& motor, const std::str
   params.parameter_file_name = base.parameter_file_name;
   params.line_of = base.line_of;  // the lines of the user's file, whichever kind it is
   check_runnable(params, table);
+  check_activation_front(params);
   return params;
 }
 
@@ -365,7 +366,10 @@ int run_sweep(const sweep_request& request) {
                         ": " + e.what());
       }
     }
-    check_directories(m.params);
+    // The sweep writes into ./output/ alone: its runs write no animation frames.
+    run_parameters writing = m.params;
+    writing.freq = 0;
+    check_directories(writing);
     const output_directory_lock lock;
 
     std::size_t tasks = request.tasks;

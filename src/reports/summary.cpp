@@ -87,9 +87,11 @@ void design_watch::put_step(const step_record& step, const grain_state& grain) {
   if (!burning_seen_) {
     burning_seen_ = true;
     facts_.initial_Kn = step.K;
+    facts_.peak_Kn = step.K;
     facts_.peak_burn_rate = step.r;
-  } else if (step.r > facts_.peak_burn_rate || std::isnan(facts_.peak_burn_rate)) {
-    facts_.peak_burn_rate = step.r;
+  } else {
+    if (step.r > facts_.peak_burn_rate || std::isnan(facts_.peak_burn_rate)) facts_.peak_burn_rate = step.r;
+    if (step.K > facts_.peak_Kn || std::isnan(facts_.peak_Kn)) facts_.peak_Kn = step.K;
   }
   if (!(step.a > 0) && !facts_.nonpositive_a) {
     facts_.nonpositive_a = step.a;
@@ -131,7 +133,15 @@ std::string pressure_range() {
 
 // A Kn below the least that holds the lower design pressure.
 bool low_kn(const design_facts& facts) {
-  return std::isfinite(facts.initial_Kn) && std::isfinite(facts.design_Kn_low) && facts.initial_Kn < facts.design_Kn_low;
+  const double highest = std::isfinite(facts.peak_Kn) ? facts.peak_Kn : facts.initial_Kn;
+  return std::isfinite(highest) && std::isfinite(facts.design_Kn_low) && highest < facts.design_Kn_low;
+}
+
+// "o Kn inicial é de 8 e o máximo de 12".
+std::string kn_figures(const design_facts& facts) {
+  std::string text = "o Kn inicial é de " + whole(facts.initial_Kn);
+  if (std::isfinite(facts.peak_Kn)) text += " e o máximo de " + whole(facts.peak_Kn);
+  return text;
 }
 
 // Why a motor does not pressurise, as the run shows it.
@@ -152,11 +162,11 @@ std::string dead_motor_cause(const run_parameters& params, const run_totals& tot
            (totals.unconverged_steps == 1 ? " passo" : " passos") +
            " da queima (veja o aviso da busca): o motor pode pressurizar, mas este cálculo não o mostra";
   if (low_kn(facts) && !range.empty())
-    return "o Kn inicial é de " + whole(facts.initial_Kn) + ", e este propelente precisa de Kn " + range +
+    return kn_figures(facts) + ", e este propelente precisa de Kn " + range +
            " para " + pressure_range() +
            ": a garganta é grande demais para a área de queima; diminua o diâmetro da garganta";
   if (std::isfinite(facts.initial_Kn))
-    return "o Kn inicial é de " + whole(facts.initial_Kn) +
+    return kn_figures(facts) +
            (range.empty() ? std::string() : " (este propelente precisa de Kn " + range + " para " + pressure_range() + ")");
   return "nenhum passo queimou";
 }
@@ -200,7 +210,8 @@ std::vector<design_warning> design_warnings(const run_parameters& params, const 
   } else if (ratio && *ratio < min_port_to_throat_ratio && low_kn(facts) && !range.empty()) {
     const std::string r = decimal(*ratio, 2);
     warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
-                            ratio_limit + ", com Kn inicial de " + whole(facts.initial_Kn) + ", abaixo de " +
+                            ratio_limit + ", com Kn inicial de " + whole(facts.initial_Kn) + " e máximo de " +
+                            whole(std::isfinite(facts.peak_Kn) ? facts.peak_Kn : facts.initial_Kn) + ", abaixo de " +
                             whole(facts.design_Kn_low) +
                             ": a garganta é grande demais; diminua o diâmetro da garganta, e não aumente o da alma, "
                             "que baixaria ainda mais o Kn",

@@ -74,12 +74,15 @@ struct design_warning {
 };
 
 // What the checks read of the march beside its totals, gathered by a
-// design_watch: the Kn of the first burning row, the Kn at which the chamber
+// design_watch: the Kn of the first burning row and the highest Kn of the
+// burning rows (a Kn is low when even the highest is below the Kn that holds
+// design_pressure_low), the Kn at which the chamber
 // holds design_pressure_low and design_pressure_high (NaN when none does),
 // the highest burn rate of a burning row, and the first burning row that
 // burned at a coefficient a not above zero.
 struct design_facts {
   double initial_Kn = std::numeric_limits<double>::quiet_NaN();
+  double peak_Kn = std::numeric_limits<double>::quiet_NaN();
   double design_Kn_low = std::numeric_limits<double>::quiet_NaN();
   double design_Kn_high = std::numeric_limits<double>::quiet_NaN();
   double peak_burn_rate = std::numeric_limits<double>::quiet_NaN();  // m/s
