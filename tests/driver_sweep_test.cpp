@@ -3,13 +3,18 @@
 // and the design checks that name a dead motor's cause, on whole runs.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/sweep.h"
+#include "input/named_motor.h"
+#include "input/parameters.h"
 #include "support.h"
 
 namespace tervol {
@@ -104,6 +109,35 @@ TEST(sweep, rows_equal_single_runs) {
     EXPECT_EQ(std::stod(row[5]), result_figure(results, "Tervol máximo (N)"));
     EXPECT_EQ(std::stod(row[6]), result_figure(results, "Tempo de queima total (s)"));
     EXPECT_EQ(design_lines(one.err).empty(), row[10] == "-");
+  }
+}
+
+// The runs of a sweep on many threads give, bit for bit, the totals of the
+// same runs one after another: the march keeps nothing between runs or across
+// threads.
+TEST(sweep, threads_give_the_runs_in_sequence) {
+  const std::string text = read_file(example_dir / "motor.par");
+  const run_parameters base = read_parameter_text(in_memory_text{text, "motor.par"});
+  const std::string named = named_motor_text(base);
+  const motor_description motor = read_named_motor(in_memory_text{named, "motor.toml"});
+  const burn_rate_table table;
+  std::vector<run_parameters> variants;
+  for (double v : sweep_values(0.006, 0.012, 13))
+    variants.push_back(variant_parameters(motor, "bocal.diametro_garganta", v, base, table));
+  const std::vector<run_figures> together = run_variants(variants, table, 13);
+  ASSERT_EQ(together.size(), variants.size());
+  for (std::size_t k = 0; k < variants.size(); ++k) {
+    SCOPED_TRACE(k);
+    const run_figures alone = run_figures_of(variants[k], table);
+    const run_totals& a = alone.totals;
+    const run_totals& b = together[k].totals;
+    for (auto [x, y] : {std::pair{a.total_impulse, b.total_impulse}, std::pair{a.max_pressure, b.max_pressure},
+                        std::pair{a.mean_pressure, b.mean_pressure}, std::pair{a.max_thrust, b.max_thrust},
+                        std::pair{a.mass_flow_sum, b.mass_flow_sum}, std::pair{alone.peak_Kn, together[k].peak_Kn}})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y));
+    EXPECT_EQ(a.row_count, b.row_count);
+    EXPECT_EQ(alone.designation, together[k].designation);
+    EXPECT_EQ(alone.warnings, together[k].warnings);
   }
 }
 
