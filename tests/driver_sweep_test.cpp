@@ -112,6 +112,26 @@ TEST(sweep, rows_equal_single_runs) {
   }
 }
 
+// A named motor file sweeps as the 25-value file it was converted from: the
+// same table, byte for byte.
+TEST(sweep, named_file_as_its_parameter_file) {
+  scratch_dir scratch("sweep-named");
+  const fs::path par = scratch.path() / "par";
+  const fs::path named = scratch.path() / "named";
+  lay_example(par);
+  lay_example(named);
+  const run_result converted = run_with(par, {"--converter"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  write_file(named / "motor.toml", converted.out);
+  write_file(named / "tervol.in", "'motor.toml'\n");
+  const std::vector<std::string> args = {"--varrer", "grao.comprimento=80mm:120mm:5"};
+  ASSERT_EQ(run_with(par, args).status, 0);
+  const run_result from_named = run_with(named, args);
+  ASSERT_EQ(from_named.status, 0) << from_named.err;
+  EXPECT_EQ(read_file(named / "output" / "KNSu BATES_varredura.txt"),
+            read_file(par / "output" / "KNSu BATES_varredura.txt"));
+}
+
 // The runs of a sweep on many threads give, bit for bit, the totals of the
 // same runs one after another: the march keeps nothing between runs or across
 // threads.
