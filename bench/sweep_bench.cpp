@@ -1,9 +1,12 @@
 // The sweep against the same runs one after another: a 13-point throat sweep
 // of the example motor on every core, and the 13 runs in sequence. The
 // counter `speedup` is the time of the sequence over that of the sweep (it
-// should be at least `target`, 0.6 times the cores).
+// should be at least `target`, 0.6 times the cores, on a machine that is
+// otherwise idle); `bound` is the most any sweep of these 13 motors can
+// reach, the sequence over its longest run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -43,11 +46,17 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 void BM_sweep_on_all_cores(benchmark::State& state) {
   const example_sweep s = make_sweep();
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  double swept = 0, sequence = 0;
+  double swept = 0, sequence = 0, longest = 0;
   for (auto _ : state) {
+    double longest_here = 0;
     auto t = std::chrono::steady_clock::now();
-    for (const run_parameters& p : s.variants) benchmark::DoNotOptimize(run_figures_of(p, s.table));
+    for (const run_parameters& p : s.variants) {
+      const auto one_start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(run_figures_of(p, s.table));
+      longest_here = std::max(longest_here, seconds_since(one_start));
+    }
     sequence += seconds_since(t);
+    longest += longest_here;
     t = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(run_variants(s.variants, s.table, cores));
     const double one = seconds_since(t);
@@ -56,6 +65,9 @@ void BM_sweep_on_all_cores(benchmark::State& state) {
   }
   state.counters["cores"] = static_cast<double>(cores);
   state.counters["speedup"] = sequence / swept;
+  // No sweep of these motors can beat the sequence by more than this: the
+  // sequence over its longest run.
+  state.counters["bound"] = sequence / longest;
   state.counters["target"] = 0.6 * static_cast<double>(cores);
 }
 BENCHMARK(BM_sweep_on_all_cores)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
