@@ -50,13 +50,12 @@ struct figure_name {
   const char* name;
   target_figure figure;
   std::optional<quantity> kind;
-  const char* unit;  // as the table shows it
 };
 const figure_name figure_names[] = {
-    {"pressao_maxima", target_figure::peak_pressure, quantity::pressure, "bar"},
-    {"kn_inicial", target_figure::initial_kn, std::nullopt, ""},
-    {"impulso_total", target_figure::total_impulse, std::nullopt, "N·s"},
-    {"empuxo_medio", target_figure::mean_thrust, std::nullopt, "N"},
+    {"pressao_maxima", target_figure::peak_pressure, quantity::pressure},
+    {"kn_inicial", target_figure::initial_kn, std::nullopt},
+    {"impulso_total", target_figure::total_impulse, std::nullopt},
+    {"empuxo_medio", target_figure::mean_thrust, std::nullopt},
 };
 
 sweep_target read_target(std::string_view text) {
@@ -324,6 +323,9 @@ swept_motor read_swept_motor() {
   } else {
     const std::string text = named_motor_text(m.params);
     m.motor = read_named_motor(in_memory_text{text, name});
+    // Its lines are those of the converted text, not of the user's file: the
+    // run parameters take the file's own (see variant_parameters).
+    m.motor.lines.clear();
   }
   if (m.params.tab_pq == 1) m.table = load_burn_rate_table(m.params.burn_rate_table_name);
   return m;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -144,8 +145,32 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
                       "'; os segmentos se numeram a partir de 1)");
   }
   const std::string_view table = at.entry->table;
+  const std::string_view key = at.entry->key;
   if (table == "grao" && !motor.grain)
     refuse(where, "'" + name + "': o motor não tem [grao]; é uma pilha de segmentos (segmento.N.<chave>)");
+  if (table == "grao") {
+    // Keys that only some grain types read: a sweep of one of them would run
+    // the same motor at every value.
+    const std::int32_t type = motor.grain->type;
+    const bool read = key == "taxa_ativacao"                                          ? type == 4
+                      : key == "diametro_cone_1" || key == "diametro_cone_2" ? type >= 8 && type <= 10
+                      : key == "comprimento_tampao"                                 ? type == 10
+                                                                                    : true;
+    if (!read)
+      refuse(where, "'" + name + "': o grão tipo " + std::to_string(type) +
+                        " não usa esta chave, e a varredura daria o mesmo motor em todos os valores");
+  }
+  const bool property = key == "k" || key == "k_bifasico" || key == "massa_molar" || key == "temperatura_chama";
+  if (table == "propelente" && property && motor.propellant.original >= 0)
+    refuse(where, "'" + name + "': as propriedades de " + motor.propellant.name +
+                      " vêm dos ajustes do modelo original, que não leem esta chave");
+  if (table == "camara" && (key == "diametro_interno" || key == "comprimento") && motor.grain)
+    refuse(where, "'" + name + "': só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
+  if (table == "bocal" && key == "semiangulo_divergente" && !motor.nozzle.exit_diameter)
+    refuse(where, "'" + name + "': só vale com diametro_saida (sem ele a expansão é ideal)");
+  if (table == "propelente" && (key == "a" || key == "n") && !motor.propellant.table.empty())
+    refuse(where, "'" + name + "': o motor lê a e n da tabela " + motor.propellant.table +
+                      ", e a varredura daria o mesmo motor em todos os valores");
   if (table == "segmento") {
     if (motor.segments.empty()) refuse(where, "'" + name + "': o motor não tem [[segmento]]; é um motor [grao]");
     if (at.segment >= motor.segments.size())
@@ -169,15 +194,17 @@ double read_key_value(const motor_description& motor, const numeric_key& key, st
   return v;
 }
 
-double key_value(const motor_description& motor, const numeric_key& key) {
-  motor_description copy = motor;
-  const located at = locate(key.name);
-  return *at.entry->ref(copy, at.segment);
-}
-
 void set_key_value(motor_description& motor, const numeric_key& key, double value) {
   const located at = locate(key.name);
   *at.entry->ref(motor, at.segment) = value;
+  // The key is now given, as if the file held it (on its table's line, when
+  // the file has the table), so that what a motor of this kind cannot say
+  // with it is refused as for a file that held it.
+  const std::string table = at.entry->table;
+  const auto table_line = motor.lines.find(table);
+  const long line = table_line != motor.lines.end() ? table_line->second : 1;
+  motor.lines.emplace(table, line);
+  motor.lines.emplace(key.name, line);
 }
 
 }  // namespace tervol

@@ -24,7 +24,11 @@ struct numeric_key {
 // The real-valued key `dotted` of `motor`. Throws run_error (naming `where`,
 // the argument that gave it) on a name that is no real-valued key of a named
 // motor file (naming the closest one), a grain key of a motor of segments or
-// the reverse, or a segment number the motor does not have.
+// the reverse, a segment number the motor does not have, or a key this motor
+// does not read (a grain key of another grain type, a and n of a motor that
+// reads them from its burn-rate table, the gas properties of an original
+// propellant, the divergent angle of an ideal expansion, the chamber's own
+// length and bore in a [grao] motor).
 numeric_key find_numeric_key(const motor_description& motor, std::string_view dotted, std::string_view where);
 
 // Reads `text` as a value of `key` ("6mm", "6 mm", "0.006"); the coefficient
@@ -33,11 +37,8 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
 double read_key_value(const motor_description& motor, const numeric_key& key, std::string_view text,
                       std::string_view where);
 
-// The value of `key` in `motor` (its default when the file does not give it;
-// NaN when there is none).
-double key_value(const motor_description& motor, const numeric_key& key);
-
-// Sets `key` of `motor` to `value` (in the bare unit of its kind).
+// Sets `key` of `motor` to `value` (in the bare unit of its kind), and counts
+// the key as given (motor.lines holds it and its table).
 void set_key_value(motor_description& motor, const numeric_key& key, double value);
 
 }  // namespace tervol
