@@ -161,6 +161,62 @@ TEST(sweep, threads_give_the_runs_in_sequence) {
   }
 }
 
+// A stack of two segments, its forward core `core` (a text of the named file).
+std::string small_stack(const std::string& core) {
+  return "titulo = \"Pilha\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1800\na = 8.26e-05\nn = 0.319\n"
+         "[[segmento]]\ndiametro_externo = \"30 mm\"\ndiametro_alma = " + core + "\ncomprimento = \"40 mm\"\n"
+         "[[segmento]]\ndiametro_externo = \"30 mm\"\ndiametro_alma = \"10 mm\"\ncomprimento = \"40 mm\"\n"
+         "[camara]\nmassa_vazia = 0.1\n[bocal]\ndiametro_garganta = \"7 mm\"\n";
+}
+
+void lay_stack(const fs::path& dir, const std::string& core) {
+  fs::create_directories(dir / "output");
+  fs::create_directories(dir / "temp");
+  write_file(dir / "tervol.in", "pilha.toml\n");
+  write_file(dir / "pilha.toml", small_stack(core));
+}
+
+// A stack sweeps by a segment's key: each row has the figures and warnings of
+// a run of tervol on the stack with that value (its grain set up from its
+// segments, marching with the stack's model), and the rows differ with the
+// value. A value that no segment can have is refused as in a file.
+TEST(sweep, segment_key_of_a_stack) {
+  scratch_dir scratch("sweep-stack");
+  const fs::path dir = scratch.path() / "sweep";
+  lay_stack(dir, "\"10 mm\"");
+  const run_result swept = run_with(dir, {"--varrer", "segmento.1.diametro_alma=8mm:14mm:3"});
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  const auto rows = table_rows(file_records(dir / "output" / "Pilha_varredura.txt"));
+  const std::vector<double> values = sweep_values(0.008, 0.014, 3);
+  ASSERT_EQ(rows.size(), values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    SCOPED_TRACE(k);
+    const fs::path single = scratch.path() / ("single" + std::to_string(k));
+    char core[64];
+    std::snprintf(core, sizeof core, "%.17g", values[k]);
+    lay_stack(single, core);
+    const run_result one = run_with(single, {});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const fs::path results = single / "output" / "Pilha_resultados.txt";
+    const std::vector<std::string>& row = rows[k];
+    ASSERT_GE(row.size(), 11u);
+    EXPECT_EQ(std::stod(row[1]), result_figure(results, "Impulso total (N.s)"));
+    EXPECT_EQ(std::stod(row[3]), result_figure(results, "Pressão máxima (bar)"));
+    EXPECT_EQ(std::stod(row[4]), result_figure(results, "Pressão média (bar)"));
+    EXPECT_EQ(std::stod(row[6]), result_figure(results, "Tempo de queima total (s)"));
+    EXPECT_EQ(design_lines(one.err).empty(), row[10] == "-") << one.err;
+  }
+  EXPECT_NE(rows.front()[3], rows.back()[3]);  // a wider forward core burns less area: less pressure
+
+  const fs::path refused = scratch.path() / "refused";
+  lay_stack(refused, "\"10 mm\"");
+  const run_result wide = run_with(refused, {"--varrer", "segmento.1.diametro_alma=8mm:30mm:3"});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.err.find("a alma do segmento 1 deve ser zero ou menor que o diâmetro externo"), std::string::npos)
+      << wide.err;
+  EXPECT_TRUE(fs::is_empty(refused / "output"));
+}
+
 // --alvo finds the example's own throat from its own peak pressure, prints it
 // with that motor's figures and changes none of the user's files; a target
 // the range does not reach is told, with the range of the figure.
