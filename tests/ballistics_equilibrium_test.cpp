@@ -7,6 +7,8 @@
 
 #include "ballistics/march.h"
 #include "grain/grain.h"
+#include "propellant/constant_property.h"
+#include "propellant/library.h"
 #include "support.h"
 
 namespace tervol {
@@ -21,25 +23,46 @@ struct rows_of : step_sink {
 
 // A marching chamber is near balance at every burning step: the Kn that holds
 // a row's pressure is that row's Kn, within the share of the gas that goes
-// into the growing free volume (under 1 % for this tube above 10 bar).
+// into the growing free volume (under 1 % for this tube above 10 bar, at the
+// steps whose pressure barely moves). So for
+// the original model and for a library propellant on the constant-property
+// model (its burn-rate ranges, the corrected balance, the bracketed search).
 TEST(equilibrium_kn, the_march_holds_its_pressure_at_that_kn) {
-  run_parameters params = knsu_motor();
-  const run_constants constants = run_constants_of(params);
-  grain_state grain = grain_setup(params);
-  rows_of sink;
-  unread_console console;
-  time_march(params, {}, grain, constants, sink, console);
-  int checked = 0;
-  for (const step_record& s : sink.rows) {
-    if (!(s.r > 0) || s.p < 10 * params.atmospheric_pressure) continue;
-    SCOPED_TRACE(s.tempo);
-    const double kn = equilibrium_kn(params, {}, s.p);
-    EXPECT_NEAR(kn / s.K, 1.0, 0.01);
-    ++checked;
+  motor_model library;
+  library.propellant = constant_propellant_of(*find_library_propellant("KNSB fino"), 1750);
+  library.ranges = library.propellant->ranges;
+  library.balance = mass_balance::corrected;
+  library.search = pressure_search::bracketed;
+  for (const motor_model& model : {motor_model{}, library}) {
+    SCOPED_TRACE(model.propellant ? "library" : "original");
+    run_parameters params = knsu_motor();
+    if (model.propellant) params.propellant_density = model.propellant->density;
+    const run_constants constants = run_constants_of(params);
+    grain_state grain = grain_setup(params);
+    rows_of sink;
+    unread_console console;
+    time_march(params, {}, grain, constants, sink, console, model);
+    int checked = 0;
+    step_record previous;
+    previous.p = params.atmospheric_pressure;
+    for (const step_record& s : sink.rows) {
+      // Only a chamber that is not filling or emptying is near balance: the
+      // ignition transient, and the steps around a change of the burn-rate
+      // law's range (the step burns at the range of the previous pressure),
+      // are left out.
+      const bool same_law = model.ranges.empty() || burn_rate_range_at(model.ranges, s.p).a == s.a;
+      const bool steady = std::abs(s.p - previous.p) < 0.002 * s.p && s.a == previous.a && same_law;
+      previous = s;
+      if (!(s.r > 0) || s.p < 10 * params.atmospheric_pressure || !steady) continue;
+      SCOPED_TRACE(s.tempo);
+      const double kn = equilibrium_kn(params, {}, s.p, model);
+      EXPECT_NEAR(kn / s.K, 1.0, 0.01);
+      ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    // A higher pressure takes a higher Kn.
+    EXPECT_LT(equilibrium_kn(params, {}, 3e6, model), equilibrium_kn(params, {}, 7e6, model));
   }
-  EXPECT_GT(checked, 100);
-  // A higher pressure takes a higher Kn.
-  EXPECT_LT(equilibrium_kn(params, {}, 3e6), equilibrium_kn(params, {}, 7e6));
 }
 
 // No Kn holds a pressure at or below ambient, nor any pressure with a burn
