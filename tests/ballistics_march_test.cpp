@@ -262,6 +262,12 @@ TEST(time_march, unconverged_burning_steps_counted) {
     }
     EXPECT_EQ(m.totals.unconverged_steps, at_ambient);
     EXPECT_EQ(m.totals.first_unconverged_time, first);
+    if (at_ambient > 0) {
+      // The first failing step started from the previous row's pressure.
+      const auto k = static_cast<std::size_t>(std::llround(first / params.time_step)) - 1;
+      EXPECT_EQ(m.totals.first_unconverged_start, k == 0 ? params.atmospheric_pressure : m.rows[k - 1].p);
+    }
+    EXPECT_EQ(m.totals.unconverged_far_row_steps, 0);  // no table
     switch (r.count) {
       case expect::none:
         EXPECT_EQ(at_ambient, 0);
@@ -275,6 +281,41 @@ TEST(time_march, unconverged_burning_steps_counted) {
         EXPECT_GT(at_ambient, 0);
         EXPECT_LT(at_ambient, burning_count);
         break;
+    }
+  }
+}
+
+// A failing step that burned at a table row of more than twice, or less than
+// half, its starting pressure is counted, with the first such row's pressure
+// and the step's; a row near the step's pressure is not.
+TEST(time_march, failing_steps_at_far_table_rows) {
+  struct row {
+    const char* name;
+    double row_pressure;
+    bool far;
+  };
+  for (const row& r : {row{"far above", 1e7, true}, row{"far below", 4e4, true}, row{"near", 1.5e5, false}}) {
+    SCOPED_TRACE(r.name);
+    run_parameters params = knsu_motor();
+    params.tab_pq = 1;
+    params.max_steps = 50;
+    burn_rate_table table;
+    table.pressure = {r.row_pressure};
+    table.n = {0.319};
+    table.a = {1e-9};  // too slow to hold any pressure: every burning step fails
+    const march_result m = run_march(params, table);
+    ASSERT_GT(m.totals.unconverged_steps, 0);
+    const auto k = static_cast<std::size_t>(std::llround(m.totals.first_unconverged_time / params.time_step)) - 1;
+    const double start = k == 0 ? params.atmospheric_pressure : m.rows[k - 1].p;
+    EXPECT_EQ(m.totals.first_unconverged_start, start);
+    EXPECT_TRUE(std::isfinite(m.totals.first_unconverged_trial));
+    EXPECT_LT(m.totals.first_unconverged_residual, 0);  // more gas leaves than is made
+    if (r.far) {
+      EXPECT_EQ(m.totals.unconverged_far_row_steps, m.totals.unconverged_steps);
+      EXPECT_EQ(m.totals.first_far_row_pressure, r.row_pressure);
+      EXPECT_EQ(m.totals.first_far_row_start, start);
+    } else {
+      EXPECT_EQ(m.totals.unconverged_far_row_steps, 0);
     }
   }
 }

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -136,7 +138,7 @@ TEST(port_flux_monitor, a_stack_names_the_segment_of_its_peak) {
   EXPECT_EQ(monitor.peak()->segment, 2u);
   run_totals t = sound_totals();
   const std::vector<std::string> lines =
-      lines_of(design_warnings(g, p, run_constants_of(p), t, monitor.peak(), true));
+      lines_of(design_warnings(g, p, run_constants_of(p), t, monitor.peak(), {}, true));
   ASSERT_EQ(lines.size(), 1u);  // the aft port, 24 mm on a 10 mm throat, is wide enough
   EXPECT_NE(lines[0].find(" kg/(m²·s) no fim do segmento 2 em t = 0.0010 s, acima de 1406"), std::string::npos)
       << lines[0];
@@ -175,10 +177,13 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
       "diâmetro da alma ou encurte o grão";
   const std::string one_step_line =
       "a busca da pressão não convergiu em 1 passo da queima (em t = 0.0030 s): nesses passos a pressão ficou "
-      "igual à atmosférica e o empuxo zero; reveja max_iterations, tolerance, relax e ho";
+      "igual à atmosférica e o empuxo zero; no primeiro, partindo de 1.01 bar, a busca parou em 12.00 bar com o "
+      "balanço de massa do passo em 2.50 mg: a busca não chegou ao equilíbrio em iteracoes_max = 200 iterações";
   const std::string steps_line =
       "a busca da pressão não convergiu em 12 passos da queima (o primeiro em t = 0.9000 s): nesses passos a "
-      "pressão ficou igual à atmosférica e o empuxo zero; reveja max_iterations, tolerance, relax e ho";
+      "pressão ficou igual à atmosférica e o empuxo zero; no primeiro, partindo de 1.01 bar, a busca parou em "
+      "12.00 bar com o balanço de massa do passo em 2.50 mg: a busca não chegou ao equilíbrio em iteracoes_max = "
+      "200 iterações";
 
   struct row {
     const char* name;
@@ -211,10 +216,143 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
     t.max_pressure = r.max_pressure;
     t.unconverged_steps = r.unconverged;
     t.first_unconverged_time = r.first_unconverged;
+    t.first_unconverged_start = 101325;
+    t.first_unconverged_trial = 1.2e6;
+    t.first_unconverged_residual = 2.5e-6;
     const auto warnings = design_warnings(p, run_constants_of(p), t, r.flux);
     EXPECT_EQ(lines_of(warnings), r.lines);
     for (const design_warning& w : warnings) EXPECT_FALSE(w.brief.empty());
   }
+}
+
+// The checks that name a cause: a motor that does not pressurise (by its Kn,
+// a burn rate not above zero in the file or a table row, a tiny burn rate), a
+// port narrower than the throat, a narrow port behind a throat that is too
+// large, and what a failed pressure search showed.
+TEST(design_warnings, the_cause_the_run_shows) {
+  const std::string dead = "a pressão máxima na câmara é de 1.28 bar, menos que o dobro da atmosférica (2.03 bar): o "
+                           "motor não vai funcionar como projetado; ";
+  const std::string kn_cause = "o Kn inicial é de 52 e o máximo de 61, e este propelente precisa de Kn entre 257 e "
+                               "475 para 3 a 7 MPa: a garganta é grande demais para a área de queima; diminua o "
+                               "diâmetro da garganta";
+  const std::string choke_large_throat =
+      "a seção da alma é menor que a da garganta no início da queima (razão de 0.69): o escoamento bloqueia na "
+      "alma, não na garganta, e este cálculo, que o supõe na garganta, não vale para o começo da queima; diminua o "
+      "diâmetro da garganta";
+  const std::string choke = "a seção da alma é menor que a da garganta no início da queima (razão de 0.69): o "
+                            "escoamento bloqueia na alma, não na garganta, e este cálculo, que o supõe na garganta, "
+                            "não vale para o começo da queima; aumente o diâmetro da alma ou diminua o da garganta";
+  const std::string large_throat =
+      "a razão entre a seção da alma e a da garganta é de 1.56 no início da queima, abaixo de 2, com Kn inicial de "
+      "52 e máximo de 61, abaixo de 257: a garganta é grande demais; diminua o diâmetro da garganta, e não aumente o "
+      "da alma, que baixaria ainda mais o Kn";
+  const std::string unconverged = "a busca da pressão não convergiu em 3 passos da queima (o primeiro em t = 0.0010 "
+                                  "s): nesses passos a pressão ficou igual à atmosférica e o empuxo zero; no primeiro, "
+                                  "partindo de 1.01 bar, ";
+  struct row {
+    const char* name;
+    double max_pressure;
+    double throat_diameter;
+    double core_diameter;
+    std::int32_t tab_pq;
+    double initial_Kn;
+    double peak_burn_rate;
+    std::optional<double> nonpositive_a;
+    std::int64_t unconverged;
+    double trial;
+    double residual;
+    std::int64_t far_rows;
+    std::vector<std::string> lines;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<row> rows = {
+      {"sound", 25e5, 0.008, 0.02, 0, 190, 8e-3, std::nullopt, 0, 0, 0, 0, {}},
+      {"just pressurises", 2 * 101325.0, 0.008, 0.02, 0, 190, 8e-3, std::nullopt, 0, 0, 0, 0, {}},
+      {"a throat too large, the port choked", 1.28e5, 0.012, 0.01, 0, 52, 2e-3, std::nullopt, 0, 0, 0, 0,
+       {dead + kn_cause, choke_large_throat}},
+      {"a port narrower than the throat at a sound Kn", 25e5, 0.012, 0.01, 0, 300, 8e-3, std::nullopt, 0, 0, 0, 0,
+       {choke}},
+      {"a narrow port behind a throat too large", 12e5, 0.016, 0.02, 0, 52, 4e-3, std::nullopt, 0, 0, 0, 0,
+       {large_throat}},
+      {"a = 0 in the file", 1.0133e5, 0.008, 0.02, 0, 190, 0, 0.0, 0, 0, 0, 0,
+       {"a pressão máxima na câmara é de 1.01 bar, menos que o dobro da atmosférica (2.03 bar): o motor não vai "
+        "funcionar como projetado; a taxa de queima é nula ou negativa (a = 0.000e+00 no arquivo): o grão não "
+        "queima; corrija a"}},
+      {"a < 0 in a table row", 1.0133e5, 0.008, 0.02, 1, 190, 0, -1e-5, 0, 0, 0, 0,
+       {"a pressão máxima na câmara é de 1.01 bar, menos que o dobro da atmosférica (2.03 bar): o motor não vai "
+        "funcionar como projetado; a taxa de queima é nula ou negativa (a = -1.000e-05 na linha da tabela tomada "
+        "em p = 1.01 bar): o grão não queima; corrija a tabela"}},
+      {"a tiny burn rate", 1.0133e5, 0.008, 0.02, 0, 190, 2e-6, std::nullopt, 0, 0, 0, 0,
+       {"a pressão máxima na câmara é de 1.01 bar, menos que o dobro da atmosférica (2.03 bar): o motor não vai "
+        "funcionar como projetado; a taxa de queima não passa de 0.0020 mm/s: o grão mal queima; confira a e n (a "
+        "em m/s/Pa^n)"}},
+      {"no pressure holds the step", 25e5, 0.008, 0.02, 0, 190, 8e-3, std::nullopt, 3, 0.99e5, -1.76e-6, 0,
+       {unconverged + "a busca parou em 0.99 bar com o balanço de massa do passo em -1.76 mg: nessa pressão sai "
+                      "pela garganta mais gás do que a superfície em queima produz, sinal de que o passo não tem "
+                      "equilíbrio acima da atmosférica"}},
+      {"a trial that is not a number", 25e5, 0.008, 0.02, 0, 190, 8e-3, std::nullopt, 3, nan, nan, 0,
+       {unconverged + "a busca chegou a uma pressão tentada cujo balanço de massa não é um número: a secante "
+                      "saltou para pressões em que o balanço não tem valor (o guia, na seção dos ajustes da busca, "
+                      "mostra como passo_inicial, relaxacao e iteracoes_max a guiam)"}},
+      {"a dead motor whose search failed", 1.0133e5, 0.008, 0.02, 0, 300, 8e-3, std::nullopt, 3, 0.99e5, -1.76e-6, 0,
+       {"a pressão máxima na câmara é de 1.01 bar, menos que o dobro da atmosférica (2.03 bar): o motor não vai "
+        "funcionar como projetado; a busca da pressão falhou em 3 passos da queima (veja o aviso da busca): o motor "
+        "pode pressurizar, mas este cálculo não o mostra",
+        unconverged + "a busca parou em 0.99 bar com o balanço de massa do passo em -1.76 mg: nessa pressão sai "
+                      "pela garganta mais gás do que a superfície em queima produz, sinal de que o passo não tem "
+                      "equilíbrio acima da atmosférica"}},
+      {"a table row far from the step", 25e5, 0.008, 0.02, 1, 190, 8e-3, std::nullopt, 3, 12e5, 3e-6, 2,
+       {unconverged + "a busca parou em 12.00 bar com o balanço de massa do passo em 3.00 mg; em 2 deles a taxa de "
+                      "queima veio de uma linha da tabela longe da pressão do passo (no primeiro desses, a linha de "
+                      "50.00 bar, num passo que partiu de 4.00 bar): acrescente à tabela linhas nessa faixa de "
+                      "pressão"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    run_parameters p = motor(2);
+    p.throat_diameter = r.throat_diameter;
+    p.grain_core_diameter = r.core_diameter;
+    p.tab_pq = r.tab_pq;
+    run_totals t = sound_totals();
+    t.row_count = 1000;
+    t.max_pressure = r.max_pressure;
+    t.unconverged_steps = r.unconverged;
+    t.first_unconverged_time = 0.001;
+    t.first_unconverged_start = 101325;
+    t.first_unconverged_trial = r.trial;
+    t.first_unconverged_residual = r.residual;
+    t.unconverged_far_row_steps = r.far_rows;
+    t.first_far_row_pressure = 50e5;
+    t.first_far_row_start = 4e5;
+    design_facts facts;
+    facts.initial_Kn = r.initial_Kn;
+    facts.peak_Kn = r.initial_Kn < 100 ? r.initial_Kn + 9 : r.initial_Kn;
+    facts.design_Kn_low = 257.2;
+    facts.design_Kn_high = 475.4;
+    facts.peak_burn_rate = r.peak_burn_rate;
+    facts.nonpositive_a = r.nonpositive_a;
+    facts.nonpositive_a_pressure = 101325;
+    const auto warnings = design_warnings(p, run_constants_of(p), t, std::nullopt, facts);
+    EXPECT_EQ(lines_of(warnings), r.lines);
+    for (const design_warning& w : warnings) EXPECT_FALSE(w.brief.empty());
+  }
+
+  // A progressive grain whose Kn is low at ignition only: its highest Kn holds
+  // the design pressure, so the throat is not blamed and the core advice stands.
+  run_parameters p = motor(2);
+  p.throat_diameter = 0.016;
+  run_totals t = sound_totals();
+  t.row_count = 1000;
+  design_facts facts;
+  facts.initial_Kn = 52;
+  facts.peak_Kn = 300;
+  facts.design_Kn_low = 257.2;
+  facts.design_Kn_high = 475.4;
+  facts.peak_burn_rate = 8e-3;
+  EXPECT_EQ(lines_of(design_warnings(p, run_constants_of(p), t, std::nullopt, facts)),
+            std::vector<std::string>{"a razão entre a seção da alma e a da garganta é de 1.56 no início da queima, "
+                                     "abaixo de 2: o gás corre depressa demais na alma, o que traz queima erosiva e "
+                                     "um pico de pressão na ignição; aumente o diâmetro da alma"});
 }
 
 TEST(summary_figures, values_with_units) {

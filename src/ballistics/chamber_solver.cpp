@@ -104,10 +104,14 @@ double chamber_solver::stored_gas(double p, double V) { return p * V / chamber_a
 chamber_solver::search_result chamber_solver::bracketed_search(const step_geometry& geometry, double p_prev,
                                                                double& dp, bool& found) {
   const double pa = params_.atmospheric_pressure;
+  // Each evaluation is the search's latest trial, what a failed search shows.
   auto F = [&](double P) {
     evaluate_trial(P);
-    return model_.balance == mass_balance::original ? residual(geometry, p_prev, false)
-                                                    : corrected_residual(geometry, p_prev);
+    const double value = model_.balance == mass_balance::original ? residual(geometry, p_prev, false)
+                                                                  : corrected_residual(geometry, p_prev);
+    last_trial_pressure_ = P;
+    last_residual_ = value;
+    return value;
   };
   const double start = p_prev < pa ? pa : (p_prev > pressure_ceiling ? pressure_ceiling : p_prev);
   evaluate_trial(start);
@@ -174,6 +178,8 @@ chamber_solver::search_result chamber_solver::search(const step_geometry& geomet
     if (dp < params_.tolerance) break;
     ++j;
   }
+  last_trial_pressure_ = q;
+  last_residual_ = Fq;
   // A search that ran out without converging falls back to ambient pressure.
   if (j == max_iterations + 1) P = pa;
   return {P, static_cast<std::int32_t>(j)};

@@ -78,6 +78,13 @@ class chamber_solver {
 
   const nozzle_setup& nozzle() const { return nozzle_; }
 
+  // The last trial pressure of the latest search (Pa), before a failed search
+  // fell back to ambient, and the balance there (kg over the step: gas
+  // generated less nozzle outflow, less the change of the stored gas). What a
+  // report says of a step whose search found no pressure.
+  double last_trial_pressure() const { return last_trial_pressure_; }
+  double last_residual() const { return last_residual_; }
+
  private:
   struct trial {
     chamber_state chamber;
@@ -120,6 +127,8 @@ class chamber_solver {
   bool original_nozzle_;
   power_base pa_base_;
   trial last_;
+  double last_trial_pressure_ = 0;
+  double last_residual_ = 0;
 };
 
 }  // namespace tervol

@@ -13,9 +13,11 @@ namespace tervol {
 namespace {
 
 // a and n of the step: from the table, or from the range holding p_prev (a
-// burning step outside the ranges is counted in the totals).
-void take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
-                            step_record& step, const motor_model& model, run_totals* outside) {
+// burning step outside the ranges is counted in the totals). Returns the
+// pressure of the table row taken (0 when none is).
+double take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
+                              step_record& step, const motor_model& model, run_totals* outside) {
+  double row_pressure = 0;
   if (!model.ranges.empty()) {
     const range_in_force r = burn_rate_range_at(model.ranges, p_prev);
     params.a = r.a;
@@ -33,11 +35,17 @@ void take_rate_coefficients(run_parameters& params, const burn_rate_table& table
     if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, p_prev)) {
       params.a = row->a;
       params.n = row->n;
+      row_pressure = row->pressure;
     }
   }
   step.a = params.a;
   step.n = params.n;
+  return row_pressure;
 }
+
+// A table row is far from a pressure when its own is more than twice, or less
+// than half, that pressure.
+bool far_from(double row_pressure, double p) { return row_pressure > 2 * p || 2 * row_pressure < p; }
 
 void put_row(step_sink& rows, const step_record& step, const grain_state& grain, run_totals& totals) {
   rows.put_step(step, grain);
@@ -105,7 +113,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
     step.tempo = static_cast<double>(i) * dt;
-    take_rate_coefficients(params, table, p_prev, step, model, &totals);
+    const double row_pressure = take_rate_coefficients(params, table, p_prev, step, model, &totals);
     step.r = chamber.burn_rate_at(p_prev);
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
@@ -124,8 +132,19 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       if (totals.unconverged_steps == 0) {
         totals.first_unconverged_time = step.tempo;
         totals.first_unconverged_step = step.i;
+        totals.first_unconverged_start = p_prev;
+        totals.first_unconverged_trial = chamber.last_trial_pressure();
+        totals.first_unconverged_residual = chamber.last_residual();
       }
       ++totals.unconverged_steps;
+      if (model.ranges.empty() && params.tab_pq == 1 && !table.pressure.empty() &&
+          far_from(row_pressure, p_prev)) {
+        if (totals.unconverged_far_row_steps == 0) {
+          totals.first_far_row_pressure = row_pressure;
+          totals.first_far_row_start = p_prev;
+        }
+        ++totals.unconverged_far_row_steps;
+      }
     }
     if (!original) add_exit(totals, step, solved, pa, dt, true);
 
@@ -180,6 +199,9 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
         if (totals.unconverged_steps == 0) {
           totals.first_unconverged_time = step.tempo;
           totals.first_unconverged_step = step.i;
+          totals.first_unconverged_start = p_prev;
+          totals.first_unconverged_trial = chamber.last_trial_pressure();
+          totals.first_unconverged_residual = chamber.last_residual();
         }
         ++totals.unconverged_steps;
       }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/sweep.h"
 #include "input/named_motor.h"
 #include "input/parameters.h"
 #include "records/error.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* usage =
     "uso: tervol [--help | --version | --converter]\n"
+    "       tervol --varrer CHAVE=INICIO:FIM:PONTOS [--tarefas N] [--alvo FIGURA=VALOR]\n"
     "\n"
     "Simula a balística interna de um motor-foguete a propelente sólido. Fora as\n"
     "opções abaixo, o programa não recebe argumentos: tudo vem dos arquivos do\n"
@@ -42,6 +44,24 @@ constexpr const char* usage =
     "  --version        mostra a versão do programa\n"
     "  --converter      mostra na saída padrão o arquivo com nomes (.toml) do motor\n"
     "                   de 25 valores que tervol.in nomeia; não grava arquivo algum\n"
+    "  --varrer CHAVE=INICIO:FIM:PONTOS\n"
+    "                   roda o motor de tervol.in em PONTOS valores igualmente\n"
+    "                   espaçados de uma chave numérica do arquivo com nomes (o de 25\n"
+    "                   valores também serve, pelos mesmos nomes), por exemplo\n"
+    "                   bocal.diametro_garganta=6mm:12mm:13 ou\n"
+    "                   segmento.2.diametro_alma=18mm:24mm:7 (segmentos a partir de 1);\n"
+    "                   grava só T_varredura.txt (uma linha por valor: impulso, classe,\n"
+    "                   pressões máxima e média, empuxo máximo, tempo de queima, Kn\n"
+    "                   inicial e máximo, fluxo de massa máximo na alma e avisos) e\n"
+    "                   T_varredura.png, e mostra a tabela na tela\n"
+    "  --tarefas N      roda N motores da varredura ao mesmo tempo (padrão: um por\n"
+    "                   núcleo do processador)\n"
+    "  --alvo FIGURA=VALOR\n"
+    "                   com --varrer, acha o valor da chave, dentro da faixa, em que\n"
+    "                   FIGURA (pressao_maxima, kn_inicial, impulso_total ou\n"
+    "                   empuxo_medio) atinge VALOR, por exemplo pressao_maxima=6.9MPa,\n"
+    "                   e mostra esse valor e as figuras desse motor; não muda arquivo\n"
+    "                   algum do usuário\n"
     "\n"
     "Situação de saída:\n"
     "  0                todos os arquivos e gráficos gravados (também sem o gnuplot)\n"
@@ -84,6 +104,17 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   if (argc == 2 && first == "--converter") return print_named_motor();
+  if (first == "--varrer" || first == "--tarefas" || first == "--alvo") {
+    sweep_request request;
+    try {
+      request = read_sweep_request(argc, argv, 1);
+    } catch (const run_error& e) {
+      std::fprintf(stderr, "tervol: %s\n", e.what());
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    return run_sweep(request);
+  }
   const std::string_view unknown = first == "--help" || first == "--version" || first == "--converter" ? argv[2] : first;
   // Control bytes are shown escaped, so that an argument cannot send escape
   // sequences to the terminal.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ballistics/equilibrium.h"
 #include "ballistics/march.h"
 #include "ballistics/performance.h"
 #include "driver/directories.h"
@@ -133,8 +134,21 @@ class output_file_set {
   output_file_set& operator=(const output_file_set&) = delete;
 };
 
-// Exit status of a run whose files are all written but some picture failed.
-constexpr int pictures_failed_status = 3;
+// Drops every record: the console of a march that shows nothing.
+class no_records : public record_sink {
+ public:
+  void put_record(std::string_view) override {}
+};
+
+// The facts of the design checks: the rows' and the Kn that holds the design
+// pressures with this propellant.
+design_facts facts_of(const design_watch& watch, const run_parameters& params, const burn_rate_table& table,
+                      const motor_model& model) {
+  design_facts facts = watch.facts();
+  facts.design_Kn_low = equilibrium_kn(params, table, design_pressure_low, model);
+  facts.design_Kn_high = equilibrium_kn(params, table, design_pressure_high, model);
+  return facts;
+}
 
 int run_sequence(run_warnings& warnings) {
   run_input input = read_run_input("tervol.in");
@@ -169,6 +183,7 @@ int run_sequence(run_warnings& warnings) {
   thrust_curve curve;
   propellant_curve propellant(params, grain);
   port_flux_monitor flux(params);
+  design_watch watch(params.atmospheric_pressure);
   progress_meter progress(stderr_is_terminal());
   front_animation animation(params);
   const bool animated = burns_by_nodes(params);
@@ -179,6 +194,7 @@ int run_sequence(run_warnings& warnings) {
   rows.add(curve);
   if (motor_case) rows.add(propellant);  // only the RockSim file asks for it
   rows.add(flux);
+  rows.add(watch);
   rows.add(progress);
   kn_monitor kn;
   if (stack) rows.add(kn);
@@ -227,8 +243,9 @@ int run_sequence(run_warnings& warnings) {
           write_rse_file(params, totals, curve, propellant, loaded_mass, motor_case)) {
     warnings.add(std::move(*no_motor_file));
   }
-  std::vector<design_warning> design = design_warnings(grain, params, constants, totals, flux.peak(),
-                                                       input.model.search == pressure_search::relaxed_secant);
+  std::vector<design_warning> design =
+      design_warnings(grain, params, constants, totals, flux.peak(), facts_of(watch, params, table, input.model),
+                      input.model.search == pressure_search::relaxed_secant);
   design.insert(design.end(), model_findings.begin(), model_findings.end());
   int failed_pictures = 0;
   {
@@ -247,6 +264,45 @@ int run_sequence(run_warnings& warnings) {
 }
 
 }  // namespace
+
+run_figures run_figures_of(const run_input& input, const burn_rate_table& table) {
+  run_parameters params = input.params;
+  const run_constants constants = run_constants_of(params);
+  const bool stack = input.named && !input.named->segments.empty();
+  grain_state grain = stack ? grain_setup(*input.named) : grain_setup(params);
+  thrust_curve curve;
+  port_flux_monitor flux(params);
+  design_watch watch(params.atmospheric_pressure);
+  row_fan_out rows;
+  rows.add(curve);
+  rows.add(flux);
+  rows.add(watch);
+  no_records quiet;
+  run_figures figures;
+  figures.totals = time_march(params, table, grain, constants, rows, quiet, input.model);
+  figures.designation = motor_designation(figures.totals, curve, params.time_step);
+  const design_facts facts = facts_of(watch, params, table, input.model);
+  figures.initial_Kn = facts.initial_Kn;
+  figures.peak_Kn = facts.peak_Kn;
+  if (const std::optional<flux_peak> peak = flux.peak()) figures.peak_port_flux = peak->flux;
+  // The warnings of a single run of this motor, in its order: the design
+  // checks, then those of a named motor's model.
+  std::vector<design_warning> design = design_warnings(grain, params, constants, figures.totals, flux.peak(), facts,
+                                                       input.model.search == pressure_search::relaxed_secant);
+  if (input.named) {
+    const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
+    const propellant_nozzle_figures nozzle =
+        propellant_nozzle_figures_of(params, constants, input.model, figures.totals);
+    const std::vector<design_warning> model_findings =
+        model_warnings(input, figures.totals, nozzle, mass_check_of(params, input.model, figures.totals, loaded_mass));
+    design.insert(design.end(), model_findings.begin(), model_findings.end());
+  }
+  for (const design_warning& w : design) {
+    figures.warnings.push_back(w.line);
+    figures.briefs.push_back(w.brief);
+  }
+  return figures;
+}
 
 int run_tervol() {
   prepare_console();

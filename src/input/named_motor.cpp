@@ -467,15 +467,7 @@ class named_reader {
       s.core_diameter = quantity_value(t, table, "diametro_alma", quantity::length).value_or(0);
       s.spacing = quantity_value(t, table, "espacamento", quantity::length).value_or(0);
       if (const toml::node* faces = t.get("faces")) s.faces = read_faces(*faces);
-      if (!(s.outer_diameter > 0) || !(s.length > 0))
-        refuse(s.line, "[[segmento]]: o diâmetro externo e o comprimento devem ser positivos (" +
-                           shown_real(s.outer_diameter) + " e " + shown_real(s.length) + " m)");
-      if (s.core_diameter < 0 || !(s.core_diameter < s.outer_diameter))
-        refuse(s.line, "[[segmento]] " + std::to_string(motor_.segments.size() + 1) + " diametro_alma: a alma do segmento " +
-                           std::to_string(motor_.segments.size() + 1) +
-                           " deve ser zero ou menor que o diâmetro externo (" + shown_real(s.core_diameter) + " m)");
-      if (s.spacing < 0)
-        refuse(s.line, "[[segmento]] espacamento: o valor deve ser zero ou positivo (" + shown_real(s.spacing) + ")");
+      check_segment(file_, s, motor_.segments.size() + 1);
       motor_.segments.push_back(s);
     }
   }

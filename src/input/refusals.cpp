@@ -80,6 +80,21 @@ void check_activation_front(const run_parameters& params) {
   }
 }
 
+void check_segment(const std::string& file, const segment_description& s, std::size_t number) {
+  if (!(s.outer_diameter > 0) || !(s.length > 0))
+    throw input_error(file, s.line,
+                      "[[segmento]]: o diâmetro externo e o comprimento devem ser positivos (" +
+                          shown_real(s.outer_diameter) + " e " + shown_real(s.length) + " m)");
+  if (s.core_diameter < 0 || !(s.core_diameter < s.outer_diameter))
+    throw input_error(file, s.line,
+                      "[[segmento]] " + std::to_string(number) + " diametro_alma: a alma do segmento " +
+                          std::to_string(number) + " deve ser zero ou menor que o diâmetro externo (" +
+                          shown_real(s.core_diameter) + " m)");
+  if (s.spacing < 0)
+    throw input_error(file, s.line,
+                      "[[segmento]] espacamento: o valor deve ser zero ou positivo (" + shown_real(s.spacing) + ")");
+}
+
 void check_segment_stack(const motor_description& motor) {
   if (motor.segments.empty()) return;
   const std::string& file = motor.file_name;
@@ -90,6 +105,7 @@ void check_segment_stack(const motor_description& motor) {
   bool something_burns = false;
   for (std::size_t k = 0; k < motor.segments.size(); ++k) {
     const segment_description& s = motor.segments[k];
+    check_segment(file, s, k + 1);
     if (beyond(s.outer_diameter, D))
       throw input_error(file, s.line,
                         segment_named(k) + " tem diâmetro externo de " + millimetres(s.outer_diameter) +

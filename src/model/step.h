@@ -47,6 +47,19 @@ struct run_totals {
   // when there is none).
   std::int64_t unconverged_steps = 0;
   double first_unconverged_time = 0;  // s
+  // What the first of them shows: the pressure it started from (the previous
+  // step's), its search's last trial pressure and the gas balance there (kg
+  // over the step; negative: more gas leaves through the throat than the
+  // burning surface makes).
+  double first_unconverged_start = 0;     // Pa
+  double first_unconverged_trial = 0;     // Pa
+  double first_unconverged_residual = 0;  // kg
+  // Of them, those that burned at a burn-rate table row whose pressure is more
+  // than twice, or less than half, the pressure the step started from, and
+  // for the first of those the row's pressure and the step's.
+  std::int64_t unconverged_far_row_steps = 0;
+  double first_far_row_pressure = 0;  // Pa
+  double first_far_row_start = 0;     // Pa
   march_end end = march_end::complete;
 
   // Beside the rows, for the figures and checks of the newer models.

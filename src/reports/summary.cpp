@@ -100,15 +100,113 @@ void port_flux_monitor::put_step(const step_record& step, const grain_state& gra
   }
 }
 
+void design_watch::put_step(const step_record& step, const grain_state& grain) {
+  const double p_prev = p_prev_;
+  p_prev_ = step.p;
+  if (!(burning_area_of(grain) > 0)) return;  // the depressurisation phase, or a burned-out row
+  if (!burning_seen_) {
+    burning_seen_ = true;
+    facts_.initial_Kn = step.K;
+    facts_.peak_Kn = step.K;
+    facts_.peak_burn_rate = step.r;
+  } else {
+    if (step.r > facts_.peak_burn_rate || std::isnan(facts_.peak_burn_rate)) facts_.peak_burn_rate = step.r;
+    if (step.K > facts_.peak_Kn || std::isnan(facts_.peak_Kn)) facts_.peak_Kn = step.K;
+  }
+  if (!(step.a > 0) && !facts_.nonpositive_a) {
+    facts_.nonpositive_a = step.a;
+    facts_.nonpositive_a_pressure = p_prev;
+  }
+}
+
 namespace {
 
-std::vector<design_warning> findings(const run_totals& totals, std::optional<double> ratio,
-                                     std::optional<flux_peak> flux, bool secant_search) {
+// v in scientific notation with three digits after the point.
+std::string scientific(double v) {
+  if (!std::isfinite(v)) return "-";
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 3);
+  if (res.ec != std::errc()) return "-";
+  return std::string(buf, res.ptr);
+}
+
+// Pressure in bar with two decimals.
+std::string bar(double p) { return decimal(p / 1e5, 2); }
+
+// A mass in milligrams, signed, with three significant figures at most.
+std::string milligrams(double kg) {
+  const double mg = kg * 1e6;
+  const double magnitude = std::abs(mg);
+  return decimal(mg, magnitude >= 100 ? 0 : magnitude >= 10 ? 1 : magnitude >= 1 ? 2 : 4);
+}
+
+// The Kn range of the design pressures, "entre 150 e 260", or "" when the
+// propellant holds neither.
+std::string kn_range(const design_facts& facts) {
+  if (!std::isfinite(facts.design_Kn_low) || !std::isfinite(facts.design_Kn_high)) return "";
+  return "entre " + whole(facts.design_Kn_low) + " e " + whole(facts.design_Kn_high);
+}
+
+std::string pressure_range() {
+  return whole(design_pressure_low / 1e6) + " a " + whole(design_pressure_high / 1e6) + " MPa";
+}
+
+// A Kn below the least that holds the lower design pressure.
+bool low_kn(const design_facts& facts) {
+  const double highest = std::isfinite(facts.peak_Kn) ? facts.peak_Kn : facts.initial_Kn;
+  return std::isfinite(highest) && std::isfinite(facts.design_Kn_low) && highest < facts.design_Kn_low;
+}
+
+// "o Kn inicial é de 8 e o máximo de 12".
+std::string kn_figures(const design_facts& facts) {
+  std::string text = "o Kn inicial é de " + whole(facts.initial_Kn);
+  if (std::isfinite(facts.peak_Kn)) text += " e o máximo de " + whole(facts.peak_Kn);
+  return text;
+}
+
+// Why a motor does not pressurise, as the run shows it.
+std::string dead_motor_cause(const run_parameters& params, const run_totals& totals, const design_facts& facts) {
+  if (facts.nonpositive_a) {
+    const std::string a = "a = " + scientific(*facts.nonpositive_a);
+    if (params.tab_pq == 1)
+      return "a taxa de queima é nula ou negativa (" + a + " na linha da tabela tomada em p = " +
+             bar(facts.nonpositive_a_pressure) + " bar): o grão não queima; corrija a tabela";
+    return "a taxa de queima é nula ou negativa (" + a + " no arquivo): o grão não queima; corrija a";
+  }
+  if (std::isfinite(facts.peak_burn_rate) && facts.peak_burn_rate < tiny_burn_rate)
+    return "a taxa de queima não passa de " + decimal(facts.peak_burn_rate * 1e3, 4) +
+           " mm/s: o grão mal queima; confira a e n (a em m/s/Pa^n)";
+  const std::string range = kn_range(facts);
+  if (totals.unconverged_steps > 0 && !low_kn(facts))
+    return "a busca da pressão falhou em " + std::to_string(totals.unconverged_steps) +
+           (totals.unconverged_steps == 1 ? " passo" : " passos") +
+           " da queima (veja o aviso da busca): o motor pode pressurizar, mas este cálculo não o mostra";
+  if (low_kn(facts) && !range.empty())
+    return kn_figures(facts) + ", e este propelente precisa de Kn " + range +
+           " para " + pressure_range() +
+           ": a garganta é grande demais para a área de queima; diminua o diâmetro da garganta";
+  if (std::isfinite(facts.initial_Kn))
+    return kn_figures(facts) +
+           (range.empty() ? std::string() : " (este propelente precisa de Kn " + range + " para " + pressure_range() + ")");
+  return "nenhum passo queimou";
+}
+
+std::vector<design_warning> findings(const run_parameters& params, const run_totals& totals,
+                                     std::optional<double> ratio, std::optional<flux_peak> flux,
+                                     const design_facts& facts, bool secant_search) {
   std::vector<design_warning> warnings;
   const std::string pressure_limit = decimal(chamber_pressure_limit / 1e6, 2);
   const std::string ratio_limit = whole(min_port_to_throat_ratio);
   const std::string flux_limit = whole(port_mass_flux_limit);
+  const double pa = params.atmospheric_pressure;
+  const bool dead = totals.row_count > 0 && totals.max_pressure < dead_motor_pressure_ratio * pa;
 
+  if (dead) {
+    warnings.push_back({"a pressão máxima na câmara é de " + bar(totals.max_pressure) +
+                            " bar, menos que o dobro da atmosférica (" + bar(dead_motor_pressure_ratio * pa) +
+                            " bar): o motor não vai funcionar como projetado; " + dead_motor_cause(params, totals, facts),
+                        "Não pressuriza: pressão máxima de " + bar(totals.max_pressure) + " bar"});
+  }
   if (totals.max_pressure > chamber_pressure_limit) {
     const std::string mpa = decimal(totals.max_pressure / 1e6, 2);
     warnings.push_back({"a pressão máxima na câmara é de " + mpa + " MPa (" + decimal(totals.max_pressure / 1e5, 1) +
@@ -117,7 +215,25 @@ std::vector<design_warning> findings(const run_totals& totals, std::optional<dou
                             "pressão com folga",
                         "Pressão máxima de " + mpa + " MPa, acima de " + pressure_limit + " MPa"});
   }
-  if (ratio && *ratio < min_port_to_throat_ratio) {
+  const std::string range = kn_range(facts);
+  if (ratio && *ratio < 1) {
+    const std::string r = decimal(*ratio, 2);
+    warnings.push_back({"a seção da alma é menor que a da garganta no início da queima (razão de " + r +
+                            "): o escoamento bloqueia na alma, não na garganta, e este cálculo, que o supõe na "
+                            "garganta, não vale para o começo da queima; " +
+                            (low_kn(facts) ? "diminua o diâmetro da garganta"
+                                           : "aumente o diâmetro da alma ou diminua o da garganta"),
+                        "Alma mais estreita que a garganta: " + r});
+  } else if (ratio && *ratio < min_port_to_throat_ratio && low_kn(facts) && !range.empty()) {
+    const std::string r = decimal(*ratio, 2);
+    warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
+                            ratio_limit + ", com Kn inicial de " + whole(facts.initial_Kn) + " e máximo de " +
+                            whole(std::isfinite(facts.peak_Kn) ? facts.peak_Kn : facts.initial_Kn) + ", abaixo de " +
+                            whole(facts.design_Kn_low) +
+                            ": a garganta é grande demais; diminua o diâmetro da garganta, e não aumente o da alma, "
+                            "que baixaria ainda mais o Kn",
+                        "Garganta grande demais: alma/garganta " + r});
+  } else if (ratio && *ratio < min_port_to_throat_ratio) {
     const std::string r = decimal(*ratio, 2);
     warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
                             ratio_limit +
@@ -140,10 +256,31 @@ std::vector<design_warning> findings(const run_totals& totals, std::optional<dou
     const std::int64_t n = totals.unconverged_steps;
     const std::string t = decimal(totals.first_unconverged_time, 4);
     const std::string steps = std::to_string(n) + (n == 1 ? " passo" : " passos");
+    const bool lost = !std::isfinite(totals.first_unconverged_trial) || !std::isfinite(totals.first_unconverged_residual);
+    std::string shown = "no primeiro, partindo de " + bar(totals.first_unconverged_start) + " bar, a busca " +
+                        (lost ? std::string("chegou a uma pressão tentada cujo balanço de massa não é um número")
+                              : "parou em " + bar(totals.first_unconverged_trial) +
+                                    " bar com o balanço de massa do passo em " +
+                                    milligrams(totals.first_unconverged_residual) + " mg");
+    if (totals.unconverged_far_row_steps > 0) {
+      const std::int64_t m = totals.unconverged_far_row_steps;
+      shown += "; em " + std::to_string(m) + " deles" +
+               " a taxa de queima veio de uma linha da tabela longe da pressão do passo (no primeiro desses, a "
+               "linha de " + bar(totals.first_far_row_pressure) + " bar, num passo que partiu de " +
+               bar(totals.first_far_row_start) + " bar): acrescente à tabela linhas nessa faixa de pressão";
+    } else if (lost) {
+      shown += ": a secante saltou para pressões em que o balanço não tem valor (o guia, na seção dos ajustes da "
+               "busca, mostra como passo_inicial, relaxacao e iteracoes_max a guiam)";
+    } else if (totals.first_unconverged_residual < 0) {
+      shown += ": nessa pressão sai pela garganta mais gás do que a superfície em queima produz, sinal de que o "
+               "passo não tem equilíbrio acima da atmosférica";
+    } else {
+      shown += ": a busca não chegou ao equilíbrio em iteracoes_max = " + std::to_string(params.max_iterations) +
+               " iterações";
+    }
     warnings.push_back({"a busca da pressão não convergiu em " + steps + " da queima (" +
                             (n == 1 ? "em" : "o primeiro em") + " t = " + t +
-                            " s): nesses passos a pressão ficou igual à atmosférica e o empuxo zero; reveja "
-                            "max_iterations, tolerance, relax e ho",
+                            " s): nesses passos a pressão ficou igual à atmosférica e o empuxo zero; " + shown,
                         "Pressão sem solução em " + steps + " da queima, " + (n == 1 ? "em " : "o primeiro em ") + t + " s"});
   }
   return warnings;
@@ -153,14 +290,16 @@ std::vector<design_warning> findings(const run_totals& totals, std::optional<dou
 
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
                                             const run_totals& totals, std::optional<flux_peak> flux,
-                                            bool secant_search) {
-  return findings(totals, initial_port_to_throat_ratio(params, constants), flux, secant_search);
+                                            const design_facts& facts, bool secant_search) {
+  return findings(params, totals, initial_port_to_throat_ratio(params, constants), flux, facts, secant_search);
 }
 
 std::vector<design_warning> design_warnings(const grain_state& grain, const run_parameters& params,
                                             const run_constants& constants, const run_totals& totals,
-                                            std::optional<flux_peak> flux, bool secant_search) {
-  return findings(totals, initial_port_to_throat_ratio(grain, params, constants), flux, secant_search);
+                                            std::optional<flux_peak> flux, const design_facts& facts,
+                                            bool secant_search) {
+  return findings(params, totals, initial_port_to_throat_ratio(grain, params, constants), flux, facts,
+                  secant_search);
 }
 
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,

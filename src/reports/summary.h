@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,16 @@ inline constexpr double chamber_pressure_limit = 10.34e6;
 // Smallest sound ratio, at ignition, of the port's cross-section where the gas
 // leaves it to the throat area.
 inline constexpr double min_port_to_throat_ratio = 2.0;
+// Chamber pressures between which a sugar motor is usually designed to run,
+// Pa: high enough for a steady burn and a good specific impulse, low enough
+// for a hobby casing. The checks give the Kn range that holds them.
+inline constexpr double design_pressure_low = 3e6;
+inline constexpr double design_pressure_high = 7e6;
+// A motor whose peak chamber pressure stays below this many times the ambient
+// pressure does not work as designed.
+inline constexpr double dead_motor_pressure_ratio = 2.0;
+// A burn rate that never reaches this, m/s (0.1 mm/s), barely burns the grain.
+inline constexpr double tiny_burn_rate = 1e-4;
 // Mass flux through the port above which erosive burning is to be expected:
 // 2 lb/(in2 s). kg/(m2 s).
 inline constexpr double port_mass_flux_limit = 1406.0;
@@ -71,21 +82,55 @@ struct design_warning {
   std::string brief;
 };
 
-// The findings of a finished run, in this order: peak pressure above
-// chamber_pressure_limit, initial port-to-throat ratio below
-// min_port_to_throat_ratio, peak port mass flux above port_mass_flux_limit,
-// burning steps whose pressure search found no pressure (the relaxed secant's;
-// the bracketed search's steps are told by model_warnings, reports/project.h).
-// Empty for a sound motor.
+// What the checks read of the march beside its totals, gathered by a
+// design_watch: the Kn of the first burning row and the highest Kn of the
+// burning rows (a Kn is low when even the highest is below the Kn that holds
+// design_pressure_low), the Kn at which the chamber
+// holds design_pressure_low and design_pressure_high (NaN when none does),
+// the highest burn rate of a burning row, and the first burning row that
+// burned at a coefficient a not above zero.
+struct design_facts {
+  double initial_Kn = std::numeric_limits<double>::quiet_NaN();
+  double peak_Kn = std::numeric_limits<double>::quiet_NaN();
+  double design_Kn_low = std::numeric_limits<double>::quiet_NaN();
+  double design_Kn_high = std::numeric_limits<double>::quiet_NaN();
+  double peak_burn_rate = std::numeric_limits<double>::quiet_NaN();  // m/s
+  std::optional<double> nonpositive_a;  // m/s/Pa^n
+  double nonpositive_a_pressure = 0;    // Pa, the pressure the row was taken at
+};
+
+// Gathers the design_facts that rows show (the Kn range is the driver's).
+class design_watch : public step_sink {
+ public:
+  explicit design_watch(double atmospheric_pressure) : p_prev_(atmospheric_pressure) {}
+  void put_step(const step_record& step, const grain_state& grain) override;
+  design_facts facts() const { return facts_; }
+
+ private:
+  design_facts facts_;
+  bool burning_seen_ = false;
+  double p_prev_;  // the pressure the row's burn rate was taken at
+};
+
+// The findings of a finished run, in this order: a motor that does not
+// pressurise (peak pressure below dead_motor_pressure_ratio times ambient),
+// with its cause; peak pressure above chamber_pressure_limit; a port narrower
+// than the throat at ignition, or else an initial port-to-throat ratio below
+// min_port_to_throat_ratio (blamed on the throat when the Kn is low); peak
+// port mass flux above port_mass_flux_limit; burning steps whose pressure
+// search found no pressure, with what their search shows (the relaxed
+// secant's; the bracketed search's steps are told by model_warnings,
+// reports/project.h). Empty for a sound motor.
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
                                             const run_totals& totals, std::optional<flux_peak> flux,
-                                            bool secant_search = true);
+                                            const design_facts& facts = {}, bool secant_search = true);
 
 // The same for a grain set up: a stack's initial port-to-throat ratio is its
 // aft segment's, and the peak port mass flux names its segment.
 std::vector<design_warning> design_warnings(const grain_state& grain, const run_parameters& params,
                                             const run_constants& constants, const run_totals& totals,
-                                            std::optional<flux_peak> flux, bool secant_search);
+                                            std::optional<flux_peak> flux, const design_facts& facts,
+                                            bool secant_search);
 
 // One line of the box of key figures: its name and its value with the unit.
 struct summary_figure {

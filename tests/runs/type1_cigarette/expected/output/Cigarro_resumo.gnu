@@ -3,7 +3,7 @@ set out './output/Cigarro_resumo.png'
 set encoding utf8
 set label 'Cigarro' at screen 0.500, 0.950 center font ',20' noenhanced
 set label 'D2 (classe e empuxo médio da queima NFPA 1125)' at screen 0.500, 0.895 center font ',16' noenhanced
-set object 1 rectangle from screen 0.700, 0.399 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
+set object 1 rectangle from screen 0.700, 0.327 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
 set label 'Impulso total' at screen 0.712, 0.795 left noenhanced
 set label '10.72 N·s' at screen 0.973, 0.795 right noenhanced
 set label 'Classe' at screen 0.712, 0.747 left noenhanced
@@ -18,7 +18,9 @@ set label 'Pressão máxima (absoluta)' at screen 0.712, 0.555 left noenhanced
 set label '1.43 bar' at screen 0.973, 0.555 right noenhanced
 set label 'Isp (massa embarcada)' at screen 0.712, 0.507 left noenhanced
 set label '29.4 s' at screen 0.973, 0.507 right noenhanced
-set label 'Nenhum aviso de projeto' at screen 0.712, 0.439 left font ',13' noenhanced
+set label 'Avisos de projeto:' at screen 0.712, 0.439 left font ',13' noenhanced
+set label '• Não pressuriza: pressão máxima de 1.43' at screen 0.712, 0.403 left noenhanced
+set label '  bar' at screen 0.712, 0.367 left noenhanced
 set lmargin at screen 0.08
 set rmargin at screen 0.62
 set tmargin at screen 0.840

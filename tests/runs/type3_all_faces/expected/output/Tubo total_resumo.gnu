@@ -19,8 +19,8 @@ set label '11.05 bar' at screen 0.973, 0.555 right noenhanced
 set label 'Isp (massa embarcada)' at screen 0.712, 0.507 left noenhanced
 set label '72.9 s' at screen 0.973, 0.507 right noenhanced
 set label 'Avisos de projeto:' at screen 0.712, 0.439 left font ',13' noenhanced
-set label '• Alma/garganta no início: 1.56, abaixo' at screen 0.712, 0.403 left noenhanced
-set label '  de 2' at screen 0.712, 0.367 left noenhanced
+set label '• Garganta grande demais: alma/garganta' at screen 0.712, 0.403 left noenhanced
+set label '  1.56' at screen 0.712, 0.367 left noenhanced
 set lmargin at screen 0.08
 set rmargin at screen 0.62
 set tmargin at screen 0.840

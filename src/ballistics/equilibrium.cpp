@@ -1,0 +1,42 @@
+#include "ballistics/equilibrium.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "ballistics/nozzle.h"
+#include "numeric/elementary.h"
+#include "propellant/burn_rate.h"
+#include "propellant/constant_property.h"
+
+namespace tervol {
+
+double equilibrium_kn(const run_parameters& params, const burn_rate_table& table, double P,
+                      const motor_model& model) {
+  double a = params.a;
+  double n = params.n;
+  if (!model.ranges.empty()) {
+    const range_in_force r = burn_rate_range_at(model.ranges, P);
+    a = r.a;
+    n = r.n;
+  } else if (params.tab_pq == 1) {
+    if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, P)) {
+      a = row->a;
+      n = row->n;
+    }
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!(a > 0) || !(P > params.atmospheric_pressure)) return nan;
+  const run_constants constants = run_constants_of(params);
+  const power_base base = power_base_of(P);
+  const power_base pa = power_base_of(params.atmospheric_pressure);
+  const chamber_state c = model.propellant
+                              ? evaluate_chamber(constant_gas_of(*model.propellant), params, constants, base, pa)
+                              : evaluate_chamber(params, constants, base, pa);
+  const double per_area = a * (params.propellant_density * (1 - c.gas.c) * cr_pow(base, n) - cr_pow(base, n + 1) / c.RT);
+  if (!(per_area > 0) || !(constants.throat_area > 0)) return nan;
+  const double kn = c.mass_flow / (constants.throat_area * per_area);
+  return std::isfinite(kn) ? kn : nan;
+}
+
+}  // namespace tervol

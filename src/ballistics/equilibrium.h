@@ -1,0 +1,23 @@
+// The Kn at which a motor's chamber holds a given pressure: the ratio of
+// burning area to throat area at which the gas the burning surface makes
+// equals what leaves through the throat. It is how a designer picks the
+// throat for a pressure, and what the design checks compare a motor's Kn with.
+#pragma once
+
+#include "model/burn_rate_table.h"
+#include "model/run_input.h"
+#include "model/run_parameters.h"
+
+namespace tervol {
+
+// Kn = Ab / At at which the chamber of `params` is in balance at pressure P
+// (Pa), with a and n from `table` (the row the march would take at P) when
+// tab_pq = 1, or from the model's range holding P: the throat's mass flow at
+// P over At a (rho (1 - c) P^n - P^(n+1) / RT), the propellant's gas
+// properties taken at P (the fits, or the model's constant-property
+// propellant). Both balances hold the same pressure at the same Kn. NaN when
+// the burn rate there is not above zero, or when no Kn holds P.
+double equilibrium_kn(const run_parameters& params, const burn_rate_table& table, double P,
+                      const motor_model& model = {});
+
+}  // namespace tervol

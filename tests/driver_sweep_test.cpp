@@ -1,0 +1,326 @@
+// The sweep of one key of a motor (tervol --varrer) and its target search
+// (--alvo), run as a user runs them, against single runs of the same motors;
+// and the design checks that name a dead motor's cause, on whole runs.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/sweep.h"
+#include "input/named_motor.h"
+#include "input/parameters.h"
+#include "support.h"
+
+namespace tervol {
+namespace {
+
+using namespace tervol_test;
+
+const fs::path example_dir = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
+
+// The example motor laid out in `dir`, with empty output/ and temp/.
+void lay_example(const fs::path& dir) {
+  fs::create_directories(dir / "output");
+  fs::create_directories(dir / "temp");
+  for (const char* f : {"tervol.in", "motor.par"}) fs::copy_file(example_dir / f, dir / f);
+}
+
+run_result run_with(const fs::path& dir, std::vector<std::string> args) {
+  run_options options;
+  options.path_env = "/nonexistent";  // no plotter: the pictures are not what is tested here
+  options.args = std::move(args);
+  return run_in(dir, options);
+}
+
+// The number after "=" on the results file's line that holds `label`.
+double result_figure(const fs::path& results, const std::string& label) {
+  for (const std::string& line : file_records(results))
+    if (line.find(label) != std::string::npos) return std::stod(line.substr(line.find('=') + 1));
+  ADD_FAILURE() << label << " not in " << results;
+  return std::nan("");
+}
+
+// The design warnings of a run's stderr (the plotter's missing left out).
+std::vector<std::string> design_lines(const std::string& err) {
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("tervol: aviso: ", 0) == 0 && line.find("gnuplot") == std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// The rows of a sweep table (its records that are not headings), split at blanks.
+std::vector<std::vector<std::string>> table_rows(const std::vector<std::string>& records) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& r : records) {
+    if (r.empty() || r[0] == '#') continue;
+    std::istringstream in(r);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    rows.push_back(words);
+  }
+  return rows;
+}
+
+// Every row of a 13-point throat sweep of the example motor has the figures of
+// a run of tervol on that motor with that throat; the sweep writes its table
+// and picture script and no file of any single run, and shows the table on
+// the console as its file holds it.
+TEST(sweep, rows_equal_single_runs) {
+  scratch_dir scratch("sweep");
+  const fs::path dir = scratch.path() / "sweep";
+  lay_example(dir);
+  const run_result swept = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:13", "--tarefas", "4"});
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  std::vector<std::string> names;
+  for (const auto& f : fs::directory_iterator(dir / "output")) names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"KNSu BATES_varredura.gnu", "KNSu BATES_varredura.txt"}));
+  const std::vector<std::string> records = file_records(dir / "output" / "KNSu BATES_varredura.txt");
+  std::string console;
+  for (const std::string& r : records) console += r + "\r\n";
+  EXPECT_EQ(swept.out, console);
+
+  const auto rows = table_rows(records);
+  const std::vector<double> values = sweep_values(0.006, 0.012, 13);
+  ASSERT_EQ(rows.size(), values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    SCOPED_TRACE(k);
+    const fs::path single = scratch.path() / ("single" + std::to_string(k));
+    lay_example(single);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", values[k]);
+    set_field(single / "motor.par", parameter_field::throat_diameter, text);
+    const run_result one = run_with(single, {});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const fs::path results = single / "output" / "KNSu BATES_resultados.txt";
+    const std::vector<std::string>& row = rows[k];
+    ASSERT_GE(row.size(), 11u);
+    EXPECT_DOUBLE_EQ(std::stod(row[0]), std::round(values[k] * 1e9) / 1e6);
+    EXPECT_EQ(std::stod(row[1]), result_figure(results, "Impulso total (N.s)"));
+    EXPECT_EQ(std::stod(row[3]), result_figure(results, "Pressão máxima (bar)"));
+    EXPECT_EQ(std::stod(row[4]), result_figure(results, "Pressão média (bar)"));
+    EXPECT_EQ(std::stod(row[5]), result_figure(results, "Tervol máximo (N)"));
+    EXPECT_EQ(std::stod(row[6]), result_figure(results, "Tempo de queima total (s)"));
+    EXPECT_EQ(design_lines(one.err).empty(), row[10] == "-");
+  }
+}
+
+// A named motor file sweeps as the 25-value file it was converted from: the
+// same table, byte for byte.
+TEST(sweep, named_file_as_its_parameter_file) {
+  scratch_dir scratch("sweep-named");
+  const fs::path par = scratch.path() / "par";
+  const fs::path named = scratch.path() / "named";
+  lay_example(par);
+  lay_example(named);
+  const run_result converted = run_with(par, {"--converter"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  write_file(named / "motor.toml", converted.out);
+  write_file(named / "tervol.in", "'motor.toml'\n");
+  const std::vector<std::string> args = {"--varrer", "grao.comprimento=80mm:120mm:5"};
+  ASSERT_EQ(run_with(par, args).status, 0);
+  const run_result from_named = run_with(named, args);
+  ASSERT_EQ(from_named.status, 0) << from_named.err;
+  EXPECT_EQ(read_file(named / "output" / "KNSu BATES_varredura.txt"),
+            read_file(par / "output" / "KNSu BATES_varredura.txt"));
+}
+
+// The runs of a sweep on many threads give, bit for bit, the totals of the
+// same runs one after another: the march keeps nothing between runs or across
+// threads.
+TEST(sweep, threads_give_the_runs_in_sequence) {
+  const std::string text = read_file(example_dir / "motor.par");
+  const run_parameters base = read_parameter_text(in_memory_text{text, "motor.par"});
+  const std::string named = named_motor_text(base);
+  const motor_description motor = read_named_motor(in_memory_text{named, "motor.toml"});
+  const burn_rate_table table;
+  std::vector<run_input> variants;
+  for (double v : sweep_values(0.006, 0.012, 13))
+    variants.push_back(variant_parameters(motor, "bocal.diametro_garganta", v, base, table));
+  const std::vector<run_figures> together = run_variants(variants, table, 13);
+  ASSERT_EQ(together.size(), variants.size());
+  for (std::size_t k = 0; k < variants.size(); ++k) {
+    SCOPED_TRACE(k);
+    const run_figures alone = run_figures_of(variants[k], table);
+    const run_totals& a = alone.totals;
+    const run_totals& b = together[k].totals;
+    for (auto [x, y] : {std::pair{a.total_impulse, b.total_impulse}, std::pair{a.max_pressure, b.max_pressure},
+                        std::pair{a.mean_pressure, b.mean_pressure}, std::pair{a.max_thrust, b.max_thrust},
+                        std::pair{a.mass_flow_sum, b.mass_flow_sum}, std::pair{alone.peak_Kn, together[k].peak_Kn}})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y));
+    EXPECT_EQ(a.row_count, b.row_count);
+    EXPECT_EQ(alone.designation, together[k].designation);
+    EXPECT_EQ(alone.warnings, together[k].warnings);
+  }
+}
+
+// A stack of two segments, its forward core `core` (a text of the named file).
+std::string small_stack(const std::string& core) {
+  return "titulo = \"Pilha\"\n[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1800\na = 8.26e-05\nn = 0.319\n"
+         "[[segmento]]\ndiametro_externo = \"30 mm\"\ndiametro_alma = " + core + "\ncomprimento = \"40 mm\"\n"
+         "[[segmento]]\ndiametro_externo = \"30 mm\"\ndiametro_alma = \"10 mm\"\ncomprimento = \"40 mm\"\n"
+         "[camara]\nmassa_vazia = 0.1\n[bocal]\ndiametro_garganta = \"7 mm\"\n";
+}
+
+void lay_stack(const fs::path& dir, const std::string& core) {
+  fs::create_directories(dir / "output");
+  fs::create_directories(dir / "temp");
+  write_file(dir / "tervol.in", "pilha.toml\n");
+  write_file(dir / "pilha.toml", small_stack(core));
+}
+
+// A stack sweeps by a segment's key: each row has the figures and warnings of
+// a run of tervol on the stack with that value (its grain set up from its
+// segments, marching with the stack's model), and the rows differ with the
+// value. A value that no segment can have is refused as in a file.
+TEST(sweep, segment_key_of_a_stack) {
+  scratch_dir scratch("sweep-stack");
+  const fs::path dir = scratch.path() / "sweep";
+  lay_stack(dir, "\"10 mm\"");
+  const run_result swept = run_with(dir, {"--varrer", "segmento.1.diametro_alma=8mm:14mm:3"});
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  const auto rows = table_rows(file_records(dir / "output" / "Pilha_varredura.txt"));
+  const std::vector<double> values = sweep_values(0.008, 0.014, 3);
+  ASSERT_EQ(rows.size(), values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    SCOPED_TRACE(k);
+    const fs::path single = scratch.path() / ("single" + std::to_string(k));
+    char core[64];
+    std::snprintf(core, sizeof core, "%.17g", values[k]);
+    lay_stack(single, core);
+    const run_result one = run_with(single, {});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const fs::path results = single / "output" / "Pilha_resultados.txt";
+    const std::vector<std::string>& row = rows[k];
+    ASSERT_GE(row.size(), 11u);
+    EXPECT_EQ(std::stod(row[1]), result_figure(results, "Impulso total (N.s)"));
+    EXPECT_EQ(std::stod(row[3]), result_figure(results, "Pressão máxima (bar)"));
+    EXPECT_EQ(std::stod(row[4]), result_figure(results, "Pressão média (bar)"));
+    EXPECT_EQ(std::stod(row[6]), result_figure(results, "Tempo de queima total (s)"));
+    EXPECT_EQ(design_lines(one.err).empty(), row[10] == "-") << one.err;
+  }
+  EXPECT_NE(rows.front()[3], rows.back()[3]);  // a wider forward core burns less area: less pressure
+
+  const fs::path refused = scratch.path() / "refused";
+  lay_stack(refused, "\"10 mm\"");
+  const run_result wide = run_with(refused, {"--varrer", "segmento.1.diametro_alma=8mm:30mm:3"});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.err.find("a alma do segmento 1 deve ser zero ou menor que o diâmetro externo"), std::string::npos)
+      << wide.err;
+  EXPECT_TRUE(fs::is_empty(refused / "output"));
+}
+
+// --alvo finds the example's own throat from its own peak pressure, prints it
+// with that motor's figures and changes none of the user's files; a target
+// the range does not reach is told, with the range of the figure.
+TEST(sweep, target_within_the_range) {
+  scratch_dir scratch("sweep-target");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  ASSERT_EQ(run_with(dir, {}).status, 0);
+  const double peak_bar = result_figure(dir / "output" / "KNSu BATES_resultados.txt", "Pressão máxima (bar)");
+  const auto before = snapshot(dir);
+  char target[64];
+  std::snprintf(target, sizeof target, "pressao_maxima=%.4fbar", peak_bar);
+  const run_result found = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:13", "--alvo", target});
+  ASSERT_EQ(found.status, 0) << found.err;
+  const std::string tag = "com bocal.diametro_garganta = ";
+  const std::size_t at = found.out.find(tag);
+  ASSERT_NE(at, std::string::npos) << found.out;
+  const double throat_mm = std::stod(found.out.substr(at + tag.size()));
+  EXPECT_NEAR(throat_mm, 8.0, 8.0 * 0.005);
+  const auto after = snapshot(dir);
+  for (const auto& [name, bytes] : before) {
+    if (name.rfind("output/", 0) != 0) {
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
+  }
+
+  const run_result missed = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:4", "--alvo",
+                                           "pressao_maxima=9MPa"});
+  EXPECT_EQ(missed.status, 1);
+  EXPECT_NE(missed.err.find("não é alcançado na varredura"), std::string::npos) << missed.err;
+}
+
+// Requests that cannot give a sweep are refused on one line, before anything
+// is written.
+TEST(sweep, refusals) {
+  struct row {
+    std::vector<std::string> args;
+    int status;
+    std::string words;
+  };
+  const std::vector<row> rows = {
+      {{"--varrer", "bocal.diametro_gargant=6mm:12mm:13"}, 1, "a mais próxima é 'bocal.diametro_garganta'"},
+      {{"--varrer", "segmento.2.diametro_alma=18mm:24mm:7"}, 1, "o motor não tem [[segmento]]"},
+      {{"--varrer", "bocal.diametro_garganta=6mm:12mm"}, 2, "CHAVE=INICIO:FIM:PONTOS"},
+      {{"--varrer", "bocal.diametro_garganta=6mm:12mm:1"}, 2, "de 2 a 10000"},
+      {{"--varrer", "bocal.diametro_garganta=6kg:12mm:3"}, 1, "'6kg'"},
+      {{"--varrer", "grao.diametro_alma=18mm:60mm:3"}, 1,
+       "com grao.diametro_alma = 60.000000 mm: motor.par, linha 4: a alma deve ser menor"},
+      {{"--alvo", "pressao_maxima=6.9MPa"}, 2, "só vale com --varrer"},
+      {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--alvo", "massa=3"}, 2, "FIGURA=VALOR"},
+      {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--tarefas", "0"}, 2, "--tarefas"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args.back());
+    scratch_dir scratch("sweep-refused");
+    const fs::path dir = scratch.path() / "m";
+    lay_example(dir);
+    const run_result result = run_with(dir, r.args);
+    EXPECT_EQ(result.status, r.status);
+    EXPECT_NE(result.err.find(r.words), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(dir / "output"));
+  }
+}
+
+// The motor of a new user (a 12 mm throat over a 10 mm core, a short tube
+// burning in its port) is told that it does not pressurise because of its
+// throat, and that its port chokes, and is never told to widen its core; a
+// longer one that pressurises is told of its port alone; the example motor
+// warns of nothing.
+TEST(design_checks, dead_motor_and_choked_port_on_whole_runs) {
+  scratch_dir scratch("dead");
+  struct row {
+    const char* name;
+    const char* length;
+    const char* outer;
+    bool dead;
+  };
+  for (const row& c : {row{"dead", "3.000E-02", "3.000E-02", true}, row{"alive", "1.000E-01", "5.000E-02", false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = scratch.path() / c.name;
+    lay_example(dir);
+    set_field(dir / "motor.par", parameter_field::throat_diameter, "12.0E-03");
+    set_field(dir / "motor.par", parameter_field::grain_core_diameter, "10.0E-03");
+    set_field(dir / "motor.par", parameter_field::grain_outer_diameter, c.outer);
+    set_field(dir / "motor.par", parameter_field::grain_length, c.length);
+    set_field(dir / "motor.par", parameter_field::grain_type, "2");
+    const run_result r = run_with(dir, {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = design_lines(r.err);
+    ASSERT_EQ(lines.size(), c.dead ? 2u : 1u) << r.err;
+    if (c.dead) {
+      EXPECT_NE(lines[0].find("o motor não vai funcionar como projetado; o Kn inicial é de"), std::string::npos);
+      EXPECT_NE(lines[0].find("a garganta é grande demais para a área de queima"), std::string::npos);
+    }
+    EXPECT_NE(lines.back().find("a seção da alma é menor que a da garganta"), std::string::npos);
+    EXPECT_EQ(r.err.find("aumente o diâmetro da alma"), std::string::npos);
+  }
+
+  const fs::path example = scratch.path() / "example";
+  lay_example(example);
+  const run_result e = run_with(example, {});
+  ASSERT_EQ(e.status, 0);
+  EXPECT_TRUE(design_lines(e.err).empty()) << e.err;
+}
+
+}  // namespace
+}  // namespace tervol
