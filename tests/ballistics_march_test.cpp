@@ -620,7 +620,8 @@ TEST(time_march, burn_rate_ranges_by_the_previous_pressure) {
 }
 
 // A step of the bracketed search that finds no pressure is counted in either
-// phase and named by its index; it stands at ambient pressure.
+// phase and named by its index, with where its search stopped; it stands at
+// ambient pressure.
 // The one tail-off step from ambient pressure with nothing burning has its
 // pressure: ambient closes its balance exactly.
 TEST(time_march, steps_without_pressure_counted_and_named) {
@@ -633,6 +634,11 @@ TEST(time_march, steps_without_pressure_counted_and_named) {
   EXPECT_EQ(burning_rows(m) + 1, m.rows.size());
   EXPECT_EQ(m.totals.first_unconverged_step, 1);
   EXPECT_EQ(m.totals.first_unconverged_time, params.time_step);
+  // What the first one's search shows: it started from ambient, its one trial,
+  // where the chamber still gains gas (the root lies higher).
+  EXPECT_EQ(m.totals.first_unconverged_start, params.atmospheric_pressure);
+  EXPECT_EQ(m.totals.first_unconverged_trial, params.atmospheric_pressure);
+  EXPECT_GT(m.totals.first_unconverged_residual, 0);
 }
 
 }  // namespace

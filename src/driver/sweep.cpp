@@ -24,6 +24,7 @@
 #include "records/error.h"
 #include "records/sinks.h"
 #include "records/text.h"
+#include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/summary.h"
 
@@ -156,7 +157,8 @@ std::vector<std::string> table_lines(const std::string& title, const numeric_key
   return lines;
 }
 
-std::string quoted(std::string_view text) { return "'" + apostrophes_doubled(text) + "'"; }
+// A text as one string of the script, as the run's own scripts write it.
+std::string quoted(std::string_view text) { return plot_string(text); }
 
 // The sweep's picture: total impulse and peak pressure against the value,
 // with the pressure limit of a hobby casing and the design range drawn.
