@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/error.h"
+#include "records/text.h"
 
 namespace tervol {
 
@@ -73,23 +74,6 @@ const key_entry entries[] = {
 };
 // clang-format on
 
-// Edit distance, for the closest key of a misspelt one.
-std::size_t distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const std::size_t change = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-      row[j] = std::min(std::min(row[j] + 1, row[j - 1] + 1), change);
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 std::string dotted_of(const key_entry& e) {
   if (std::string_view(e.table) == "segmento") return std::string("segmento.1.") + e.key;
   return std::string(e.table) + "." + e.key;
@@ -135,7 +119,7 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (const key_entry& e : entries) {
       const std::string candidate = dotted_of(e);
-      const std::size_t d = distance(dotted, candidate);
+      const std::size_t d = edit_distance(dotted, candidate);
       if (d < best) {
         best = d;
         closest = candidate;

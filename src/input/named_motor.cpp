@@ -40,22 +40,6 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
-// Edit distance between two keys, for the suggestion on a misspelt one.
-std::size_t distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // How a refusal names a key: "[bocal] diametro_garganta", "titulo".
 std::string key_label(std::string_view table, std::string_view key) {
   if (table.empty()) return std::string(key);
@@ -199,7 +183,7 @@ class named_reader {
       if (found) continue;
       const char* closest = *known.begin();
       for (const char* k : known)
-        if (distance(name, k) < distance(name, closest)) closest = k;
+        if (edit_distance(name, k) < edit_distance(name, closest)) closest = k;
       const std::string where = table.empty() ? "no arquivo" : "em [" + std::string(table) + "]";
       refuse(static_cast<long>(key.source().begin.line),
              "chave desconhecida \"" + shown_text(name) + "\" " + where + "; a mais próxima é \"" + closest + "\"");

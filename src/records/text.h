@@ -29,6 +29,10 @@ std::string report_text(std::string_view t, std::size_t max = 60);
 // that it stays one line and sends no escape sequence to a terminal.
 std::string control_bytes_escaped(std::string_view t);
 
+// The edit distance between two texts (insertions, deletions and changes of
+// one byte each), for the nearest known name of a misspelt one.
+std::size_t edit_distance(std::string_view a, std::string_view b);
+
 // The text as it stands inside a single-quoted string of a plot script: each
 // apostrophe doubled, so the text can never end the string.
 std::string apostrophes_doubled(std::string_view t);
