@@ -47,6 +47,20 @@ double take_rate_coefficients(run_parameters& params, const burn_rate_table& tab
 // than half, that pressure.
 bool far_from(double row_pressure, double p) { return row_pressure > 2 * p || 2 * row_pressure < p; }
 
+// Counts a step whose search found no pressure; the first one keeps when it
+// was, where its search started, and its last trial with the balance there.
+void count_step_without_pressure(run_totals& totals, const step_record& step, double p_prev,
+                                 const chamber_solver& chamber) {
+  if (totals.unconverged_steps == 0) {
+    totals.first_unconverged_time = step.tempo;
+    totals.first_unconverged_step = step.i;
+    totals.first_unconverged_start = p_prev;
+    totals.first_unconverged_trial = chamber.last_trial_pressure();
+    totals.first_unconverged_residual = chamber.last_residual();
+  }
+  ++totals.unconverged_steps;
+}
+
 void put_row(step_sink& rows, const step_record& step, const grain_state& grain, run_totals& totals) {
   rows.put_step(step, grain);
   ++totals.row_count;
@@ -129,14 +143,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
         chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned});
     totals.burned_volume += burned;
     if (!solved.pressure_found) {
-      if (totals.unconverged_steps == 0) {
-        totals.first_unconverged_time = step.tempo;
-        totals.first_unconverged_step = step.i;
-        totals.first_unconverged_start = p_prev;
-        totals.first_unconverged_trial = chamber.last_trial_pressure();
-        totals.first_unconverged_residual = chamber.last_residual();
-      }
-      ++totals.unconverged_steps;
+      count_step_without_pressure(totals, step, p_prev, chamber);
       if (model.ranges.empty() && params.tab_pq == 1 && !table.pressure.empty() &&
           far_from(row_pressure, p_prev)) {
         if (totals.unconverged_far_row_steps == 0) {
@@ -195,16 +202,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       const step_solution solved =
           chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
       // The newer models count a tail-off step without a pressure too.
-      if (!original && !solved.pressure_found) {
-        if (totals.unconverged_steps == 0) {
-          totals.first_unconverged_time = step.tempo;
-          totals.first_unconverged_step = step.i;
-          totals.first_unconverged_start = p_prev;
-          totals.first_unconverged_trial = chamber.last_trial_pressure();
-          totals.first_unconverged_residual = chamber.last_residual();
-        }
-        ++totals.unconverged_steps;
-      }
+      if (!original && !solved.pressure_found) count_step_without_pressure(totals, step, p_prev, chamber);
       if (!original) add_exit(totals, step, solved, pa, dt, false);
 
       totals.total_impulse += step.Fd * dt;
