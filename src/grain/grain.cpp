@@ -136,6 +136,22 @@ bool depressurises(const grain_state& grain) { return grain.kind != grain_kind::
 
 bool burns_by_nodes(const run_parameters& params) { return kind_of_grain(params) == grain_kind::activation_front; }
 
+bool has_port(const run_parameters& params) {
+  switch (kind_of_grain(params)) {
+    case grain_kind::tube_port:
+    case grain_kind::tube_all_faces:
+    case grain_kind::activation_front:
+    case grain_kind::tube_port_ends:
+    case grain_kind::tube_port_one_end: return true;
+    default: return false;
+  }
+}
+
+bool has_cones(const run_parameters& params) {
+  const grain_kind kind = kind_of_grain(params);
+  return kind == grain_kind::cone || kind == grain_kind::cone_ends || kind == grain_kind::cone_plug;
+}
+
 double burned_web_share(const grain_state& grain) {
   if (grain.kind == grain_kind::activation_front) {
     return grain.node_count > 0 ? static_cast<double>(grain.burnout_node) / grain.node_count : 0;

@@ -125,6 +125,13 @@ bool depressurises(const grain_state& grain);
 // animation.
 bool burns_by_nodes(const run_parameters& params);
 
+// Whether the grain type of `params` has a port (types 2, 3, 4, 6 and 7),
+// whose diameter must stay below the outer one.
+bool has_port(const run_parameters& params);
+
+// Whether the grain type of `params` is one of the cones (types 8 to 10).
+bool has_cones(const run_parameters& params);
+
 // Burning area and free chamber volume after the latest update, m2 and m3.
 inline double burning_area_of(const grain_state& grain) { return grain.Ab; }
 inline double free_volume_of(const grain_state& grain) { return grain.free_volume; }

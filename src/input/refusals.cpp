@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "grain/grain.h"
 #include "model/chamber.h"
 #include "records/error.h"
 #include "records/text.h"
@@ -57,7 +58,7 @@ void check_title(const run_parameters& params) {
 }
 
 void check_activation_front(const run_parameters& params) {
-  if (kind_of_grain(params) != grain_kind::activation_front) return;
+  if (!burns_by_nodes(params)) return;
   const double L = params.grain_length;
   const double step_length = params.activation_rate * params.time_step;  // front travel per step, m
   const std::string file = trimmed(params.parameter_file_name);

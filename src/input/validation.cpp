@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "grain/grain.h"
 #include "input/named_motor.h"
 #include "records/error.h"
 #include "records/text.h"
@@ -51,21 +52,6 @@ class checker {
   bool named_;
 };
 
-bool has_port(grain_kind kind) {
-  switch (kind) {
-    case grain_kind::tube_port:
-    case grain_kind::tube_all_faces:
-    case grain_kind::activation_front:
-    case grain_kind::tube_port_ends:
-    case grain_kind::tube_port_one_end: return true;
-    default: return false;
-  }
-}
-
-bool has_cone(grain_kind kind) {
-  return kind == grain_kind::cone || kind == grain_kind::cone_ends || kind == grain_kind::cone_plug;
-}
-
 }  // namespace
 
 void check_runnable(const run_parameters& params, const burn_rate_table& table) {
@@ -88,11 +74,10 @@ void check_runnable(const run_parameters& params, const burn_rate_table& table) 
   c.not_negative(parameter_field::cone_diameter_1, "cone_diameter_1", params.cone_diameter_1,
                  "o diâmetro 1 do tronco de cone");
   c.not_negative(parameter_field::plug_length, "plug_length", params.plug_length, "o comprimento do tampão");
-  const grain_kind kind = kind_of_grain(params);
-  if (has_port(kind) && !(params.grain_core_diameter < params.grain_outer_diameter))
+  if (has_port(params) && !(params.grain_core_diameter < params.grain_outer_diameter))
     c.refuse(parameter_field::grain_core_diameter, "Di", params.grain_core_diameter,
              "a alma deve ser menor que o diâmetro externo do grão (" + shown_real(params.grain_outer_diameter) + ")");
-  if (has_cone(kind)) {
+  if (has_cones(params)) {
     if (params.cone_diameter_2 > params.grain_outer_diameter)
       c.refuse(parameter_field::cone_diameter_2, "cone_diameter_2", params.cone_diameter_2,
                "o diâmetro do tronco de cone passa do diâmetro externo do grão (" +
