@@ -187,13 +187,7 @@ TEST(chamber_solver, carried_trial_changes_nothing) {
 struct constant_case : solver_case {
   motor_model model;
   constant_case() {
-    constant_propellant p;
-    p.name = "KNSB";
-    p.density = 1750;
-    p.k = 1.1361;
-    p.k2 = 1.042;
-    p.M = 39.9;
-    p.T0 = 1600;
+    const constant_propellant p = tervol_test::knsb_propellant();
     params.propellant_density = p.density;
     params.a = 8.26e-3 * std::pow(10.0, -6 * 0.319) * 1.0;  // 8.26 mm/s/MPa^0.319
     params.n = 0.319;

@@ -16,11 +16,6 @@ namespace {
 
 using namespace tervol_test;
 
-struct rows_of : step_sink {
-  std::vector<step_record> rows;
-  void put_step(const step_record& step, const grain_state&) override { rows.push_back(step); }
-};
-
 // A marching chamber is near balance at every burning step: the Kn that holds
 // a row's pressure is that row's Kn, within the share of the gas that goes
 // into the growing free volume (under 1 % for this tube above 10 bar, at the
@@ -39,7 +34,7 @@ TEST(equilibrium_kn, the_march_holds_its_pressure_at_that_kn) {
     if (model.propellant) params.propellant_density = model.propellant->density;
     const run_constants constants = run_constants_of(params);
     grain_state grain = grain_setup(params);
-    rows_of sink;
+    collected_steps sink;
     unread_console console;
     time_march(params, {}, grain, constants, sink, console, model);
     int checked = 0;

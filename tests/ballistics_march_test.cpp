@@ -25,11 +25,6 @@ namespace {
 
 using namespace tervol_test;
 
-struct collected_rows : step_sink {
-  std::vector<step_record> rows;
-  void put_step(const step_record& step, const grain_state&) override { rows.push_back(step); }
-};
-
 struct march_result {
   std::vector<step_record> rows;
   run_totals totals;
@@ -46,7 +41,7 @@ march_result run_march(run_parameters params, const burn_rate_table& table = {})
   const run_constants constants = run_constants_of(params);
   record_log console;
   grain_state grain = grain_setup(params);
-  collected_rows sink;
+  collected_steps sink;
   const run_totals totals = time_march(params, table, grain, constants, sink, console);
   return {sink.rows, totals, params, console.records};
 }
@@ -476,14 +471,7 @@ TEST(time_march, rows_and_totals_are_those_of_the_fixtures_expected_outputs) {
 
 motor_model knsb_model() {
   motor_model m;
-  constant_propellant p;
-  p.name = "KNSB";
-  p.density = 1750;
-  p.k = 1.1361;
-  p.k2 = 1.042;
-  p.M = 39.9;
-  p.T0 = 1600;
-  m.propellant = p;
+  m.propellant = knsb_propellant();
   m.balance = mass_balance::corrected;
   m.search = pressure_search::bracketed;
   return m;
@@ -519,7 +507,7 @@ model_result run_model_march(run_parameters params, const motor_model& model) {
   const run_constants constants = run_constants_of(params);
   record_log console;
   grain_state grain = grain_setup(params);
-  collected_rows sink;
+  collected_steps sink;
   const run_totals totals = time_march(params, {}, grain, constants, sink, console, model);
   model_result r;
   r.rows = sink.rows;

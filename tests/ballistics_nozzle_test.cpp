@@ -128,22 +128,10 @@ TEST(evaluate_nozzle, ambient_pressure_gives_no_flow) {
 // ---------------------------------------------------------------------------
 // The nozzle with a fixed exit and an efficiency.
 
-// A KNSB-like constant-property propellant (k 1.1361, k2 1.042, M 39.9, T0 1600 K).
-constant_propellant knsb() {
-  constant_propellant p;
-  p.name = "KNSB";
-  p.density = 1750;
-  p.k = 1.1361;
-  p.k2 = 1.042;
-  p.M = 39.9;
-  p.T0 = 1600;
-  return p;
-}
-
 struct fixed_exit_case {
   run_parameters params = knsu_motor();
   run_constants constants = run_constants_of(params);
-  constant_gas gas = constant_gas_of(knsb());
+  constant_gas gas = constant_gas_of(tervol_test::knsb_propellant());
   power_base pa = power_base_of(params.atmospheric_pressure);
 
   chamber_state chamber(double p, bool constant) const {

@@ -19,20 +19,8 @@
 namespace tervol {
 namespace {
 
-struct stack_rows : step_sink {
-  std::vector<step_record> rows;
-  void put_step(const step_record& step, const grain_state&) override { rows.push_back(step); }
-};
-
-segment_description segment(double De, double Di, double L, unsigned faces, double spacing = 0) {
-  segment_description s;
-  s.outer_diameter = De;
-  s.core_diameter = Di;
-  s.length = L;
-  s.faces = faces;
-  s.spacing = spacing;
-  return s;
-}
+using tervol_test::collected_steps;
+using tervol_test::segment;
 
 constexpr unsigned bates = face_port | face_forward | face_aft;
 
@@ -72,7 +60,7 @@ stack_run march_stack(const motor_description& m) {
   s.loaded = loaded_propellant_mass(s.grain, s.input.params);
   const run_constants constants = run_constants_of(s.input.params);
   tervol_test::record_log console;
-  stack_rows rows;
+  collected_steps rows;
   s.totals = time_march(s.input.params, {}, s.grain, constants, rows, console, s.input.model);
   s.rows = rows.rows;
   return s;

@@ -12,29 +12,8 @@ namespace {
 
 using std::numbers::pi;
 
-// The grain of the geometry tests (De = 50 mm, Di = 20 mm, L = 100 mm) at a
-// density of 1750 kg/m3, on a 10 mm throat.
-run_parameters motor(std::int32_t grain_type) {
-  run_parameters p = tervol_test::tube_params(grain_type);
-  p.throat_diameter = 0.01;
-  p.propellant_density = 1750;
-  p.activation_rate = 0.02;
-  p.atmospheric_pressure = 101325;
-  p.max_iterations = 200;
-  return p;
-}
-
-// The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
-grain_state burned(run_parameters& p, int steps = 1) {
-  grain_state g = grain_setup(p);
-  for (int i = 1; i <= steps; ++i) {
-    const double dx = 0.002 / steps;
-    g.free_volume_prev = g.free_volume;
-    g.x += dx;
-    grain_advance(g, p, dx / p.time_step, dx, i);
-  }
-  return g;
-}
+using tervol_test::burned;
+using tervol_test::port_motor;
 
 double annulus(double outer, double inner) { return pi * (outer * outer - inner * inner); }
 
@@ -57,7 +36,7 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.type);
-    run_parameters p = motor(r.type);
+    run_parameters p = port_motor(r.type);
     const grain_state g = burned(p);
     const auto exit = port_exit_of(g, p);
     ASSERT_TRUE(exit.has_value());
@@ -68,7 +47,7 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
   // Cones, the wide end (D2 = 30 mm) at the nozzle.
   for (std::int32_t type : {8, 9, 10}) {
     SCOPED_TRACE(type);
-    run_parameters p = motor(type);
+    run_parameters p = port_motor(type);
     p.cone_diameter_1 = 0.03;  // the set-up sorts them
     p.cone_diameter_2 = 0.01;
     p.plug_length = 0.02;
@@ -83,7 +62,7 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
   // The activation front: the whole burning port, through its narrowest
   // section at the node lit last.
   {
-    run_parameters p = motor(4);
+    run_parameters p = port_motor(4);
     const grain_state g = burned(p, 3);
     const auto exit = port_exit_of(g, p);
     ASSERT_TRUE(exit.has_value());
@@ -94,14 +73,14 @@ TEST(port_exit, upstream_faces_of_each_grain_type) {
 
 TEST(port_exit, none_without_a_port) {
   for (std::int32_t type : {1, 5, 11, 0}) {
-    run_parameters p = motor(type);
+    run_parameters p = port_motor(type);
     EXPECT_FALSE(port_exit_of(burned(p), p).has_value()) << type;
   }
-  run_parameters no_cone = motor(10);
+  run_parameters no_cone = port_motor(10);
   no_cone.cone_diameter_2 = 0.03;  // the smaller diameter 0: a solid cylinder
   EXPECT_FALSE(port_exit_of(burned(no_cone), no_cone).has_value());
 
-  run_parameters through = motor(2);  // the port has reached the casing
+  run_parameters through = port_motor(2);  // the port has reached the casing
   grain_state g = burned(through);
   g.x = 0.016;
   EXPECT_FALSE(port_exit_of(g, through).has_value());

@@ -18,17 +18,8 @@ namespace tervol {
 namespace {
 
 using std::numbers::pi;
+using tervol_test::segment;
 using tervol_test::tube_params;
-
-segment_description segment(double De, double Di, double L, unsigned faces, double spacing = 0) {
-  segment_description s;
-  s.outer_diameter = De;
-  s.core_diameter = Di;
-  s.length = L;
-  s.faces = faces;
-  s.spacing = spacing;
-  return s;
-}
 
 motor_description stack_of(std::vector<segment_description> segments) {
   motor_description m;

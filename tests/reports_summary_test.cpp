@@ -26,29 +26,11 @@ using namespace tervol_test;
 
 using std::numbers::pi;
 
-// The grain of the geometry tests (De = 50 mm, Di = 20 mm, L = 100 mm) at a
-// density of 1750 kg/m3, on a 10 mm throat.
+// The motor of the port tests, titled "Motor 1".
 run_parameters motor(std::int32_t grain_type) {
-  run_parameters p = tervol_test::tube_params(grain_type);
+  run_parameters p = port_motor(grain_type);
   p.title = make_text("Motor 1");
-  p.throat_diameter = 0.01;
-  p.propellant_density = 1750;
-  p.activation_rate = 0.02;
-  p.atmospheric_pressure = 101325;
-  p.max_iterations = 200;
   return p;
-}
-
-// The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
-grain_state burned(run_parameters& p, int steps = 1) {
-  grain_state g = grain_setup(p);
-  for (int i = 1; i <= steps; ++i) {
-    const double dx = 0.002 / steps;
-    g.free_volume_prev = g.free_volume;
-    g.x += dx;
-    grain_advance(g, p, dx / p.time_step, dx, i);
-  }
-  return g;
 }
 
 TEST(port_to_throat_ratio, at_ignition) {

@@ -1,8 +1,9 @@
 // What the test suites share: files and their CR LF records, one scratch
-// directory, the motors of the unit tests, a sink that keeps its records and
-// the records of one statement, a stand-in plotter, and the one runner that
-// starts a program in a directory with its console captured. Without gtest, so that the benchmarks can use the motors
-// too.
+// directory, the motors of the unit tests with the grains and propellant they
+// share, a sink that keeps the rows of a march, a sink that keeps its records
+// and the records of one statement, a stand-in plotter, and the one runner that
+// starts a program in a directory with its console captured. Without gtest, so
+// that the benchmarks can use the motors too.
 #pragma once
 
 #include <fcntl.h>
@@ -29,6 +30,9 @@
 #include <string_view>
 #include <vector>
 
+#include "grain/grain.h"
+#include "model/motor.h"
+#include "model/propellant.h"
 #include "model/run_parameters.h"
 #include "records/format.h"
 
@@ -217,6 +221,61 @@ inline tervol::run_parameters tube_params(std::int32_t grain_type) {
   for (int f = 1; f <= tervol::parameter_field_count; ++f) p.line_of.line[f] = f + 1;
   return p;
 }
+
+// The grain of the geometry tests (De = 50 mm, Di = 20 mm, L = 100 mm) at a
+// density of 1750 kg/m3, on a 10 mm throat, for the tests of the port.
+inline tervol::run_parameters port_motor(std::int32_t grain_type) {
+  tervol::run_parameters p = tube_params(grain_type);
+  p.throat_diameter = 0.01;
+  p.propellant_density = 1750;
+  p.activation_rate = 0.02;
+  p.atmospheric_pressure = 101325;
+  p.max_iterations = 200;
+  return p;
+}
+
+// The grain after burning 2 mm in one step (for type 4, `steps` steps of it).
+inline tervol::grain_state burned(tervol::run_parameters& p, int steps = 1) {
+  tervol::grain_state g = tervol::grain_setup(p);
+  for (int i = 1; i <= steps; ++i) {
+    const double dx = 0.002 / steps;
+    g.free_volume_prev = g.free_volume;
+    g.x += dx;
+    tervol::grain_advance(g, p, dx / p.time_step, dx, i);
+  }
+  return g;
+}
+
+// A KNSB-like constant-property propellant (k 1.1361, k2 1.042, M 39.9,
+// T0 1600 K, 1750 kg/m3).
+inline tervol::constant_propellant knsb_propellant() {
+  tervol::constant_propellant p;
+  p.name = "KNSB";
+  p.density = 1750;
+  p.k = 1.1361;
+  p.k2 = 1.042;
+  p.M = 39.9;
+  p.T0 = 1600;
+  return p;
+}
+
+// One segment of a stack: De by Di, L long, burning on `faces`, `spacing`
+// behind the segment before it.
+inline tervol::segment_description segment(double De, double Di, double L, unsigned faces, double spacing = 0) {
+  tervol::segment_description s;
+  s.outer_diameter = De;
+  s.core_diameter = Di;
+  s.length = L;
+  s.faces = faces;
+  s.spacing = spacing;
+  return s;
+}
+
+// A sink that keeps the rows of a march, in order.
+struct collected_steps : tervol::step_sink {
+  std::vector<tervol::step_record> rows;
+  void put_step(const tervol::step_record& step, const tervol::grain_state&) override { rows.push_back(step); }
+};
 
 // A sink that keeps the records written to it, in order (for a console, each
 // with its carriage-control byte).
