@@ -383,12 +383,19 @@ class named_reader {
     }
   }
 
-  void read_ranges(const toml::node& node) {
+  // The tables of the list `key` of [`parent`] (of the file itself for ""),
+  // written [[parent.key]]; the list is on the line of its first table.
+  const toml::array& list_of_tables(const toml::node& node, std::string_view parent, std::string_view key) {
+    const std::string name = parent.empty() ? std::string(key) : std::string(parent) + "." + std::string(key);
     const auto* list = node.as_array();
     if (list == nullptr || !list->is_array_of_tables())
-      refuse(node, "propelente", "faixa", "esperada uma lista de tabelas [[propelente.faixa]]");
-    if (!list->empty()) motor_.lines["propelente.faixa"] = line_of(*list->get(0));
-    for (const toml::node& item : *list) {
+      refuse(node, parent, key, "esperada uma lista de tabelas [[" + name + "]]");
+    if (!list->empty()) motor_.lines[name] = line_of(*list->get(0));
+    return *list;
+  }
+
+  void read_ranges(const toml::node& node) {
+    for (const toml::node& item : list_of_tables(node, "propelente", "faixa")) {
       const toml::table& t = *item.as_table();
       const char* table = "propelente.faixa";
       check_keys(t, table, {"pressao_min", "pressao_max", "a", "n"});
@@ -432,11 +439,7 @@ class named_reader {
   }
 
   void read_segments(const toml::node& node) {
-    const auto* list = node.as_array();
-    if (list == nullptr || !list->is_array_of_tables())
-      refuse(node, "", "segmento", "esperada uma lista de tabelas [[segmento]]");
-    if (!list->empty()) motor_.lines["segmento"] = line_of(*list->get(0));
-    for (const toml::node& item : *list) {
+    for (const toml::node& item : list_of_tables(node, "", "segmento")) {
       const toml::table& t = *item.as_table();
       const char* table = "segmento";
       check_keys(t, table, {"diametro_externo", "diametro_alma", "comprimento", "faces", "espacamento"});
