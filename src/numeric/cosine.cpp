@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/exact_product.h"
+
 namespace tervol {
 
 namespace {
@@ -20,30 +22,14 @@ namespace {
 constexpr double radian = 0x1.1df46a2529d39p-6;     // pi/180 rounded
 constexpr double radian_lo = 0x1.5c1d8becdd291p-62;  // pi/180 - radian
 
-struct dd {
-  double hi;
-  double lo;
-};
-
-// a * b = hi + lo exactly (Dekker), without fused multiply-add.
-dd two_prod(double a, double b) {
-  constexpr double splitter = 134217729.0;  // 2^27 + 1
-  const double p = a * b;
-  const double ca = splitter * a;
-  const double a_hi = ca - (ca - a);
-  const double a_lo = a - a_hi;
-  const double cb = splitter * b;
-  const double b_hi = cb - (cb - b);
-  const double b_lo = b - b_hi;
-  const double err = ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
-  return {p, err};
-}
+using numeric_detail::dd;
+using numeric_detail::dekker_product;
 
 // x = x_hi + x_lo in radians, |x| <= pi/4. The leading 1 - x^2/2 is summed
 // exactly (x_hi^2 by Dekker's product, the difference by Knuth's two-sum), so
 // that the one rounding that matters is the last.
 double cos_series(double x_hi, double x_lo) {
-  const dd square = two_prod(x_hi, x_hi);
+  const dd square = dekker_product(x_hi, x_hi);
   const double z = square.hi + (square.lo + 2 * x_hi * x_lo);
   const double z_lo = (square.lo + 2 * x_hi * x_lo) - (z - square.hi);
   const double tail =
@@ -71,7 +57,7 @@ double sin_series(double x_hi, double x_lo) {
 }
 
 dd to_radians(double a) {
-  const dd p = two_prod(a, radian);
+  const dd p = dekker_product(a, radian);
   const double lo = p.lo + a * radian_lo;
   const double hi = p.hi + lo;
   return {hi, lo - (hi - p.hi)};

@@ -56,18 +56,11 @@ TERVOL_INLINE dd two_sum(double a, double b) {
 // a * b = p + e exactly (for |a|, |b| < 2^996 without fused multiply-add).
 template <bool fma>
 TERVOL_INLINE dd two_prod(double a, double b) {
-  const double p = a * b;
   if constexpr (fma) {
+    const double p = a * b;
     return {p, __builtin_fma(a, b, -p)};
   } else {
-    constexpr double splitter = 0x1p27 + 1;  // halves of 26 bits (Veltkamp)
-    const double ca = splitter * a;
-    const double ah = ca - (ca - a);
-    const double al = a - ah;
-    const double cb = splitter * b;
-    const double bh = cb - (cb - b);
-    const double bl = b - bh;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+    return dekker_product(a, b);
   }
 }
 

@@ -8,14 +8,9 @@
 #include <cstdint>
 
 #include "numeric/elementary.h"
+#include "numeric/exact_product.h"
 
 namespace tervol::numeric_detail {
-
-// An unevaluated sum hi + lo, |lo| at most about half an ulp of hi.
-struct dd {
-  double hi;
-  double lo;
-};
 
 // A reduction point of the logarithm: invc near 1/c, log(c) = logc_hi + logc_lo.
 struct log_point {
