@@ -34,6 +34,8 @@ constexpr const char* usage =
     "  T.txt            a tabela da história no tempo\n"
     "  T_resultados.txt os parâmetros, a classe do motor e os resultados\n"
     "  T.eng            a curva de empuxo para simuladores de voo\n"
+    "  T.rse            a curva com a massa e o centro de gravidade (RockSim),\n"
+    "                   para um motor com [camara] ou uma pilha de segmentos\n"
     "  T_*.gnu e seus gráficos PNG, desenhados pelo gnuplot\n"
     "  Tplot_gif.gnu e Tprogresso.gif, a animação da frente de queima (grão tipo 4)\n"
     "O grão tipo 4 grava os quadros da animação em ./temp/ (o diretório deve\n"
