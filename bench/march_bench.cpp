@@ -31,12 +31,6 @@ run_parameters bench_motor(double time_step) {
 }
 
 
-// Counts the pressure-search iterations of the rows it drops.
-struct discarding_sink : step_sink {
-  std::int64_t iterations = 0;
-  void put_step(const step_record& step, const grain_state&) override { iterations += step.iteracoes; }
-};
-
 // Hands every row to the time-history table, counting the iterations.
 struct table_file_sink : step_sink {
   explicit table_file_sink(const run_parameters& params) : table(params) {}
@@ -46,11 +40,6 @@ struct table_file_sink : step_sink {
   }
   time_history_table table;
   std::int64_t iterations = 0;
-};
-
-// Keeps the march's console lines off the benchmark report.
-struct quiet_console : record_sink {
-  void put_record(std::string_view) override {}
 };
 
 // Steps per march, iterations per step, and the time of one step and of one
@@ -69,11 +58,11 @@ void BM_march_rows_discarded(benchmark::State& state) {
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
   std::int64_t steps = 0, iterations = 0;
-  quiet_console quiet;
+  tervol_test::unread_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
-    discarding_sink sink;
+    tervol_test::iteration_count sink;
     const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
@@ -97,7 +86,7 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
   std::int64_t steps = 0, iterations = 0;
-  quiet_console quiet;
+  tervol_test::unread_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
@@ -108,7 +97,7 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
       steps += totals.row_count;
       iterations += sink.iterations;
     } else {
-      discarding_sink sink;
+      tervol_test::iteration_count sink;
       const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
       steps += totals.row_count;
       iterations += sink.iterations;

@@ -34,15 +34,6 @@ run_parameters bench_motor(bool named_defaults) {
   return p;
 }
 
-struct counting_sink : step_sink {
-  std::int64_t iterations = 0;
-  void put_step(const step_record& step, const grain_state&) override { iterations += step.iteracoes; }
-};
-
-struct quiet_console : record_sink {
-  void put_record(std::string_view) override {}
-};
-
 enum class variant { original, original_fixed_exit, bracketed, constant, constant_fixed_exit };
 
 motor_model model_of(variant v, run_parameters& p) {
@@ -78,11 +69,11 @@ void BM_model(benchmark::State& state, variant v, bool named_defaults) {
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
   std::int64_t steps = 0, iterations = 0;
-  quiet_console quiet;
+  tervol_test::unread_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
-    counting_sink sink;
+    tervol_test::iteration_count sink;
     const run_totals totals = time_march(p, table, grain, constants, sink, quiet, model);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;

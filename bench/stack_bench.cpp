@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/support.h"
 #include "ballistics/march.h"
 #include "grain/grain.h"
 #include "input/named_motor.h"
@@ -40,10 +41,6 @@ motor_description bench_stack(int segments) {
   return m;
 }
 
-struct quiet_console : record_sink {
-  void put_record(std::string_view) override {}
-};
-
 // The per-segment sinks of a run of a stack, in turn.
 struct stack_sinks : step_sink {
   explicit stack_sinks(const run_parameters& params) : flux(params) {}
@@ -65,7 +62,7 @@ void BM_stack_march(benchmark::State& state) {
     grain_state grain = ready;
     const run_constants constants = run_constants_of(params);
     stack_sinks sinks(params);
-    quiet_console console;
+    tervol_test::unread_console console;
     const run_totals totals = time_march(params, {}, grain, constants, sinks, console, input.model);
     rows += totals.row_count;
     benchmark::DoNotOptimize(totals.total_impulse);

@@ -277,6 +277,15 @@ struct collected_steps : tervol::step_sink {
   void put_step(const tervol::step_record& step, const tervol::grain_state&) override { rows.push_back(step); }
 };
 
+// A sink that drops the rows of a march, counting their pressure-search
+// iterations (the benchmarks' sink).
+struct iteration_count : tervol::step_sink {
+  std::int64_t iterations = 0;
+  void put_step(const tervol::step_record& step, const tervol::grain_state&) override {
+    iterations += step.iteracoes;
+  }
+};
+
 // A sink that keeps the records written to it, in order (for a console, each
 // with its carriage-control byte).
 struct record_log : tervol::record_sink {
