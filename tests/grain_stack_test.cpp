@@ -254,7 +254,8 @@ TEST(stack_ports, each_aft_end_sees_the_gas_forward_of_it) {
   grain_state g = grain_setup(m);
   g.x = 0.002;
   grain_advance(g, tube_params(0), 0, 0, 1);
-  const std::vector<std::optional<port_exit>> exits = port_exits_of(g, tube_params(0));
+  std::vector<std::optional<port_exit>> exits;
+  port_exits_of(g, tube_params(0), exits);
   ASSERT_EQ(exits.size(), 3u);
   EXPECT_FALSE(exits[0].has_value());
   ASSERT_TRUE(exits[1] && exits[2]);

@@ -46,6 +46,6 @@ void segment_at(segment_state& segment, double x);
 void stack_at(grain_state& grain, std::int32_t i);
 
 // The port exit at each segment's aft end (port_exits_of for a stack).
-std::vector<std::optional<port_exit>> stack_port_exits(const grain_state& grain);
+void stack_port_exits(const grain_state& grain, std::vector<std::optional<port_exit>>& exits);
 
 }  // namespace tervol

@@ -167,8 +167,10 @@ std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parame
 // For a stack, one per segment, forward end first: the section is the
 // segment's port at its aft end, and upstream burns that segment and every
 // segment forward of it; no value for a solid segment or one burned out. For
-// one of the ten types, its one port exit (port_exit_of).
-std::vector<std::optional<port_exit>> port_exits_of(const grain_state& grain, const run_parameters& params);
+// one of the ten types, its one port exit (port_exit_of). Filled into
+// `exits` (cleared first), so that a caller asking at every row reuses one
+// buffer.
+void port_exits_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<port_exit>>& exits);
 
 // The area of the port's exit section before the first step (m2), or no value
 // for a grain without a port.

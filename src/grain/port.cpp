@@ -83,9 +83,13 @@ std::optional<double> initial_port_exit_area(const run_parameters& params) {
   return pi * D * D / 4;
 }
 
-std::vector<std::optional<port_exit>> port_exits_of(const grain_state& grain, const run_parameters& params) {
-  if (is_stack(grain)) return stack_port_exits(grain);
-  return {port_exit_of(grain, params)};
+void port_exits_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<port_exit>>& exits) {
+  if (is_stack(grain)) {
+    stack_port_exits(grain, exits);
+    return;
+  }
+  exits.clear();
+  exits.push_back(port_exit_of(grain, params));
 }
 
 std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters& params) {

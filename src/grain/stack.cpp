@@ -104,9 +104,8 @@ grain_state grain_setup(const motor_description& motor) {
   return grain;
 }
 
-std::vector<std::optional<port_exit>> stack_port_exits(const grain_state& grain) {
-  std::vector<std::optional<port_exit>> exits;
-  exits.reserve(grain.segments.size());
+void stack_port_exits(const grain_state& grain, std::vector<std::optional<port_exit>>& exits) {
+  exits.clear();
   double upstream = 0;
   for (const segment_state& s : grain.segments) {
     upstream = upstream + s.Ab;
@@ -117,7 +116,6 @@ std::vector<std::optional<port_exit>> stack_port_exits(const grain_state& grain)
       exits.push_back(std::nullopt);
     }
   }
-  return exits;
 }
 
 }  // namespace tervol

@@ -89,7 +89,8 @@ std::optional<double> initial_port_to_throat_ratio(const grain_state& grain, con
 
 void port_flux_monitor::put_step(const step_record& step, const grain_state& grain) {
   if (!(step.r > 0)) return;  // nothing burns in the depressurisation phase
-  const std::vector<std::optional<port_exit>> exits = port_exits_of(grain, params_);
+  port_exits_of(grain, params_, exits_);
+  const std::vector<std::optional<port_exit>>& exits = exits_;
   const bool stack = is_stack(grain);
   for (std::size_t k = 0; k < exits.size(); ++k) {
     const std::optional<port_exit>& exit = exits[k];

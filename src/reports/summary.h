@@ -73,6 +73,7 @@ class port_flux_monitor : public step_sink {
  private:
   const run_parameters& params_;
   std::optional<flux_peak> peak_;
+  std::vector<std::optional<port_exit>> exits_;  // of the latest row, one buffer for the run
 };
 
 // One finding of the design checks: the line for stderr (after
