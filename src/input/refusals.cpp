@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "grain/grain.h"
 #include "model/chamber.h"
@@ -34,22 +35,41 @@ bool beyond(double length, double limit) { return length > limit + 1e-12 * limit
 
 }  // namespace
 
+bool is_motor_size(double metres) { return metres >= smallest_motor_size && metres <= largest_motor_size; }
+
+std::string motor_size_range_text() {
+  char largest[32];
+  std::snprintf(largest, sizeof largest, "%g m", largest_motor_size);
+  return "deve estar entre " + millimetres(smallest_motor_size) + " e " + largest +
+         " (os arquivos de motor o escrevem em mm)";
+}
+
+void check_visible_text(const std::string& file, long line, std::string_view label, std::string_view text,
+                        std::string_view use) {
+  const auto control = std::find_if(text.begin(), text.end(), is_control);
+  if (control == text.end()) return;
+  std::string shown(text);  // the report itself stays one readable line
+  std::replace_if(shown.begin(), shown.end(), is_control, '?');
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*control)));
+  throw input_error(file, line,
+                    std::string(label) + " '" + shown + "' contém um caractere de controle (byte " + code +
+                        " na posição " + std::to_string(control - text.begin() + 1) + "); " + std::string(use) +
+                        " e só pode conter caracteres visíveis");
+}
+
 void check_title(const run_parameters& params) {
   const std::string title = trimmed(params.title);
   const std::string file = trimmed(params.parameter_file_name);
   // A control byte (a NUL above all, which would end every name right there)
   // has no place in a file name.
-  const auto control = std::find_if(title.begin(), title.end(), is_control);
-  if (control != title.end()) {
-    std::string shown = title;  // the report itself stays one readable line
-    std::replace_if(shown.begin(), shown.end(), is_control, '?');
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*control)));
+  // An empty title would name hidden files (./output/.txt, ./output/.eng).
+  if (title.empty())
     throw input_error(file, params.line_of[parameter_field::title],
-                      "o título '" + shown + "' contém um caractere de controle (byte " + code + " na posição " +
-                          std::to_string(control - title.begin() + 1) +
-                          "); ele dá nome aos arquivos de ./output/ e só pode conter caracteres visíveis");
-  }
+                      "o título está em branco; ele dá nome aos arquivos de ./output/ (sem ele seriam arquivos "
+                      "ocultos como ./output/.txt)");
+  check_visible_text(file, params.line_of[parameter_field::title], "o título", title,
+                     "ele dá nome aos arquivos de ./output/");
   if (title.find_first_of("/\\") == std::string::npos) return;
   throw input_error(file, params.line_of[parameter_field::title],
                     "o título '" + title +
@@ -86,6 +106,11 @@ void check_segment(const std::string& file, const segment_description& s, std::s
     throw input_error(file, s.line,
                       "[[segmento]]: o diâmetro externo e o comprimento devem ser positivos (" +
                           shown_real(s.outer_diameter) + " e " + shown_real(s.length) + " m)");
+  for (const auto& [value, what] : {std::pair{s.outer_diameter, "o diâmetro externo"}, std::pair{s.length, "o comprimento"}})
+    if (!is_motor_size(value))
+      throw input_error(file, s.line,
+                        "[[segmento]] " + std::to_string(number) + ": " + what + " do segmento " +
+                            motor_size_range_text() + "; encontrado " + millimetres(value));
   if (s.core_diameter < 0 || !(s.core_diameter < s.outer_diameter))
     throw input_error(file, s.line,
                       "[[segmento]] " + std::to_string(number) + " diametro_alma: a alma do segmento " +

@@ -24,6 +24,25 @@ void prepare_console();
 bool stderr_is_terminal();
 
 // ---------------------------------------------------------------------------
+// Input files. Only a regular file is read: a device (/dev/zero), a FIFO, a
+// socket or a directory at an input's name is told apart without ever waiting
+// on it (the name is opened without blocking, then examined).
+
+enum class input_kind { regular, directory, fifo, device, socket, other };
+
+struct input_opening {
+  std::FILE* file = nullptr;  // open for reading bytes unchanged; nullptr unless a regular file
+  int error = 0;              // errno value when the name could not be opened at all
+  input_kind kind = input_kind::regular;
+  unsigned long long size = 0;  // bytes of a regular file when it was opened
+};
+
+// Opens `path` for reading. `file` is set only for a regular file; anything
+// else is closed again at once and described by `kind` (or `error` when the
+// name could not be opened). The file is not handed to child processes.
+input_opening open_input_file(const std::string& path);
+
+// ---------------------------------------------------------------------------
 // Output files, written under a temporary name and put in place in one step
 // once complete, and removing files the run wrote.
 

@@ -48,6 +48,39 @@ bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 // ---------------------------------------------------------------------------
 // Files.
 
+input_opening open_input_file(const std::string& path) {
+  input_opening opening;
+  // O_NONBLOCK: a FIFO without a writer opens at once instead of waiting.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    opening.error = errno;
+    return opening;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    opening.error = errno;
+    close(fd);
+    return opening;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    opening.kind = S_ISDIR(st.st_mode)                          ? input_kind::directory
+                   : S_ISFIFO(st.st_mode)                       ? input_kind::fifo
+                   : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? input_kind::device
+                   : S_ISSOCK(st.st_mode)                       ? input_kind::socket
+                                                                : input_kind::other;
+    close(fd);
+    return opening;
+  }
+  opening.size = static_cast<unsigned long long>(st.st_size);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opening.file = fdopen(fd, "rb");
+  if (opening.file == nullptr) {
+    opening.error = errno;
+    close(fd);
+  }
+  return opening;
+}
+
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 std::FILE* create_new_file(const std::string& path, int& error) {

@@ -102,6 +102,41 @@ bool stderr_is_terminal() {
 // ---------------------------------------------------------------------------
 // Files.
 
+input_opening open_input_file(const std::string& path) {
+  input_opening opening;
+  // FILE_FLAG_BACKUP_SEMANTICS opens a directory too, so that it is named as such.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    opening.error = errno_of_windows_error(GetLastError());
+    return opening;
+  }
+  const DWORD type = GetFileType(handle);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk = type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info);
+  if (!disk || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    opening.kind = disk                      ? input_kind::directory
+                   : type == FILE_TYPE_PIPE ? input_kind::fifo
+                   : type == FILE_TYPE_CHAR ? input_kind::device
+                                            : input_kind::other;
+    CloseHandle(handle);
+    return opening;
+  }
+  opening.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    opening.error = EMFILE;
+    return opening;
+  }
+  opening.file = _fdopen(fd, "rb");
+  if (opening.file == nullptr) {
+    _close(fd);
+    opening.error = EMFILE;
+  }
+  return opening;
+}
+
 bool remove_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 std::FILE* create_new_file(const std::string& path, int& error) {
