@@ -161,6 +161,7 @@ int run_sequence(run_warnings& warnings) {
   check_directories(params);
   const output_directory_lock lock;
   check_activation_front(params);
+  check_animation_frames(params);
   const output_file_set files;
 
   const run_constants constants = run_constants_of(params);

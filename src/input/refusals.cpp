@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "grain/grain.h"
+#include "input/named_motor.h"
 #include "model/chamber.h"
 #include "records/error.h"
 #include "records/text.h"
@@ -99,6 +100,31 @@ void check_activation_front(const run_parameters& params) {
                           shown_real(L) + ", activation_rate = " + shown_real(params.activation_rate) +
                           ", time_step = " + shown_real(params.time_step) + ")");
   }
+}
+
+void check_animation_frames(const run_parameters& params) {
+  if (!burns_by_nodes(params) || params.freq <= 0) return;
+  constexpr std::int64_t line_bytes = 52;  // two free-form reals and CR LF
+  const std::int64_t nodes =
+      static_cast<std::int64_t>(std::trunc(params.grain_length / (params.activation_rate * params.time_step))) + 1;
+  const std::int64_t frame_bytes = (nodes + 1) * line_bytes;
+  const std::int64_t frames = params.max_steps / params.freq;
+  if (frames <= most_frames && frames * frame_bytes <= most_frame_bytes) return;
+  const std::int64_t allowed = std::max<std::int64_t>(1, std::min(most_frames, most_frame_bytes / frame_bytes));
+  const std::int64_t least_freq = (params.max_steps + allowed - 1) / allowed;
+  const std::string file = trimmed(params.parameter_file_name);
+  const bool named = is_named_motor_file(file);
+  const std::string freq = named ? named_key_of(parameter_field::freq) : "freq";
+  const std::string max_steps = named ? named_key_of(parameter_field::max_steps) : "max_steps";
+  char size[32];
+  std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(frames) * static_cast<double>(frame_bytes) / 1e9);
+  throw input_error(file, params.line_of[parameter_field::freq],
+                    "com " + freq + " = " + std::to_string(params.freq) + " e " + max_steps + " = " +
+                        std::to_string(params.max_steps) + ", a animação pode gravar " + std::to_string(frames) +
+                        " quadros de " + std::to_string(nodes) + " nós em ./temp/ (até " + size +
+                        "); o limite é " + std::to_string(most_frames) + " quadros e " +
+                        std::to_string(most_frame_bytes / 1000000000) + " GB: use " + freq + " = " +
+                        std::to_string(least_freq) + " ou mais (ou 0, sem animação)");
 }
 
 void check_segment(const std::string& file, const segment_description& s, std::size_t number) {

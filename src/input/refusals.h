@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,19 @@ void check_visible_text(const std::string& file, long line, std::string_view lab
 // gives a node count (trunc(L / (activation_rate * time_step)) + 1) that is not
 // finite or does not fit a 32-bit integer.
 void check_activation_front(const run_parameters& params);
+
+// The frames of the activation-front grain's animation in "./temp/": at most
+// most_frames of them, and most_frame_bytes in all. A run writes one every
+// freq burning steps, and the burn takes at most max_steps steps; each frame
+// holds one line of 52 bytes per node and a closing one.
+inline constexpr std::int64_t most_frames = 10000;
+inline constexpr std::int64_t most_frame_bytes = 1000000000;  // 1 GB
+
+// For the activation-front grain with freq > 0 only (after
+// check_activation_front): throws run_error naming freq's line (the key
+// quadros_a_cada of a named file) when the frames that max_steps steps could
+// write pass either bound, with the least freq that keeps within both.
+void check_animation_frames(const run_parameters& params);
 
 // The values of one segment, `number` counting from 1: throws run_error,
 // naming `file` and the segment's line, for an outer diameter or a length not
