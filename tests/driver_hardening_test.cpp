@@ -323,7 +323,9 @@ TEST(interruption, in_the_plot_phase_keeps_the_earlier_set_whole) {
     run_options options;
     std::function<bool()> ready;
     if (c.in_the_march) {
+      // Frames of 50001 nodes: one every 300 steps keeps them within 1 GB.
       set_field(dir.path() / "motor.par", field::time_step, " 1.000E-05 :: passo");
+      set_field(dir.path() / "motor.par", field::freq, "       300 :: freq");
       ready = [&] {
         int frames = 0;
         for (auto& f : fs::directory_iterator(dir.path() / "temp")) frames += f.path().filename() != "mine.txt";
