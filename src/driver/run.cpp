@@ -98,41 +98,8 @@ class animation_frames_removal {
   bool animated_;
 };
 
-// The plot phase's staging directory, removed with the pictures in it when the
-// phase ends by an exception.
-class picture_stage_guard {
- public:
-  picture_stage_guard(const run_parameters& params) { begin_pictures(params); }
-  ~picture_stage_guard() {
-    if (!ended_) abandon_pictures();
-  }
-  picture_phase_end end() const {
-    ended_ = true;
-    return end_pictures();
-  }
-  picture_stage_guard(const picture_stage_guard&) = delete;
-  picture_stage_guard& operator=(const picture_stage_guard&) = delete;
-
- private:
-  mutable bool ended_ = false;
-};
-
 // "1 passo", "N passos".
 std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
-
-// The run's files in ./output/ as one set, put in place together at the end
-// (commit) or removed when the run fails. Only where the plotter draws in its
-// staging directory, which reads the table and the scripts under their
-// temporary names; elsewhere each file takes its place when it is complete.
-class output_file_set {
- public:
-  output_file_set() {
-    if (plotter_staging_supported()) open_file_set("./output/");
-  }
-  ~output_file_set() { abandon_file_set(); }
-  output_file_set(const output_file_set&) = delete;
-  output_file_set& operator=(const output_file_set&) = delete;
-};
 
 // Drops every record: the console of a march that shows nothing.
 class no_records : public record_sink {
@@ -162,7 +129,7 @@ int run_sequence(run_warnings& warnings) {
   const output_directory_lock lock;
   check_activation_front(params);
   check_animation_frames(params);
-  const output_file_set files;
+  output_file_set files;
 
   const run_constants constants = run_constants_of(params);
 
@@ -250,15 +217,15 @@ int run_sequence(run_warnings& warnings) {
   design.insert(design.end(), model_findings.begin(), model_findings.end());
   int failed_pictures = 0;
   {
-    const picture_stage_guard stage(params);
+    picture_phase stage(params);
     write_plot_scripts(params);
     draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
     if (animated && params.freq > 0) animation.write_animation(grain);
-    commit_file_set();
     picture_phase_end pictures = stage.end();
     failed_pictures = pictures.failed;
     warnings.add(pictures.warnings);
   }
+  files.commit();
   warnings.add(design);
   warnings.print();
   return failed_pictures == 0 ? 0 : pictures_failed_status;
@@ -310,6 +277,7 @@ int run_tervol() {
   install_interrupt_handling();
   run_warnings warnings;
   try {
+    finish_interrupted_switch();
     const int status = run_sequence(warnings);
     console().finish();
     // A console that could not be written to (a full disk behind a redirection)

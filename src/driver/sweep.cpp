@@ -373,6 +373,7 @@ int run_sweep(const sweep_request& request) {
   install_interrupt_handling();
   std::vector<std::string> warnings;
   try {
+    finish_interrupted_switch();
     const swept_motor m = read_swept_motor();
     check_title(m.params);
     const numeric_key key = find_numeric_key(m.motor, request.key, "--varrer");
@@ -397,6 +398,8 @@ int run_sweep(const sweep_request& request) {
     writing.freq = 0;
     check_directories(writing);
     const output_directory_lock lock;
+    // The table and the picture take their places together, as a run's files do.
+    output_file_set files;
 
     std::size_t tasks = request.tasks;
     if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
@@ -407,20 +410,26 @@ int run_sweep(const sweep_request& request) {
 
     const std::string T = trimmed(m.params.title);
     const std::vector<std::string> lines = table_lines(T, key, values, rows);
+    const std::string table = "./output/" + T + "_varredura.txt";
     {
-      text_file file("./output/" + T + "_varredura.txt");
+      text_file file(table);
       for (const std::string& line : lines) file.put_record(line);
       file.close();
     }
     for (const std::string& line : lines) console().put_record(" " + line);
-    const std::string script = "./output/" + T + "_varredura.gnu";
-    write_sweep_script(script, T, T, key);
-    // The plotter draws in the working directory, as it reads the table there.
-    draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
-    const picture_phase_end pictures = end_pictures();
-    warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+    int status = 0;
+    {
+      // The picture is drawn in the staging directory, from the table there.
+      picture_phase stage({table}, false);
+      const std::string script = "./output/" + T + "_varredura.gnu";
+      write_sweep_script(script, T, T, key);
+      draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
+      const picture_phase_end pictures = stage.end();
+      warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+      if (pictures.failed != 0) status = pictures_failed_status;
+    }
+    files.commit();
 
-    int status = pictures.failed == 0 ? 0 : pictures_failed_status;
     std::string missed;  // the target the sweep does not reach
     if (target) {
       // The target must lie between the figures of two neighbouring values.

@@ -14,6 +14,7 @@
 #include "platform/os.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -104,6 +105,41 @@ bool replace_file(const std::string& from, const std::string& to, int& error) {
   return false;
 }
 
+bool write_durable_file(const std::string& path, std::string_view bytes, int& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ok = false;
+      error = n < 0 ? errno : EIO;
+    }
+  }
+  if (ok && fsync(fd) != 0) ok = false, error = errno;
+  if (close(fd) != 0 && ok) ok = false, error = errno;
+  if (!ok) {
+    unlink(path.c_str());
+    return false;
+  }
+  // The directory entry too: the name must reach the disk with the bytes.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
 bool create_private_directory(const std::string& path, int& error) {
   if (mkdir(path.c_str(), 0700) == 0) return true;
   error = errno;
@@ -170,11 +206,29 @@ extern "C" void end_interrupted_run(int signal_number) {
   for (int pass = 0; pass < 2; ++pass)
     for (int k = count - 1; k >= 0; --k)
       if (used[k].load() != 0) rmdir(paths[k]);
-  write_all(message, sizeof message - 1);
+  std::size_t size = 0;
+  const char* line = interrupted_message(size);
+  write_all(line, size);
   _exit(128 + signal_number);
 }
 
 }  // namespace
+
+void hold_interruptions() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : ending_signals) sigaddset(&held, s);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  interrupt_slots::holding.store(1);
+}
+
+void allow_interruptions() {
+  interrupt_slots::holding.store(0);
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : ending_signals) sigaddset(&held, s);
+  pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
 
 void install_interrupt_handling() {
   struct sigaction action {};
@@ -302,12 +356,13 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
   std::fflush(nullptr);
   plotter_run result;
 
-  // What the plotter says goes into a file of its own, read back at its end.
-  unlink(setting.capture_path.c_str());
+  // What the plotter says goes into a file of its own, read back at its end;
+  // whatever a run left at its name goes first (an empty directory too).
+  if (unlink(setting.capture_path.c_str()) != 0 && errno == EISDIR) rmdir(setting.capture_path.c_str());
   const int capture = open(setting.capture_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (capture < 0) {
-    result.status = plotter_not_started;
-    result.messages = std::string("não foi possível criar ") + setting.capture_path;
+    result.status = plotter_capture_failed;
+    result.capture_error = errno;
     return result;
   }
   const int capture_slot = enter_temporary(setting.capture_path);

@@ -28,6 +28,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -184,6 +185,8 @@ void write_all(HANDLE out, const char* bytes, DWORD size) {
 
 BOOL WINAPI end_interrupted_run(DWORD event) {
   using namespace interrupt_slots;
+  // A switch of the output set under way ends first (a few milliseconds).
+  while (holding.load() != 0) Sleep(1);
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   const int width = transient_width.load();
   if (width > 0) {
@@ -200,7 +203,9 @@ BOOL WINAPI end_interrupted_run(DWORD event) {
     numbered_name(numbered, k);
     DeleteFileA(numbered);
   }
-  write_all(err, message, sizeof message - 1);
+  std::size_t size = 0;
+  const char* line = interrupted_message(size);
+  write_all(err, line, static_cast<DWORD>(size));
   TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 143);
   return TRUE;
 }
@@ -208,6 +213,12 @@ BOOL WINAPI end_interrupted_run(DWORD event) {
 }  // namespace
 
 void install_interrupt_handling() { SetConsoleCtrlHandler(end_interrupted_run, TRUE); }
+
+// The console events reach a thread of their own, which cannot be blocked:
+// its handler waits for the switch to end.
+void hold_interruptions() { interrupt_slots::holding.store(1); }
+
+void allow_interruptions() { interrupt_slots::holding.store(0); }
 
 // ---------------------------------------------------------------------------
 // Lock.
@@ -272,11 +283,16 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
   SECURITY_ATTRIBUTES inherited{};
   inherited.nLength = sizeof inherited;
   inherited.bInheritHandle = TRUE;
-  DeleteFileA(setting.capture_path.c_str());
+  // Whatever a run left at its name goes first (an empty directory too).
+  if (!DeleteFileA(setting.capture_path.c_str())) RemoveDirectoryA(setting.capture_path.c_str());
   HANDLE capture = CreateFileA(setting.capture_path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, CREATE_NEW,
                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (capture == INVALID_HANDLE_VALUE) return result;
+  if (capture == INVALID_HANDLE_VALUE) {
+    result.status = plotter_capture_failed;
+    result.capture_error = errno_of_windows_error(GetLastError());
+    return result;
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -314,6 +330,28 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
 }
 
 bool plotter_staging_supported() { return false; }
+
+bool write_durable_file(const std::string& path, std::string_view bytes, int& error) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = errno_of_windows_error(GetLastError());
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    if (!WriteFile(handle, bytes.data() + done, want, &n, nullptr) || n == 0) {
+      ok = false;
+      error = errno_of_windows_error(GetLastError());
+    }
+    done += n;
+  }
+  if (ok && !FlushFileBuffers(handle)) ok = false, error = errno_of_windows_error(GetLastError());
+  CloseHandle(handle);
+  if (!ok) DeleteFileA(path.c_str());
+  return ok;
+}
 
 bool create_private_directory(const std::string& path, int& error) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return true;
