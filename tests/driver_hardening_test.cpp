@@ -440,3 +440,86 @@ TEST(messages, name_what_is_really_in_the_way) {
 }
 
 }  // namespace
+
+namespace {
+
+#ifdef TERVOL_SWITCH_PROBE_EXE
+const std::string switch_probe = TERVOL_SWITCH_PROBE_EXE;
+#endif
+
+// Puts `dir` back to exactly the files of `files` (a snapshot of it).
+void restore(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((dir / name).parent_path());
+    write_file(dir / name, bytes);
+  }
+}
+
+// The switch of a run's files is interrupted after each of its steps in turn,
+// by SIGTERM (held off until the switch ends) and by SIGKILL followed by the
+// next run, here one that fails at once: output/ must hold the complete new
+// set byte for byte, the earlier file the new motor no longer has (its .rse)
+// gone, and nothing else; a killed switch is completed before anything else
+// and said so, and the interrupted run never claims the earlier files stayed.
+TEST(output_switch, interrupted_at_every_step_gives_the_new_set_whole) {
+  scratch_dir dir("switch");
+  lay_fixture("type6_bates", dir.path());
+  fs::copy_file(fixture_path("type6_bates") / "named" / "motor.toml", dir.path() / "motor.toml");
+  write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+  const std::string named = read_file(dir.path() / "motor.toml");
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+
+  // The earlier run has a case, so a .rse; the new one another throat, and none.
+  write_file(dir.path() / "motor.toml", named + "\n[camara]\nmassa_vazia = \"300 g\"\n");
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  const auto earlier = snapshot(dir.path() / "output");
+  ASSERT_EQ(earlier.count("Motor 1.rse"), 1u);
+  std::string changed = named;
+  changed.replace(changed.find("\"12 mm\""), 7, "\"11 mm\"");
+  write_file(dir.path() / "motor.toml", changed);
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  const auto later = snapshot(dir.path() / "output");
+  ASSERT_EQ(later.count("Motor 1.rse"), 0u);
+  ASSERT_NE(differences(earlier, later), "");
+
+  for (const char* kind : {"TERM", "KILL"}) {
+    int steps = 0;
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(std::string(kind) + " after step " + std::to_string(k));
+      restore(dir.path() / "output", earlier);
+      run_options probe = options;
+      probe.exe = switch_probe;
+      const std::string stop = std::string(kind) + ":" + std::to_string(k);
+      probe.in_child = [stop] { setenv("TERVOL_TEST_SWITCH_STOP", stop.c_str(), 1); };
+      const run_result r = run_in(dir.path(), probe);
+      if (r.status == 0) break;  // k is past the last step
+      steps = k;
+      if (std::string(kind) == "TERM") {
+        EXPECT_EQ(r.status, 143);
+        EXPECT_EQ(r.err, "tervol: execução interrompida; os arquivos desta execução já estavam todos no lugar\n");
+      } else {
+        ASSERT_EQ(r.status, 128 + SIGKILL) << r.err;
+        EXPECT_TRUE(fs::exists(dir.path() / "output" / ".tervol-troca"));
+        // The next run fails on its first file, after completing the switch.
+        write_file(dir.path() / "tervol.in", "'ausente.toml'\n");
+        const run_result next = run_in(dir.path(), options);
+        write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+        EXPECT_EQ(next.status, 1);
+        EXPECT_NE(next.err.find("tervol: aviso: a troca dos arquivos de ./output/ que uma execução interrompida "
+                                "deixou pela metade foi completada: "),
+                  std::string::npos)
+            << next.err;
+        EXPECT_NE(next.err.find("tervol: ausente.toml: não foi possível abrir o arquivo"), std::string::npos)
+            << next.err;
+      }
+      EXPECT_EQ(differences(snapshot(dir.path() / "output"), later), "");
+    }
+    // Every file of the set is a step of its own, and the .rse's removal one more.
+    EXPECT_EQ(steps, static_cast<int>(later.size()) + 1) << kind;
+  }
+}
+
+}  // namespace
