@@ -355,6 +355,34 @@ TEST(interruption, in_the_plot_phase_keeps_the_earlier_set_whole) {
   }
 }
 
+// A run killed outright while the plotter draws takes the plotter with it;
+// the next run completes nothing (no switch was begun) and runs as usual.
+TEST(interruption, a_run_killed_outright_takes_its_plotter_with_it) {
+#ifndef __linux__
+  GTEST_SKIP() << "the plotter dies with the run on Linux and Windows only";
+#endif
+  scratch_dir dir("killed-with-plotter");
+  lay_fixture("type6_bates", dir.path());
+  const fs::path pid_file = dir.path() / "plotter.pid";
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "echo $$ > '" + pid_file.string() + ".new'; mv '" +
+                                                      pid_file.string() + ".new' '" + pid_file.string() +
+                                                      "'; exec sleep 60")
+                         .string() +
+                     ":/usr/bin:/bin";
+  const started_run run = start_in(dir.path(), options);
+  const bool drawing = wait_until([&] { return fs::exists(pid_file); });
+  kill(run.pid, SIGKILL);
+  finish_run(run, dir.path(), options);
+  ASSERT_TRUE(drawing);
+  const pid_t plotter = static_cast<pid_t>(std::stol(read_file(pid_file)));
+  EXPECT_TRUE(wait_until([&] { return process_gone(plotter); })) << "the plotter outlived the run";
+  const run_result next = run_in(dir.path(), stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+}
+
 // While a run writes in a directory, a second run there refuses at once and
 // writes nothing; the first goes on undisturbed.
 TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {

@@ -181,7 +181,9 @@ struct plotter_run {
 // set is UTF-8 whatever the user's locale, as the scripts are (the run's
 // environment otherwise). It runs in a process group of its own; when it
 // ends, is stopped, or the run is interrupted, whatever it left running there
-// is stopped with it.
+// is stopped with it and waited for. A run killed outright takes the plotter
+// with it: on Linux the plotter gets SIGKILL when the run's process ends, on
+// Windows it runs in a job that ends with the run.
 plotter_run run_plotter(const std::string& script_path, const plotter_setting& setting);
 
 // Whether the plotter can run in a staging directory of its own (see

@@ -17,8 +17,9 @@
 //  - Plotter: the program ".\gnuplot\gnuplot.exe" beside the working
 //    directory's files is started directly by CreateProcessA (no command
 //    interpreter, so no character of the title has a meaning to a shell), with
-//    the script path quoted as one argument; the run waits for it to end and
-//    takes its exit code. Its standard output and error go to a hidden file
+//    the script path quoted as one argument, in a job that is killed when
+//    its handle closes (when the run ends, however it ends); the run waits
+//    for it to end and takes its exit code. Its standard output and error go to a hidden file
 //    read back at its end. It runs in the working directory itself: the
 //    staging directory of POSIX systems needs links that Windows grants only
 //    to administrators.
@@ -299,13 +300,28 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = capture;
   startup.hStdError = capture;
+  // The plotter runs in a job that ends with its last handle, this process's
+  // own: whatever ends the run (a kill included) ends the plotter and what it
+  // started. Without a job (refused by the system) it runs all the same.
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      CloseHandle(job);
+      job = nullptr;
+    }
+  }
   PROCESS_INFORMATION child{};
   const char* directory = setting.working_directory.empty() ? nullptr : setting.working_directory.c_str();
-  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
-                      &startup, &child)) {
+  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                      directory, &startup, &child)) {
     CloseHandle(capture);
+    if (job != nullptr) CloseHandle(job);
     return result;
   }
+  if (job != nullptr) AssignProcessToJobObject(job, child.hProcess);
+  ResumeThread(child.hThread);
   CloseHandle(child.hThread);
 
   const double limit_ms = setting.time_limit_seconds * 1000.0;
@@ -320,6 +336,7 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
     result.timed_out = true;
   }
   CloseHandle(child.hProcess);
+  if (job != nullptr) CloseHandle(job);  // stops what the plotter left running
 
   SetFilePointer(capture, 0, nullptr, FILE_BEGIN);
   char buffer[4096];
