@@ -16,6 +16,7 @@
 #include "driver/progress.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
+#include "input/named_motor.h"
 #include "input/parameters.h"
 #include "input/refusals.h"
 #include "input/validation.h"
@@ -23,6 +24,7 @@
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
+#include "records/text.h"
 #include "reports/animation.h"
 #include "reports/designation.h"
 #include "reports/eng.h"
@@ -115,6 +117,49 @@ design_facts facts_of(const design_watch& watch, const run_parameters& params, c
   facts.design_Kn_low = equilibrium_kn(params, table, design_pressure_low, model);
   facts.design_Kn_high = equilibrium_kn(params, table, design_pressure_high, model);
   return facts;
+}
+
+// "12345.6" with one decimal, for the figures of a warning.
+std::string one_decimal(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+// The warning of figures that no motor of this propellant can give: an
+// impulse above what the loaded mass can deliver at the propellant's fastest
+// exhaust (exhaust_velocity_bound), or a delivered specific impulse above
+// it. Bad settings of the pressure search are the likely cause (a tolerance
+// far above 0.1 Pa lets it stop on a wrong pressure, step after step), and
+// the warning names them with their values. None when the figures can be.
+std::optional<std::string> impossible_figures_warning(const run_parameters& params, const run_constants& constants,
+                                                      const motor_model& model, const run_totals& totals,
+                                                      std::optional<double> loaded_mass) {
+  const double fastest = exhaust_velocity_bound(params, model);
+  const double J = totals.total_impulse;
+  const double ejected = params.time_step * totals.mass_flow_sum;
+  std::string what;
+  if (loaded_mass && *loaded_mass > 0 && J > *loaded_mass * fastest) {
+    what = "o impulso total de " + one_decimal(J) + " N·s sai de " + shown_real(*loaded_mass) +
+           " kg de propelente, um impulso específico de " + one_decimal(J / (*loaded_mass * constants.g0)) + " s";
+  } else if (ejected > 0 && J > ejected * fastest) {
+    what = "o impulso específico entregue é de " + one_decimal(J / (ejected * constants.g0)) + " s";
+  } else {
+    return std::nullopt;
+  }
+  const bool named = is_named_motor_file(trimmed(params.parameter_file_name));
+  auto setting = [&](parameter_field field, const char* name, const std::string& value) {
+    return (named ? named_key_of(field) : std::string(name)) + " = " + value;
+  };
+  return "os números deste motor são impossíveis: " + what + ", e este propelente dá no máximo " +
+         one_decimal(fastest / constants.g0) +
+         " s (com a expansão sem fim); a causa provável são os ajustes da busca da pressão (" +
+         setting(parameter_field::tolerance, "tolerance", shown_real(params.tolerance) + " Pa") + ", " +
+         setting(parameter_field::ho, "ho", shown_real(params.ho) + " Pa") + ", " +
+         setting(parameter_field::relax, "relax", shown_real(params.relax)) + ", " +
+         setting(parameter_field::max_iterations, "max_iterations", std::to_string(params.max_iterations)) +
+         "): comece por " + setting(parameter_field::tolerance, "tolerance", "0.1 Pa") + " e " +
+         setting(parameter_field::ho, "ho", "100 Pa") + " (seção 3.3 do guia)";
 }
 
 int run_sequence(run_warnings& warnings) {
@@ -211,6 +256,10 @@ int run_sequence(run_warnings& warnings) {
           write_rse_file(params, totals, curve, propellant, loaded_mass, motor_case)) {
     warnings.add(std::move(*no_motor_file));
   }
+  // On stderr alone: the results file and the summary keep their bytes.
+  if (std::optional<std::string> impossible =
+          impossible_figures_warning(params, constants, input.model, totals, loaded_mass))
+    warnings.add(std::move(*impossible));
   std::vector<design_warning> design =
       design_warnings(grain, params, constants, totals, flux.peak(), facts_of(watch, params, table, input.model),
                       input.model.search == pressure_search::relaxed_secant);
