@@ -579,6 +579,15 @@ std::function<void(const fs::path&)> named_motor(const std::function<std::string
   return [change](const fs::path& d) { write_file(d / "motor.toml", change(lay_named_example(d))); };
 }
 
+// The example's parameter file named by tervol.in, with `change` applied.
+std::function<void(const fs::path&)> parameter_file(const std::function<void(const fs::path&)>& change) {
+  return [change](const fs::path& d) {
+    lay_named_example(d);
+    write_file(d / "tervol.in", "'motor.par'\n");
+    change(d / "motor.par");
+  };
+}
+
 std::string repeated(const std::string& piece, std::size_t times) {
   std::string out;
   out.reserve(piece.size() * times);
@@ -648,13 +657,10 @@ TEST(hostile_input, is_refused_by_one_line_naming_where) {
          mkfifo((d / "fifo.txt").c_str(), 0600);
        },
        "tervol: fifo.txt: não foi possível abrir o arquivo (é um FIFO, não um arquivo comum)"},
-      {"tabela_pq.txt is /dev/zero",
-       [](const fs::path& d) {
-         lay_named_example(d);
-         write_file(d / "tervol.in", "'motor.par'\n");
-         set_field(d / "motor.par", field::tab_pq, "         1 :: tab_pq");
-         fs::create_symlink("/dev/zero", d / "tabela_pq.txt");
-       },
+      {"tabela_pq.txt is /dev/zero", parameter_file([](const fs::path& par) {
+         set_field(par, field::tab_pq, "         1 :: tab_pq");
+         fs::create_symlink("/dev/zero", par.parent_path() / "tabela_pq.txt");
+       }),
        "tervol: tabela_pq.txt: não foi possível abrir o arquivo (é um dispositivo, não um arquivo comum)"},
       {"motor file is a directory",
        [](const fs::path& d) {
@@ -668,11 +674,7 @@ TEST(hostile_input, is_refused_by_one_line_naming_where) {
       {"named file with two byte-order marks",
        named_motor([](std::string t) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + t; }), "tervol: motor.toml, linha 1: " + bom},
       {"parameter file with two byte-order marks",
-       [&](const fs::path& d) {
-         lay_named_example(d);
-         write_file(d / "tervol.in", "'motor.par'\n");
-         write_file(d / "motor.par", "\xEF\xBB\xBF\xEF\xBB\xBF" + read_file(d / "motor.par"));
-       },
+       parameter_file([](const fs::path& par) { write_file(par, "\xEF\xBB\xBF\xEF\xBB\xBF" + read_file(par)); }),
        "tervol: motor.par, linha 1: " + bom},
       {"a quoted key twice", named_motor([](std::string t) { return t + "\"x y\" = 1\n\"x y\" = 2\n"; }),
        "tervol: motor.toml, linha 31: chave repetida \"x y\": cada chave aparece uma só vez"},
@@ -690,11 +692,7 @@ TEST(hostile_input, is_refused_by_one_line_naming_where) {
        "tervol: motor.toml, linha 31: [camara] comprimento_motor: deve estar entre 0.1 mm e 100 m (os arquivos de "
        "motor o escrevem em mm); encontrado 1.000+308 m"},
       {"grain length of 1e-30 m in the parameter file",
-       [](const fs::path& d) {
-         lay_named_example(d);
-         write_file(d / "tervol.in", "'motor.par'\n");
-         set_field(d / "motor.par", field::grain_length, " 1.000E-30 :: L");
-       },
+       parameter_file([](const fs::path& par) { set_field(par, field::grain_length, " 1.000E-30 :: L"); }),
        "tervol: motor.par, linha 5: o comprimento do grão deve estar entre 0.1 mm e 100 m (os arquivos de motor o "
        "escrevem em mm) (L = 1.000E-30)"},
       {"empty title", named_motor([](std::string t) { return replaced(t, "titulo = \"KNSu BATES\"", "titulo = \"\""); }),
