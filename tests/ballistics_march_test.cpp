@@ -609,7 +609,9 @@ TEST(time_march, burn_rate_ranges_by_the_previous_pressure) {
     EXPECT_EQ(m.totals.steps_outside_data, outside);
     EXPECT_EQ(m.totals.farthest_outside, farthest);
     EXPECT_EQ(m.totals.first_outside_time, first);
-    if (r.leaves) EXPECT_EQ(m.totals.farthest_above, r.above);
+    if (r.leaves) {
+      EXPECT_EQ(m.totals.farthest_above, r.above);
+    }
   }
 }
 

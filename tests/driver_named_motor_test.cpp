@@ -272,6 +272,37 @@ TEST(named_motor_file, mistaken_files_refused_naming_the_key_and_the_hint) {
   }
 }
 
+// The [limites] of a motor change its warnings and nothing else: a limit
+// below the motor's peak pressure, or its flux, warns naming the user's
+// limit, and every other byte of the run is its twin's without the table.
+TEST(named_motor_file, own_limits_change_only_the_warnings) {
+  const fs::path twin = fixture_path("type6_bates") / "named";
+  scratch_dir no_plotter("noplot");
+  std::map<std::string, std::string> outputs[2];
+  std::string err[2];
+  for (int k = 0; k < 2; ++k) {
+    scratch_dir dir(k == 0 ? "limits-none" : "limits-own");
+    lay_fixture("type6_bates", dir.path());
+    fs::copy_file(twin / "tervol.in", dir.path() / "tervol.in", fs::copy_options::overwrite_existing);
+    std::string motor = read_file(twin / "motor.toml");
+    if (k == 1) motor += "[limites]\npressao_maxima = \"0.8 MPa\"\nfluxo_maximo = \"200 kg/m2/s\"\n";
+    write_file(dir.path() / "motor.toml", motor);
+    const run_result r = run_in(dir.path(), no_plotter.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    outputs[k] = snapshot(dir.path() / "output");
+    err[k] = r.err;
+  }
+  EXPECT_EQ(differences(outputs[0], outputs[1]), "bytes differ: Motor 1_resumo.gnu\n");
+  EXPECT_EQ(err[0], read_file(fixture_path("type6_bates") / "expected" / "stderr"));
+  EXPECT_NE(err[1].find("acima de 0.80 MPa, o limite informado em [limites] pressao_maxima: "), std::string::npos)
+      << err[1];
+  EXPECT_NE(err[1].find(" s, acima de 200 kg/(m²·s), o limite informado em [limites] fluxo_maximo: "),
+            std::string::npos)
+      << err[1];
+  const std::string& summary = outputs[1].at("Motor 1_resumo.gnu");
+  EXPECT_NE(summary.find("'  0.80 MPa (limite informado)'"), std::string::npos) << summary;  // the box wraps it
+}
+
 // A stack of segments runs from its named file: its echo numbers each
 // segment's values, the "Projeto" section gives its figures, the summary
 // picture shows them, and the warnings of a narrow port name the aft segment
