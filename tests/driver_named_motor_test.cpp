@@ -150,26 +150,42 @@ std::vector<refused_case> refused_cases() {
   };
 }
 
+// A run of the named file `motor` in a scratch directory of the BATES
+// fixture whose output/ holds an earlier run's table, and what it changed
+// there ("" when it left every file as it was).
+struct refused_run {
+  run_result result;
+  std::string changes;
+};
+
+refused_run run_refused(const std::string& motor) {
+  scratch_dir dir("named");
+  lay_fixture("type6_bates", dir.path());
+  write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+  write_file(dir.path() / "motor.toml", motor);
+  write_file(dir.path() / "output" / "Motor 1.txt", "an earlier run's table\n");
+  const auto before = snapshot(dir.path());
+  refused_run r;
+  r.result = run_in(dir.path());
+  r.changes = differences(before, snapshot(dir.path()));
+  return r;
+}
+
 TEST(named_motor_file, refused_before_any_output) {
   for (const refused_case& c : refused_cases()) {
     SCOPED_TRACE(c.name);
-    scratch_dir dir("named");
-    lay_fixture("type6_bates", dir.path());
-    write_file(dir.path() / "tervol.in", "'motor.toml'\n");
-    write_file(dir.path() / "motor.toml", c.motor);
-    const run_result r = run_in(dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tervol: " + c.message + "\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(fs::is_empty(dir.path() / "output"));
+    const refused_run r = run_refused(c.motor);
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_EQ(r.result.err, "tervol: " + c.message + "\n");
+    EXPECT_EQ(r.result.out, "");
+    EXPECT_EQ(r.changes, "");
   }
 }
 
 // What a rocketeer mistypes: a unit left out, a percentage for a fraction, a
 // key in the wrong table, a name cut short, a list of tables in single
 // brackets. Each is refused on one line that names the key whose value is
-// wrong and what to write instead, and the run writes nothing (output/ keeps
-// an earlier run's file as it was).
+// wrong and what to write instead, and the run writes nothing.
 struct mistaken_file {
   const char* name;
   std::string motor;
@@ -256,19 +272,14 @@ std::vector<mistaken_file> mistaken_files() {
 TEST(named_motor_file, mistaken_files_refused_naming_the_key_and_the_hint) {
   for (const mistaken_file& c : mistaken_files()) {
     SCOPED_TRACE(c.name);
-    scratch_dir dir("mistaken");
-    lay_fixture("type6_bates", dir.path());
-    write_file(dir.path() / "tervol.in", "'motor.toml'\n");
-    write_file(dir.path() / "motor.toml", c.motor);
-    write_file(dir.path() / "output" / "Motor 1.txt", "an earlier run's table\n");
-    const auto before = snapshot(dir.path());
-    const run_result r = run_in(dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("tervol: " + c.key, 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(differences(before, snapshot(dir.path())), "");
+    const refused_run r = run_refused(c.motor);
+    const std::string& err = r.result.err;
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_EQ(r.result.out, "");
+    EXPECT_EQ(err.rfind("tervol: " + c.key, 0), 0u) << err;
+    EXPECT_NE(err.find(c.hint), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(r.changes, "");
   }
 }
 
