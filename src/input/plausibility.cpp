@@ -22,6 +22,9 @@ constexpr double densest_solid_density = 23000;
 // Steel, kg/m3 (stainless; carbon steel 7850): a case of the motor's size
 // weighs less than a solid cylinder of it.
 constexpr double steel_density = 8000;
+// A rated pressure a unit is taken to have been meant in only up to this, Pa:
+// far beyond any rocket case (a gun's chamber holds some 400 MPa).
+constexpr double strongest_case_pressure = 1e9;
 
 // A number in the shortest text that reads back as the same double.
 std::string number_text(double v) {
@@ -177,7 +180,8 @@ void check_limits(const motor_description& m) {
     refuse(m, key,
            shown(m, key, *l.max_pressure, quantity::pressure) + " não passa da pressão ambiente (" +
                readable(ambient, quantity::pressure) + "): o tubo não aguentaria nem a ignição" +
-               unit_hint(m, key, *l.max_pressure, quantity::pressure, [ambient](double v) { return v > ambient; }));
+               unit_hint(m, key, *l.max_pressure, quantity::pressure,
+                         [ambient](double v) { return v > ambient && v <= strongest_case_pressure; }));
   }
   if (l.min_port_to_throat_ratio && !(*l.min_port_to_throat_ratio >= 1))
     refuse(m, "limites.razao_alma_garganta_minima",
