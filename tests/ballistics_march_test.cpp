@@ -572,37 +572,45 @@ TEST(time_march, burn_rate_ranges_by_the_previous_pressure) {
   struct row {
     const char* name;
     std::vector<burn_rate_range> ranges;
+    bool leaves;  // the pressure leaves the data
     bool above;
   };
   const double a1 = 8.26e-3 * std::pow(10.0, -6 * 0.319);
   const row rows[] = {
-      {"data from 1 MPa", {{1e6, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, false},
-      {"data up to 1 MPa", {{1e5, 5e5, a1, 0.319}, {5e5, 1e6, a1 * 0.9, 0.319}}, true},
+      {"data from 1 MPa", {{1e6, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, true, false},
+      {"data up to 1 MPa", {{1e5, 5e5, a1, 0.319}, {5e5, 1e6, a1 * 0.9, 0.319}}, true, true},
+      // Published data start just above the ambient: the ignition and the
+      // end of the tail-off below them do not leave the data.
+      {"data from 0.103 MPa", {{1.03e5, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, false, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     motor_model model = knsb_model();
     model.ranges = r.ranges;
     const model_result m = run_model_march(with_named_defaults(knsu_motor()), model);
+    const double ignition = 2 * m.params.atmospheric_pressure;
     double p_prev = m.params.atmospheric_pressure;
     std::int64_t outside = 0;
     double farthest = 0;
+    double first = 0;
     for (const step_record& s : m.rows) {
       const range_in_force in_force = burn_rate_range_at(r.ranges, p_prev);
       EXPECT_EQ(s.a, in_force.a);
       EXPECT_EQ(s.n, in_force.n);
-      if (burning(s) && in_force.position != range_position::inside) {
+      const bool near_ignition = in_force.position == range_position::below && p_prev < ignition;
+      if (burning(s) && in_force.position != range_position::inside && !near_ignition) {
+        if (outside == 0) first = s.tempo;
         ++outside;
         farthest = std::max(farthest, in_force.outside_by);
       }
       p_prev = s.p;
     }
-    EXPECT_GT(outside, 0);
+    EXPECT_EQ(outside > 0, r.leaves);
     EXPECT_EQ(m.totals.steps_outside_data, outside);
     EXPECT_EQ(m.totals.farthest_outside, farthest);
-    EXPECT_EQ(m.totals.farthest_above, r.above);
-    if (!r.above) {
-      EXPECT_EQ(m.totals.first_outside_time, m.params.time_step);
+    EXPECT_EQ(m.totals.first_outside_time, first);
+    if (r.leaves) {
+      EXPECT_EQ(m.totals.farthest_above, r.above);
     }
   }
 }

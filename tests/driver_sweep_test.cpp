@@ -249,6 +249,64 @@ TEST(sweep, target_within_the_range) {
   EXPECT_NE(missed.err.find("não é alcançado na varredura"), std::string::npos) << missed.err;
 }
 
+// Numbers without a unit are SI on the command line as in the file: the
+// sweep's ends in m give the sweep in mm, and a target in Pa the target in MPa.
+TEST(sweep, numbers_without_unit_are_si) {
+  scratch_dir scratch("sweep-si");
+  std::string table[2], console[2];
+  const std::vector<std::string> forms[2] = {
+      {"--varrer", "bocal.diametro_garganta=6mm:12mm:4", "--alvo", "pressao_maxima=5MPa"},
+      {"--varrer", "bocal.diametro_garganta=0.006:0.012:4", "--alvo", "pressao_maxima=5000000"}};
+  for (int k = 0; k < 2; ++k) {
+    const fs::path dir = scratch.path() / std::to_string(k);
+    lay_example(dir);
+    const run_result r = run_with(dir, forms[k]);
+    ASSERT_EQ(r.status, 0) << r.err;
+    table[k] = read_file(dir / "output" / "KNSu BATES_varredura.txt");
+    console[k] = r.out;
+  }
+  EXPECT_EQ(table[0], table[1]);
+  EXPECT_EQ(console[0], console[1]);
+  EXPECT_NE(console[1].find("pressao_maxima = 50.0000 bar (5.0000 MPa)"), std::string::npos) << console[1];
+}
+
+// A motor's own pressure limit is the one its rows are told of and its
+// picture draws, named as the user's; a limit cannot be swept, and a value
+// no motor can have is refused as in the file.
+TEST(sweep, the_motors_own_limit) {
+  scratch_dir scratch("sweep-limits");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  write_file(dir / "tervol.in", "'motor.toml'\n");
+  write_file(dir / "motor.toml", read_file(example_dir / "motor.toml") + "\n[limites]\npressao_maxima = \"3 MPa\"\n");
+  const run_result r = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> records = file_records(dir / "output" / "KNSu BATES_varredura.txt");
+  const auto rows = table_rows(records);
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const bool above = std::stod(rows[k][3]) > 30;  // p_max (bar)
+    EXPECT_EQ(records[3 + k].find("acima de 3.00 MPa (limite informado)") != std::string::npos, above) << records[3 + k];
+  }
+  EXPECT_GT(std::stod(rows[0][3]), 30);
+  EXPECT_LT(std::stod(rows[3][3]), 30);
+  const std::string script = read_file(dir / "output" / "KNSu BATES_varredura.gnu");
+  EXPECT_NE(script.find(", 30.0 title 'limite da câmara, informado (3.00 MPa)' with lines"), std::string::npos)
+      << script;
+
+  const auto before = snapshot(dir);
+  const run_result limit = run_with(dir, {"--varrer", "limites.pressao_maxima=2MPa:4MPa:3"});
+  EXPECT_EQ(limit.status, 1);
+  EXPECT_NE(limit.err.find("um limite só muda os avisos"), std::string::npos) << limit.err;
+  const run_result heavy = run_with(dir, {"--varrer", "camara.massa_vazia=100g:3kg:3"});
+  EXPECT_EQ(heavy.status, 1);
+  EXPECT_NE(heavy.err.find("com camara.massa_vazia = 3000.000000 g: motor.toml, linha 1: [camara] massa_vazia: 3 kg "
+                           "é mais que a massa de um cilindro maciço de aço"),
+            std::string::npos)
+      << heavy.err;
+  EXPECT_EQ(differences(before, snapshot(dir)), "");
+}
+
 // Requests that cannot give a sweep are refused on one line, before anything
 // is written.
 TEST(sweep, refusals) {

@@ -188,6 +188,36 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
   }
 }
 
+// The [limites] of the design checks: each given one is the user's, each left
+// out the default, said to be so; without the table every limit is the
+// built-in default. They change nothing else of the run.
+TEST(run_input_of, limits_of_the_design_checks) {
+  using tervol::limit_origin;
+  const tervol::run_input plain = tervol::run_input_of(read(minimal));
+  for (const tervol::design_limit* l : {&plain.limits.pressure, &plain.limits.port_flux, &plain.limits.port_to_throat})
+    EXPECT_EQ(l->origin, limit_origin::built_in);
+  EXPECT_EQ(plain.limits.pressure.value, tervol::chamber_pressure_limit);
+  EXPECT_EQ(plain.limits.port_flux.value, tervol::port_mass_flux_limit);
+  EXPECT_EQ(plain.limits.port_to_throat.value, tervol::min_port_to_throat_ratio);
+
+  const tervol::run_input own = tervol::run_input_of(read(minimal + "[limites]\npressao_maxima = \"6.9 MPa\"\n"
+                                                                    "fluxo_maximo = \"1 lb/in2/s\"\n"));
+  EXPECT_EQ(own.limits.pressure.value, 6.9e6);
+  EXPECT_EQ(own.limits.pressure.origin, limit_origin::given);
+  EXPECT_EQ(own.limits.port_flux.value, 703.0695796391593);  // 0.45359237 / 0.0254^2
+  EXPECT_EQ(own.limits.port_flux.origin, limit_origin::given);
+  EXPECT_EQ(own.limits.port_to_throat.value, tervol::min_port_to_throat_ratio);
+  EXPECT_EQ(own.limits.port_to_throat.origin, limit_origin::standard);
+  EXPECT_FALSE(own.named);  // still the 25-value motor
+  expect_same_fields(own.params, plain.params);
+
+  const tervol::run_input ratio = tervol::run_input_of(read(minimal + "[limites]\nrazao_alma_garganta_minima = 1\n"));
+  EXPECT_EQ(ratio.limits.port_to_throat.value, 1);
+  EXPECT_EQ(ratio.limits.pressure.origin, limit_origin::standard);
+  EXPECT_EQ(refusal(minimal + "[limites]\nfluxo_maximo = 0\n"),
+            "m.toml, linha 15: [limites] fluxo_maximo: o valor deve ser positivo (0.000E+00)");
+}
+
 // The case of the motor files: the [camara] table's values, a [grao] motor's
 // unset ones left to the grain; none without the table, so that such a motor
 // writes the files of its 25-value twin.

@@ -12,6 +12,18 @@ namespace tervol {
 
 namespace {
 
+// Below this many times the ambient pressure the chamber is at its ignition
+// or at the end of its tail-off: published burn-rate data start above the
+// ambient (Nakka's at 0.101 or 0.103 MPa), and a pressure there below the
+// lowest range has not left the data.
+constexpr double ignition_pressure_ratio = 2.0;
+
+// Whether a step's pressure counts as outside the burn-rate data.
+bool leaves_the_data(const range_in_force& r, double p_prev, double atmospheric_pressure) {
+  if (r.position == range_position::inside) return false;
+  return !(r.position == range_position::below && p_prev < ignition_pressure_ratio * atmospheric_pressure);
+}
+
 // a and n of the step: from the table, or from the range holding p_prev (a
 // burning step outside the ranges is counted in the totals). Returns the
 // pressure of the table row taken (0 when none is).
@@ -22,7 +34,7 @@ double take_rate_coefficients(run_parameters& params, const burn_rate_table& tab
     const range_in_force r = burn_rate_range_at(model.ranges, p_prev);
     params.a = r.a;
     params.n = r.n;
-    if (outside && r.position != range_position::inside) {
+    if (outside && leaves_the_data(r, p_prev, params.atmospheric_pressure)) {
       if (outside->steps_outside_data == 0) outside->first_outside_time = step.tempo;
       ++outside->steps_outside_data;
       if (r.outside_by > outside->farthest_outside) {

@@ -245,7 +245,7 @@ int run_sequence(run_warnings& warnings) {
   }
   std::vector<design_warning> design =
       design_warnings(grain, params, constants, totals, flux.peak(), facts_of(watch, params, table, input.model),
-                      input.model.search == pressure_search::relaxed_secant);
+                      input.model.search == pressure_search::relaxed_secant, input.limits);
   design.insert(design.end(), model_findings.begin(), model_findings.end());
   int failed_pictures = 0;
   {
@@ -288,7 +288,8 @@ run_figures run_figures_of(const run_input& input, const burn_rate_table& table)
   // The warnings of a single run of this motor, in its order: the design
   // checks, then those of a named motor's model.
   std::vector<design_warning> design = design_warnings(grain, params, constants, figures.totals, flux.peak(), facts,
-                                                       input.model.search == pressure_search::relaxed_secant);
+                                                       input.model.search == pressure_search::relaxed_secant,
+                                                       input.limits);
   if (input.named) {
     const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
     const propellant_nozzle_figures nozzle =

@@ -16,6 +16,7 @@
 #include "input/motor_keys.h"
 #include "input/named_motor.h"
 #include "input/parameters.h"
+#include "input/plausibility.h"
 #include "input/refusals.h"
 #include "input/units.h"
 #include "input/validation.h"
@@ -72,7 +73,7 @@ sweep_target read_target(std::string_view text) {
     t.figure = f.figure;
     t.text = std::string(text);
     if (f.kind) {
-      const unit_reading r = read_with_unit(value, *f.kind);
+      const unit_reading r = read_number_or_with_unit(value, *f.kind);
       if (!r.error.empty()) refuse(option, "'" + std::string(value) + "': " + r.error);
       t.value = r.value;
       return t;
@@ -160,10 +161,22 @@ std::vector<std::string> table_lines(const std::string& title, const numeric_key
 // A text as one string of the script, as the run's own scripts write it.
 std::string quoted(std::string_view text) { return plot_string(text); }
 
+// How the picture names the pressure limit: whose it is, when the motor has
+// [limites].
+std::string pressure_limit_label(const design_limit& limit) {
+  const std::string mpa = fixed_text(limit.value * 1e-6, 2) + " MPa";
+  switch (limit.origin) {
+    case limit_origin::built_in: break;
+    case limit_origin::standard: return "limite da câmara, padrão (" + mpa + ")";
+    case limit_origin::given: return "limite da câmara, informado (" + mpa + ")";
+  }
+  return "limite da câmara (" + mpa + ")";
+}
+
 // The sweep's picture: total impulse and peak pressure against the value,
-// with the pressure limit of a hobby casing and the design range drawn.
+// with the motor's pressure limit and the design range drawn.
 void write_sweep_script(const std::string& path, const std::string& T, const std::string& title,
-                        const numeric_key& key) {
+                        const numeric_key& key, const design_limit& pressure_limit) {
   const shown_unit unit = shown_unit_of(key);
   const std::string data = quoted("./output/" + T + "_varredura.txt");
   const std::string xlabel = unit.name.empty() ? key.name : key.name + " (" + unit.name + ")";
@@ -181,8 +194,8 @@ void write_sweep_script(const std::string& path, const std::string& T, const std
   file.put_record("set ylabel 'Pressão máxima (bar)'");
   file.put_record("set key top right opaque");
   file.put_record("plot " + data + " using 1:4 title 'pressão máxima' with linespoints pt 7 lw 2 lc rgb '#b02020', " +
-                  fixed_text(chamber_pressure_limit * 1e-5, 1) + " title 'limite da câmara (" +
-                  fixed_text(chamber_pressure_limit * 1e-6, 2) + " MPa)' with lines dt 2 lw 2 lc rgb '#000000', " +
+                  fixed_text(pressure_limit.value * 1e-5, 1) + " title " + quoted(pressure_limit_label(pressure_limit)) +
+                  " with lines dt 2 lw 2 lc rgb '#000000', " +
                   fixed_text(design_pressure_high * 1e-5, 1) + " title 'faixa de projeto (" +
                   fixed_text(design_pressure_low * 1e-6, 0) + " a " + fixed_text(design_pressure_high * 1e-6, 0) +
                   " MPa)' with lines dt 3 lw 2 lc rgb '#208020', " + fixed_text(design_pressure_low * 1e-5, 1) +
@@ -324,11 +337,9 @@ swept_motor read_swept_motor() {
   if (is_named_motor_file(name)) {
     m.motor = read_named_motor_file(name);
   } else {
-    const std::string text = named_motor_text(m.params);
-    m.motor = read_named_motor(in_memory_text{text, name});
-    // Its lines are those of the converted text, not of the user's file: the
-    // run parameters take the file's own (see variant_parameters).
-    m.motor.lines.clear();
+    // Its lines are the converted text's, not the user's file's: the run
+    // parameters take the file's own (see variant_parameters).
+    m.motor = named_motor_of(m.params);
   }
   if (m.params.tab_pq == 1) m.table = load_burn_rate_table(m.params.burn_rate_table_name);
   return m;
@@ -340,6 +351,9 @@ run_input variant_parameters(const motor_description& motor, const std::string& 
   const numeric_key k = find_numeric_key(motor, key, "--varrer");
   set_key_value(variant, k, value);
   check_segment_stack(variant);
+  // A value no motor can have, as the named file refuses it (a 25-value
+  // motor keeps the checks of its own file).
+  if (is_named_motor_file(trimmed(base.parameter_file_name))) check_plausible(variant);
   run_input input = run_input_of(variant);
   input.params.parameter_file_name = base.parameter_file_name;
   input.params.line_of = base.line_of;  // the lines of the user's file, whichever kind it is
@@ -391,7 +405,7 @@ int run_sweep(const sweep_request& request) {
     }
     for (const std::string& line : lines) console().put_record(" " + line);
     const std::string script = "./output/" + T + "_varredura.gnu";
-    write_sweep_script(script, T, T, key);
+    write_sweep_script(script, T, T, key, variants.front().limits.pressure);
     // The plotter draws in the working directory, as it reads the table there.
     draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
     const picture_phase_end pictures = end_pictures();
