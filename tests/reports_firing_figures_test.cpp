@@ -165,7 +165,7 @@ TEST(firing_figures, web_burnout_instant) {
   // slope is -200), then straight down at -200 per second: the tangents meet
   // where the line through (3.2, 180) reaches 200, at 3.1 s (the start
   // of the bend, gentle enough to stay among the first tangent's samples,
-  // moves it by 2e-5 s).
+  // moves it by 3e-6 s).
   const auto rounded = [](double t) {
     if (t <= 0 || t >= 4.1) return 0.0;
     if (t < 1) return 200 * t;
@@ -175,6 +175,13 @@ TEST(firing_figures, web_burnout_instant) {
   };
   // Pressure in absolute terms: the same corner above an ambient of 1 bar.
   const auto absolute = [&held](double t) { return 1e5 + 25000 * held(t); };
+  // The held plateau read by a noisy logger: up to 2 % of the peak either
+  // way at every sample (a fixed pseudo-random sequence of mean 0).
+  unsigned state = 12345;
+  const auto noisy = [&held, &state](double t) {
+    state = state * 1103515245u + 12345u;
+    return held(t) + 4 * (static_cast<double>((state >> 16) & 0x7fff) / 16383.5 - 1);
+  };
   const struct {
     const char* name;
     std::function<double(double)> f;
@@ -182,11 +189,12 @@ TEST(firing_figures, web_burnout_instant) {
     double knee;
     double tolerance;
   } cases[] = {
-      {"held plateau", held, 5, 3, 1e-9},
-      {"regressive plateau", regressive, 5, 3, 1e-9},
-      {"two segments", two_segments, 5, 3, 1e-9},
-      {"rounded knee", rounded, 5, 3.1, 1e-4},
-      {"absolute pressure", absolute, 5, 3, 1e-9},
+      {"held plateau", held, 5, 3, 1e-12},
+      {"regressive plateau", regressive, 5, 3, 1e-12},
+      {"two segments", two_segments, 5, 3, 1e-12},
+      {"rounded knee", rounded, 5, 3.1, 1e-5},
+      {"absolute pressure", absolute, 5, 3, 1e-12},
+      {"noisy logger", noisy, 5, 3, 1e-3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,13 @@ std::size_t sample_before(std::span<const double> t, double x) {
   return after == t.begin() ? 0 : static_cast<std::size_t>(after - t.begin()) - 1;
 }
 
+// Where the segment from (t0, v0) to (t1, v1) reaches `level`, which lies
+// between v0 and v1; kept within [t0, t1] whatever the rounding.
+double crossing(double t0, double t1, double v0, double v1, double level) {
+  const double x = t0 + (level - v0) / (v1 - v0) * (t1 - t0);
+  return x >= t0 && x <= t1 ? x : x > t1 ? t1 : t0;
+}
+
 }  // namespace
 
 double record_integral(std::span<const double> t, std::span<const double> v) {
@@ -66,8 +73,8 @@ burn_window level_window(std::span<const double> t, std::span<const double> v, d
   std::size_t last = v.size() - 1;
   while (v[last] < level) --last;
   burn_window w{t[first], t[last]};
-  if (first > 0) w.start = t[first - 1] + (level - v[first - 1]) * (t[first] - t[first - 1]) / (v[first] - v[first - 1]);
-  if (last + 1 < v.size()) w.end = t[last] + (v[last] - level) * (t[last + 1] - t[last]) / (v[last] - v[last + 1]);
+  if (first > 0) w.start = crossing(t[first - 1], t[first], v[first - 1], v[first], level);
+  if (last + 1 < v.size()) w.end = crossing(t[last], t[last + 1], v[last], v[last + 1], level);
   return w;
 }
 
@@ -111,18 +118,22 @@ double shape_error(const aligned_curve& measured, const aligned_curve& simulated
 
 namespace {
 
-// The least-squares line through the samples first..last: its slope, and the
-// mean time and value it passes through.
+// The least-squares line through the samples first..last that `take`
+// accepts (two at least): its slope, and the mean time and value it passes
+// through.
 struct line {
   double slope;
   double t;
   double v;
 };
 
-line least_squares(std::span<const double> t, std::span<const double> v, std::size_t first, std::size_t last) {
-  const double count = static_cast<double>(last - first + 1);
-  double tm = 0, vm = 0;
+template <class Take>
+line least_squares(std::span<const double> t, std::span<const double> v, std::size_t first, std::size_t last,
+                   Take take) {
+  double count = 0, tm = 0, vm = 0;
   for (std::size_t i = first; i <= last; ++i) {
+    if (!take(i)) continue;
+    count += 1;
     tm += t[i];
     vm += v[i];
   }
@@ -130,6 +141,7 @@ line least_squares(std::span<const double> t, std::span<const double> v, std::si
   vm = vm / count;
   double stv = 0, stt = 0;
   for (std::size_t i = first; i <= last; ++i) {
+    if (!take(i)) continue;
     stv += (t[i] - tm) * (v[i] - vm);
     stt += (t[i] - tm) * (t[i] - tm);
   }
@@ -143,51 +155,84 @@ double web_burnout_instant(std::span<const double> t, std::span<const double> v)
   if (n < 5) return not_a_number;
   const double lo = *std::min_element(v.begin(), v.end());
   const double hi = peak_of(v);
-  if (!(hi > lo)) return not_a_number;
+  if (!(hi > lo) || !std::isfinite(hi - lo)) return not_a_number;
   const double level = lo + nfpa_burn_level * (hi - lo);
   std::size_t first = 0;
   while (v[first] < level) ++first;
   std::size_t last = n - 1;
   while (v[last] < level) --last;
-  const std::size_t h = std::max<std::size_t>(1, (last - first + 1) / 200);
+  const std::size_t h = std::max<std::size_t>(1, (last - first + 1) / 100);
   if (n < 2 * h + 1) return not_a_number;
   const std::size_t i0 = std::max(first, h);
   const std::size_t i1 = std::min(last, n - 1 - h);
   if (i1 <= i0) return not_a_number;
+
+  // The curve averaged over h samples on either side, and its slopes.
+  std::vector<double> sum(n + 1, 0.0);
+  for (std::size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + v[i];
+  std::vector<double> s(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t a = i >= h ? i - h : 0;
+    const std::size_t b = std::min(n - 1, i + h);
+    s[i] = (sum[b + 1] - sum[a]) / static_cast<double>(b - a + 1);
+  }
   std::vector<double> slope(n, 0.0);
   double steepest = 0;
   for (std::size_t i = i0; i <= i1; ++i) {
-    slope[i] = (v[i + h] - v[i - h]) / (t[i + h] - t[i - h]);
+    slope[i] = (s[i + h] - s[i - h]) / (t[i + h] - t[i - h]);
     steepest = std::min(steepest, slope[i]);
   }
   if (!(steepest < 0)) return not_a_number;
   const double steep = steepest / 2;
 
-  // The last run of steep samples, and its steepest sample.
-  std::size_t run_end = i1;
-  while (slope[run_end] > steep) --run_end;
-  std::size_t run_start = run_end;
-  while (run_start > i0 && slope[run_start - 1] <= steep) --run_start;
+  // The last run of steep samples at or before `from` across which the
+  // averaged curve falls by a tenth of its range at least (a drop, not a
+  // ripple), as [a, b]; false when there is none.
+  const double least_fall = (hi - lo) / 10;
+  const auto drop_before = [&](std::size_t from, std::size_t& a, std::size_t& b) {
+    for (std::size_t i = from;;) {
+      while (i > i0 && slope[i] > steep) --i;
+      if (slope[i] > steep) return false;
+      b = i;
+      a = i;
+      while (a > i0 && slope[a - 1] <= steep) --a;
+      if (s[a - h] - s[b + h] >= least_fall) return true;
+      if (a == i0) return false;
+      i = a - 1;
+    }
+  };
+
+  // The tail-off, and the tangent at its steepest: the least-squares line
+  // through the samples of its drop whose slope is nine tenths of the
+  // steepest there or more (on a noisy record the one steepest secant is
+  // steepest by the noise too, and a line through it alone would be).
+  std::size_t run_start = 0, run_end = 0;
+  if (!drop_before(i1, run_start, run_end) || run_start <= i0) return not_a_number;
   std::size_t k = run_start;
   for (std::size_t i = run_start; i <= run_end; ++i)
     if (slope[i] < slope[k]) k = i;
+  const auto core = [&](std::size_t i) { return slope[i] <= 0.9 * slope[k]; };
+  std::size_t core_samples = 0;
+  for (std::size_t i = run_start; i <= run_end; ++i) core_samples += core(i) ? 1 : 0;
+  // A drop of one sample (a coarse curve) has its secant for a tangent.
+  const line tangent = core_samples >= 2 ? least_squares(t, v, run_start, run_end, core) : line{slope[k], t[k], s[k]};
 
-  // The stretch before the knee: from after the run before (else the
+  // The stretch before the knee: from after the drop before (else the
   // window's start) up to the knee's bend.
-  if (run_start <= i0) return not_a_number;
   std::size_t end = run_start - 1;
-  std::size_t start = end;
-  while (start > i0 && slope[start - 1] > steep) --start;
+  std::size_t start = i0;
+  std::size_t a = 0, b = 0;
+  if (end > i0 && drop_before(end, a, b)) start = b + 1;
   while (end > start && slope[end] <= steepest / 10) --end;
   if (end <= start) return not_a_number;
   const double middle = (t[start] + t[end]) / 2;
   while (end - start >= 2 && t[start] < middle) ++start;
-  const line before = least_squares(t, v, start, end);
+  const line before = least_squares(t, v, start, end, [](std::size_t) { return true; });
 
   // Where the two tangents meet.
-  const double gap = slope[k] - before.slope;
+  const double gap = tangent.slope - before.slope;
   if (!(gap < 0)) return not_a_number;
-  return t[k] + (before.v + before.slope * (t[k] - before.t) - v[k]) / gap;
+  return tangent.t + (before.v + before.slope * (tangent.t - before.t) - tangent.v) / gap;
 }
 
 double firing_pressure_integral(std::span<const double> t, std::span<const double> p, double pa) {

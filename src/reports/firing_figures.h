@@ -73,17 +73,20 @@ double shape_error(const aligned_curve& measured, const aligned_curve& simulated
 
 // The instant the web burned out, s: where the tangent before the knee of the
 // tail-off meets the tangent at the steepest point of the tail-off (on the
-// pressure curve, or on thrust without one). Slopes are secants over h
-// samples on either side, h one two-hundredth of the samples in the curve's
-// 5 % window (at least 1), so that a logger's noise does not make the
-// steepest point. The tail-off is the last run of samples whose slope is at
-// least half the steepest slope of the burn (when segments burn out at
-// different times, the last one's drop); its steepest sample gives the
-// second tangent. The first is the least-squares line through the later half
-// (in time) of the samples between the previous such run (else the 5 %
+// pressure curve, or on thrust without one). Slopes are those of the curve
+// averaged over h samples on either side, taken as secants over h samples on
+// either side, h one hundredth of the samples in the curve's 5 % window (at
+// least 1), so that a logger's noise does not make the steepest point. The
+// tail-off is the last run of samples whose slope is at least half the
+// steepest of the burn and across which the curve falls by a tenth of its
+// range or more (when segments burn out at different times, the last one's
+// drop). The tangent at its steepest is the least-squares line through the
+// samples of that run whose slope is nine tenths of the run's steepest or
+// more. The tangent before the knee is the least-squares line through the
+// later half (in time) of the samples between the drop before (else the 5 %
 // window's start) and the knee, the knee's own bend left out (its samples
-// with a slope of a tenth of the steepest or more). NaN for a curve without
-// such a tail-off.
+// with a slope of a tenth of the steepest or more). Both lines are fitted to
+// the samples as recorded. NaN for a curve without such a tail-off.
 double web_burnout_instant(std::span<const double> t, std::span<const double> v);
 
 // The integral of the chamber pressure over the firing, Pa s, from the
