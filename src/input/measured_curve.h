@@ -30,8 +30,8 @@ bool is_rasp_motor_file(std::string_view name);
 // time s, ms; thrust N, kN, kgf, lbf; pressure the units of the named motor
 // file, gauge unless followed by `abs` ("p (bar abs)"). The header's separator
 // (a semicolon, else a tab, else a comma, else blanks) separates every row;
-// with a semicolon or a tab the decimal mark may be the comma, and then every
-// number of the file uses the mark the first one used. Blank lines are
+// with a semicolon or a tab the decimal mark may be the comma, with a comma or
+// blanks it is the point. Blank lines, and '#' lines among the rows, are
 // skipped. A RASP file: ';' comments, the motor's header line, then one
 // "time thrust" pair (s, N) per line; a curve that starts after 0 starts from
 // (0, 0), as the flight simulators read it.
@@ -41,18 +41,21 @@ bool is_rasp_motor_file(std::string_view name);
 // 1 % of rise are the cell at rest, and their median is subtracted from every
 // sample; the first sample alone is no such stretch (a record that starts at
 // ignition, whose second sample already rises, keeps its zero). A zero of
-// more than 2 % of the peak gives a warning. Samples held at one value are
-// used as they stand.
+// more than 2 % of the zeroed peak gives a warning. Samples held at one
+// value are used as they stand. Pressure has no zero taken off.
 //
 // Throws run_error naming the file and the line (the header's for the
 // columns, the row's for a sample, the last line for too few samples): a
 // field that is not a number or is missing, a number with a decimal comma
-// where the mark is the point, a number that could be read two ways ("1.234,5",
-// or a point in a file whose decimal mark is the comma), a named column
-// without its unit or with a unit of another kind or unknown, a kind named
-// twice, no time or no thrust column, a row with more fields than the header,
-// times that do not increase, fewer than measured_sample_minimum samples, and
-// a thrust that never rises above its first sample.
+// where the mark is the point, a number that could be read two ways (with
+// both marks, "1.234,5", or with the other mark than the file's first number
+// and three digits after it, "1.250" after "0,5": a thousands separator), a
+// named column without its unit or with a unit of another kind or unknown, a
+// kind named twice, no time or no thrust column, a row with more fields than
+// the header (empty ones at its end aside), times that do not increase, fewer
+// than measured_sample_minimum samples, and a thrust that never rises above
+// its first sample. A RASP file is refused the same way, and for a missing
+// motor header, a row that is not two numbers and a second motor.
 measured_curve read_measured_curve(const in_memory_text& text);
 
 // The chamber pressure of `curve`, absolute, Pa: as read from an `abs`
