@@ -69,7 +69,7 @@ TEST(named_motor_file, example_runs_as_its_parameter_file) {
     outputs[k] = snapshot(dir.path() / "output");
     console[k] = r.out + r.err;
   }
-  EXPECT_EQ(outputs[0].size(), 9u);  // table, results, motor file, six scripts
+  EXPECT_EQ(outputs[0].size(), 10u);  // table and its CSV, results, motor file, six scripts
   EXPECT_EQ(differences(outputs[0], outputs[1]), "");
   EXPECT_EQ(console[0], console[1]);
 }

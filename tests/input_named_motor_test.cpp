@@ -181,6 +181,19 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
        "m.toml, linha 9: [grao] comprimento: o valor deve ser um número finito"},
       {"delays that are no list", head + prop + grain + nozzle + "[camara]\natrasos = \"4\"\n",
        "m.toml, linha 15: [camara] atrasos: esperada uma lista de atrasos em s, ou \"P\" (tampado)"},
+      // A simulator keeps the whole seconds of a delay, and reads 100 s as none.
+      {"fractional delay", head + prop + grain + nozzle + "[camara]\natrasos = [4, 6.5]\n",
+       "m.toml, linha 15: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (6.500E+00 s); "
+       "\"P\" é o motor tampado"},
+      {"fractional delay in ms", head + prop + grain + nozzle + "[camara]\natrasos = [\n  4,\n  \"6500 ms\"]\n",
+       "m.toml, linha 17: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (6.500E+00 s); "
+       "\"P\" é o motor tampado"},
+      {"delay of 100 s", head + prop + grain + nozzle + "[camara]\natrasos = [100]\n",
+       "m.toml, linha 15: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (1.000E+02 s); "
+       "\"P\" é o motor tampado"},
+      {"negative delay", head + prop + grain + nozzle + "[camara]\natrasos = [-1]\n",
+       "m.toml, linha 15: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (-1.000E+00 "
+       "s); \"P\" é o motor tampado"},
   };
   for (const feature_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,14 +210,14 @@ TEST(named_motor, case_of_the_motor_files) {
                             "[bocal]\ndiametro_garganta = 0.012\n";
   EXPECT_EQ(tervol::motor_file_case_of(read(motor)), std::nullopt);
   const motor_description described =
-      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [4, \"6500 ms\"]\n");
+      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [7, \"4000 ms\", 0, 99.0]\n");
   EXPECT_EQ(refusal(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\n"), "<accepted>");
   const std::optional<tervol::motor_file_case> c = tervol::motor_file_case_of(described);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->motor_diameter, 0.054);
   EXPECT_EQ(c->motor_length, std::nullopt);
   EXPECT_EQ(c->empty_mass, 0.62);
-  EXPECT_EQ(c->delays, (std::vector<double>{4, 6.5}));
+  EXPECT_EQ(c->delays, (std::vector<double>{7, 4, 0, 99}));  // the motor files sort them
   const std::optional<tervol::motor_file_case> plugged = tervol::motor_file_case_of(read(motor + "[camara]\n"));
   ASSERT_TRUE(plugged.has_value());
   EXPECT_TRUE(plugged->delays.empty());
