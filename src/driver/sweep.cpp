@@ -173,7 +173,8 @@ struct found_point {
   double value;
   target_figure figure;
   double figure_value;
-  std::string text;    // the label, "pressao_maxima = 69.0000 bar ..."
+  std::string text;    // what the search met, "pressao_maxima = 69.0000 bar ... com ... = 8.1 mm", for the title
+  std::string value_text;  // the value with its unit, beside its line
   bool right_half;     // the value lies in the right half of the sweep: the label goes to its left
 };
 
@@ -202,16 +203,18 @@ void write_sweep_script(const std::string& path, const std::string& T, const std
   file.put_record("set out " + quoted("./output/" + T + "_varredura.png"));
   file.put_record("set encoding utf8");
   file.put_record(std::string("set multiplot layout ") + (limits ? "2, 2" : "2, 1") + " title " +
-                  quoted("Varredura de " + key.name + ": " + title) + " noenhanced");
+                  quoted("Varredura de " + key.name + ": " + title + (found ? "; alvo: " + found->text : "")) +
+                  " noenhanced");
   file.put_record("set grid");
   file.put_record("set datafile missing '-'");
   file.put_record("set xlabel " + quoted(xlabel) + " noenhanced");
   if (found) {
+    file.put_record("set style textbox opaque noborder");
     file.put_record("set arrow 1 from first " + fixed_text(found->value, 9) + ", graph 0 to first " +
                     fixed_text(found->value, 9) + ", graph 1 nohead dt 4 lw 2 " + mark + " front");
-    file.put_record("set label 1 " + quoted(found->text) + " at first " + fixed_text(found->value, 9) +
+    file.put_record("set label 1 " + quoted(found->value_text) + " at first " + fixed_text(found->value, 9) +
                     ", graph 0.93 " + (found->right_half ? "right offset -0.8, 0" : "left offset 0.8, 0") +
-                    " textcolor rgb '#e07000' front noenhanced");
+                    " textcolor rgb '#e07000' boxed front noenhanced");
   }
   file.put_record("set ylabel 'Impulso total (N·s)'");
   file.put_record("set key off");
@@ -500,8 +503,9 @@ int run_sweep(const sweep_request& request) {
                                 (unit.name.empty() ? "" : " " + unit.name);
         console().put_record(" " + met);
         const bool right_half = std::abs(found - values.front()) > std::abs(values.back() - found);
-        found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure),
-                                 "alvo: " + met, right_half};
+        found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure), met,
+                                 fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name),
+                                 right_half};
         const std::vector<std::string> one = table_lines(T, key, {found}, {figures});
         for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
       }
