@@ -135,6 +135,12 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
   const std::string grain = "[grao]\ntipo = 6\ndiametro_externo = 0.05\ndiametro_alma = 0.02\ncomprimento = 0.1\n";
   const std::string nozzle = "[bocal]\ndiametro_garganta = 0.012\n";
   const std::string later = " ainda não está disponível nesta versão do tervol";
+  auto with_case = [&](const std::string& chamber) { return head + prop + grain + nozzle + "[camara]\n" + chamber; };
+  auto delay_refused = [](int line, const std::string& value) {
+    return "m.toml, linha " + std::to_string(line) +
+           ": [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (" + value +
+           " s); \"P\" é o motor tampado";
+  };
   struct feature_case {
     const char* name;
     std::string text;
@@ -182,18 +188,10 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
       {"delays that are no list", head + prop + grain + nozzle + "[camara]\natrasos = \"4\"\n",
        "m.toml, linha 15: [camara] atrasos: esperada uma lista de atrasos em s, ou \"P\" (tampado)"},
       // A simulator keeps the whole seconds of a delay, and reads 100 s as none.
-      {"fractional delay", head + prop + grain + nozzle + "[camara]\natrasos = [4, 6.5]\n",
-       "m.toml, linha 15: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (6.500E+00 s); "
-       "\"P\" é o motor tampado"},
-      {"fractional delay in ms", head + prop + grain + nozzle + "[camara]\natrasos = [\n  4,\n  \"6500 ms\"]\n",
-       "m.toml, linha 17: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (6.500E+00 s); "
-       "\"P\" é o motor tampado"},
-      {"delay of 100 s", head + prop + grain + nozzle + "[camara]\natrasos = [100]\n",
-       "m.toml, linha 15: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (1.000E+02 s); "
-       "\"P\" é o motor tampado"},
-      {"negative delay", head + prop + grain + nozzle + "[camara]\natrasos = [-1]\n",
-       "m.toml, linha 15: [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (-1.000E+00 "
-       "s); \"P\" é o motor tampado"},
+      {"fractional delay", with_case("atrasos = [4, 6.5]\n"), delay_refused(15, "6.500E+00")},
+      {"fractional delay in ms", with_case("atrasos = [\n  4,\n  \"6500 ms\"]\n"), delay_refused(17, "6.500E+00")},
+      {"delay of 100 s", with_case("atrasos = [100]\n"), delay_refused(15, "1.000E+02")},
+      {"negative delay", with_case("atrasos = [-1]\n"), delay_refused(15, "-1.000E+00")},
   };
   for (const feature_case& c : cases) {
     SCOPED_TRACE(c.name);
