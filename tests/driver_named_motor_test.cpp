@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "csv_reading.h"
 #include "support.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST(named_motor_file, example_runs_as_its_parameter_file) {
     outputs[k] = snapshot(dir.path() / "output");
     console[k] = r.out + r.err;
   }
-  EXPECT_EQ(outputs[0].size(), 9u);  // table, results, motor file, six scripts
+  EXPECT_EQ(outputs[0].size(), 10u);  // table and its CSV, results, motor file, six scripts
   EXPECT_EQ(differences(outputs[0], outputs[1]), "");
   EXPECT_EQ(console[0], console[1]);
 }
@@ -398,6 +400,8 @@ struct named_run {
   std::vector<std::string> results;
   std::vector<std::string> table;
   std::string summary;
+  std::string csv;
+  std::string velocity_script;  // M_ve.gnu
 };
 
 named_run run_named(const std::string& name, const std::string& motor) {
@@ -411,6 +415,8 @@ named_run run_named(const std::string& name, const std::string& motor) {
     r.results = file_records(dir.path() / "output" / "M_resultados.txt");
     r.table = file_records(dir.path() / "output" / "M.txt");
     r.summary = read_file(dir.path() / "output" / "M_resumo.gnu");
+    r.csv = read_file(dir.path() / "output" / "M.csv");
+    r.velocity_script = read_file(dir.path() / "output" / "M_ve.gnu");
   }
   return r;
 }
@@ -507,6 +513,66 @@ TEST(named_motor_file, users_propellant_outside_its_data) {
   EXPECT_NE(r.result.err.find("abaixo da faixa mais baixa", first), std::string::npos) << r.result.err;
   EXPECT_EQ(r.result.err.find("a massa não fecha"), std::string::npos) << r.result.err;
   EXPECT_NE(index_of(r.results, " 1.000E+06 :: [[propelente.faixa]] 1 pressao_min (Pa)"), r.results.size());
+}
+
+}  // namespace
+
+namespace {
+
+// An over-expanded fixed exit (expansion ratio 12 on a 12 mm throat): the run
+// goes on until the chamber is back at the ambient pressure, within the
+// search's tolerance, the last row of the table and of its CSV; the nozzle,
+// separated below 0.4 times the ambient, pushes through the tail-off; the
+// warning says the thrust there is the cut nozzle's; the exhaust-velocity
+// picture starts at zero; the delivered c* is a firing's, the throat times
+// the pressure integral over the loaded propellant.
+TEST(named_motor_file, over_expanded_fixed_exit_ends_at_the_ambient) {
+  const named_run r = run_named("overexpanded", "titulo = \"M\"\n[propelente]\nnome = \"KNSB fino\"\n" + grain +
+                                                    "[bocal]\ndiametro_garganta = \"12 mm\"\ndiametro_saida = 0.0415692\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  const csv_file history = read_csv_file(r.csv);
+  EXPECT_TRUE(history.problems.empty()) << ::testing::PrintToString(history.problems);
+  ASSERT_EQ(history.rows.size() + 1, r.table.size());
+  const double pa = 101325, tolerance = 0.1;
+  const double last_p = csv_value(history.rows.back()[2]);
+  EXPECT_LE(last_p - pa, tolerance);
+  EXPECT_GE(last_p, pa);
+  EXPECT_NEAR(column(r.table.back(), 5), pa * 1e-5, 1e-4);  // bar
+  // The tail-off: every row above the ambient but the last, and the rows
+  // below 7 bar (over-expanded there) with thrust while the throat is choked.
+  std::size_t pushing = 0;
+  for (std::size_t k = 0; k + 1 < history.rows.size(); ++k) {
+    const double p = csv_value(history.rows[k][2]), F = csv_value(history.rows[k][1]);
+    EXPECT_GT(p - pa, tolerance) << k;
+    EXPECT_GE(F, 0) << k;
+    if (csv_value(history.rows[k][3]) == 0 && p < 7e5 && p > 2 * pa) {
+      EXPECT_GT(F, 0) << k;
+      ++pushing;
+    }
+  }
+  EXPECT_GE(pushing, 3u);
+  EXPECT_NE(r.result.err.find("o empuxo calculado nesses passos é o do bocal cortado onde ele se descola"),
+            std::string::npos)
+      << r.result.err;
+  EXPECT_EQ(r.result.err.find("a massa não fecha"), std::string::npos) << r.result.err;
+  EXPECT_NE(r.velocity_script.find("\r\n set yrange [0:*]\r\n"), std::string::npos) << r.velocity_script;
+
+  // c* = At * integral of p dt / loaded mass, the integral over the rows with
+  // flow, from the CSV.
+  double integral = 0;
+  for (std::size_t k = 0; k < history.rows.size(); ++k)
+    if (csv_value(history.rows[k][4]) > 0) integral += csv_value(history.rows[k][2]) * 1e-3;
+  const double At = std::numbers::pi * 0.012 * 0.012 / 4;
+  double loaded = 0;
+  std::string c_star;
+  for (const std::string& line : r.results) {
+    if (line.starts_with("     Velocidade característica c* entregue = ")) c_star = line;
+    const std::string label = " = Massa total embarcada de propelente no motor ";
+    if (line.ends_with(label)) loaded = std::stod(line.substr(0, line.size() - label.size()));
+  }
+  ASSERT_GT(loaded, 0);
+  ASSERT_FALSE(c_star.empty());
+  EXPECT_NEAR(std::stod(c_star.substr(c_star.find('=') + 2)), At * integral / loaded, 0.1);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // and the design checks that name a dead motor's cause, on whole runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <cstdio>
 #include <sstream>
@@ -305,6 +307,79 @@ TEST(sweep, the_motors_own_limit) {
             std::string::npos)
       << heavy.err;
   EXPECT_EQ(differences(before, snapshot(dir)), "");
+}
+
+// The records of a script that start with `head`.
+std::vector<std::string> records_starting(const std::vector<std::string>& records, const std::string& head) {
+  std::vector<std::string> found;
+  for (const std::string& r : records)
+    if (r.rfind(head, 0) == 0) found.push_back(r);
+  return found;
+}
+
+// The sweep's picture: its legend below the plot, off the casing limit; for
+// a throat also the Kn (initial and peak) and the peak port flux with its
+// limit; the value --alvo found marked by a line across the panels and a
+// point on its figure's panel, where the search's motor has it. A length
+// swept without a target draws neither. With gnuplot the picture is whole.
+TEST(sweep, picture_marks_the_target_and_what_limits_a_throat) {
+  scratch_dir scratch("sweep-picture");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  run_options options;
+  options.path_env = plotter_on_path() ? std::string(std::getenv("PATH")) : "/nonexistent";
+  options.args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:7", "--alvo", "pressao_maxima=3MPa"};
+  const run_result found = run_in(dir, options);
+  ASSERT_EQ(found.status, 0) << found.err;
+  const std::string tag = "com bocal.diametro_garganta = ";
+  const std::size_t at = found.out.find(tag);
+  ASSERT_NE(at, std::string::npos) << found.out;
+  const double throat_mm = std::stod(found.out.substr(at + tag.size()));
+  const std::vector<std::string> script = file_records(dir / "output" / "KNSu BATES_varredura.gnu");
+
+  const std::vector<std::string> arrow = records_starting(script, "set arrow 1 from first ");
+  ASSERT_EQ(arrow.size(), 1u);
+  EXPECT_NEAR(std::stod(arrow[0].substr(23)), throat_mm, 1e-6);
+  const std::vector<std::string> value_label = records_starting(script, "set label 1 '");
+  ASSERT_EQ(value_label.size(), 1u);
+  EXPECT_NEAR(std::stod(value_label[0].substr(13)), throat_mm, 1e-6);
+  ASSERT_EQ(records_starting(script, "set multiplot ").size(), 1u);
+  EXPECT_NE(records_starting(script, "set multiplot ")[0].find("; alvo: pressao_maxima = 30.0000 bar"),
+            std::string::npos);
+  const std::vector<std::string> point = records_starting(script, "set label 2 '' at ");
+  ASSERT_EQ(point.size(), 1u);
+  std::istringstream xy(point[0].substr(18));
+  double x = 0, y = 0;
+  char comma = 0;
+  xy >> x >> comma >> y;
+  EXPECT_NEAR(x, throat_mm, 1e-6);
+  EXPECT_NEAR(y, 30.0, 30.0 * 1e-5);  // bar, on the pressure panel
+  const std::size_t pressure_plot =
+      std::find(script.begin(), script.end(), records_starting(script, "plot '")[1]) - script.begin();
+  const std::size_t point_at = std::find(script.begin(), script.end(), point[0]) - script.begin();
+  EXPECT_LT(point_at, pressure_plot);
+  EXPECT_EQ(script[pressure_plot + 1], "unset label 2");
+  EXPECT_EQ(records_starting(script, "set key below").size(), 1u);
+  EXPECT_TRUE(records_starting(script, "set key top").empty());
+  EXPECT_EQ(records_starting(script, "set multiplot layout 2, 2 ").size(), 1u);
+  const std::vector<std::string> plots = records_starting(script, "plot '");
+  ASSERT_EQ(plots.size(), 4u);
+  EXPECT_NE(plots[2].find("using 1:8 title 'Kn inicial'"), std::string::npos);
+  EXPECT_NE(plots[2].find("using 1:9 title 'Kn máximo'"), std::string::npos);
+  EXPECT_NE(plots[3].find("using 1:10 title 'fluxo máximo na alma'"), std::string::npos);
+  EXPECT_NE(plots[3].find("1406 title 'limite de queima erosiva (1406 kg/(m²·s))'"), std::string::npos);
+  if (plotter_on_path()) {
+    const std::string png = read_file(dir / "output" / "KNSu BATES_varredura.png");
+    EXPECT_TRUE(png.starts_with("\x89PNG") && png.find("IEND") != std::string::npos);
+  }
+
+  options.args = {"--varrer", "grao.comprimento=80mm:120mm:3"};
+  ASSERT_EQ(run_in(dir, options).status, 0);
+  const std::vector<std::string> length = file_records(dir / "output" / "KNSu BATES_varredura.gnu");
+  EXPECT_EQ(records_starting(length, "plot '").size(), 2u);
+  EXPECT_TRUE(records_starting(length, "set arrow").empty());
+  EXPECT_TRUE(records_starting(length, "set label").empty());
+  EXPECT_EQ(records_starting(length, "set key below").size(), 1u);
 }
 
 // Requests that cannot give a sweep are refused on one line, before anything

@@ -135,6 +135,12 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
   const std::string grain = "[grao]\ntipo = 6\ndiametro_externo = 0.05\ndiametro_alma = 0.02\ncomprimento = 0.1\n";
   const std::string nozzle = "[bocal]\ndiametro_garganta = 0.012\n";
   const std::string later = " ainda não está disponível nesta versão do tervol";
+  auto with_case = [&](const std::string& chamber) { return head + prop + grain + nozzle + "[camara]\n" + chamber; };
+  auto delay_refused = [](int line, const std::string& value) {
+    return "m.toml, linha " + std::to_string(line) +
+           ": [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (" + value +
+           " s); \"P\" é o motor tampado";
+  };
   struct feature_case {
     const char* name;
     std::string text;
@@ -181,6 +187,11 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
        "m.toml, linha 9: [grao] comprimento: o valor deve ser um número finito"},
       {"delays that are no list", head + prop + grain + nozzle + "[camara]\natrasos = \"4\"\n",
        "m.toml, linha 15: [camara] atrasos: esperada uma lista de atrasos em s, ou \"P\" (tampado)"},
+      // A simulator keeps the whole seconds of a delay, and reads 100 s as none.
+      {"fractional delay", with_case("atrasos = [4, 6.5]\n"), delay_refused(15, "6.500E+00")},
+      {"fractional delay in ms", with_case("atrasos = [\n  4,\n  \"6500 ms\"]\n"), delay_refused(17, "6.500E+00")},
+      {"delay of 100 s", with_case("atrasos = [100]\n"), delay_refused(15, "1.000E+02")},
+      {"negative delay", with_case("atrasos = [-1]\n"), delay_refused(15, "-1.000E+00")},
   };
   for (const feature_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,14 +238,14 @@ TEST(named_motor, case_of_the_motor_files) {
                             "[bocal]\ndiametro_garganta = 0.012\n";
   EXPECT_EQ(tervol::motor_file_case_of(read(motor)), std::nullopt);
   const motor_description described =
-      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [4, \"6500 ms\"]\n");
+      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [7, \"4000 ms\", 0, 99.0]\n");
   EXPECT_EQ(refusal(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\n"), "<accepted>");
   const std::optional<tervol::motor_file_case> c = tervol::motor_file_case_of(described);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->motor_diameter, 0.054);
   EXPECT_EQ(c->motor_length, std::nullopt);
   EXPECT_EQ(c->empty_mass, 0.62);
-  EXPECT_EQ(c->delays, (std::vector<double>{4, 6.5}));
+  EXPECT_EQ(c->delays, (std::vector<double>{7, 4, 0, 99}));  // the motor files sort them
   const std::optional<tervol::motor_file_case> plugged = tervol::motor_file_case_of(read(motor + "[camara]\n"));
   ASSERT_TRUE(plugged.has_value());
   EXPECT_TRUE(plugged->delays.empty());

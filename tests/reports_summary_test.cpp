@@ -442,6 +442,27 @@ TEST(summary_figures, values_with_units) {
   EXPECT_EQ(huge[4].value, "2.00e+09 s");
 }
 
+// The grain's figures of the box, whole numbers but the ratio; "-" where the
+// grain has no port or no burning row.
+TEST(grain_summary, kn_port_and_flux) {
+  design_facts facts;
+  facts.initial_Kn = 190.7;
+  facts.peak_Kn = 228.1;
+  const std::vector<summary_figure> shown = grain_summary(facts, 6.25, flux_peak{443.4, 0.5});
+  const std::vector<summary_figure> expected = {
+      {"Kn inicial / máx.", "191 / 228"}, {"Alma/garganta inicial", "6.25"}, {"Fluxo máx. na alma", "443 kg/(m²·s)"}};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(shown[k].label, expected[k].label);
+    EXPECT_EQ(shown[k].value, expected[k].value);
+  }
+  const std::vector<summary_figure> none = grain_summary(design_facts{}, std::nullopt, std::nullopt);
+  ASSERT_EQ(none.size(), 3u);
+  EXPECT_EQ(none[0].value, "- / -");
+  EXPECT_EQ(none[1].value, "-");
+  EXPECT_EQ(none[2].value, "-");
+}
+
 TEST(wrapped, breaks_at_blanks_counting_characters) {
   struct row {
     const char* text;

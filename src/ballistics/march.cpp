@@ -205,6 +205,10 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     grain.free_volume = grain.free_volume_prev;
     step.r = 0;
     step.dp = 0;
+    // A fixed exit's thrust says nothing of the chamber (an over-expanded exit
+    // gives none while pressure is left): its tail-off runs until the chamber
+    // is back at the ambient pressure, within the search's tolerance.
+    const bool ends_at_ambient = model.nozzle.exit_diameter.has_value();
     bool tail_off_ended = false;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
       p_prev = step.p;
@@ -221,7 +225,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       totals.mass_flow_sum += step.fmt;
       put_row(rows, step, grain, totals);
 
-      if (step.Fd <= tail_off_thrust) {
+      if (ends_at_ambient ? !(step.p - pa > params.tolerance) : step.Fd <= tail_off_thrust) {
         tail_off_ended = true;
         break;
       }

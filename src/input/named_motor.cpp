@@ -633,7 +633,13 @@ class named_reader {
           } else {
             refuse(item, table, "atrasos", "esperado um atraso em s");
           }
-          if (v < 0) refuse(item, table, "atrasos", "o atraso deve ser zero ou positivo (" + shown_real(v) + ")");
+          // The motor files carry whole seconds below 100: a flight simulator
+          // keeps only the whole part of a delay, and reads 100 as no delay
+          // or as a plugged motor.
+          if (!(v >= 0 && v <= 99 && v == std::floor(v)))
+            refuse(item, table, "atrasos",
+                   "o atraso deve ser um número inteiro de segundos de 0 a 99 (" + shown_real(v) +
+                       " s); \"P\" é o motor tampado");
           c.delays.push_back(v);
         }
       } else {

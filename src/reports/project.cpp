@@ -160,8 +160,9 @@ std::vector<design_warning> model_warnings(const run_input& input, const run_tot
     const std::string share = fixed(f.separated_share * 100, 1);
     warnings.push_back({"a pressão na saída do bocal fica abaixo de 0.4 vez a atmosférica em " + share +
                             " % da queima (a mínima é " + bar(f.min_exit_pressure) +
-                            " bar): o escoamento se descola da parede do divergente (critério de Summerfield) e o "
-                            "empuxo real difere do calculado; a saída ótima na pressão média tem " +
+                            " bar): o escoamento se descola da parede do divergente (critério de Summerfield), e o "
+                            "empuxo calculado nesses passos é o do bocal cortado onde ele se descola, uma estimativa; "
+                            "a saída ótima na pressão média tem " +
                             fixed(f.optimal_exit_diameter * 1e3, 1) + " mm",
                         "Descolamento na saída em " + share + " % da queima"});
   }

@@ -369,6 +369,15 @@ std::vector<summary_figure> summary_figures(const run_parameters& params, const 
   return figures;
 }
 
+std::vector<summary_figure> grain_summary(const design_facts& facts, std::optional<double> port_ratio,
+                                          std::optional<flux_peak> flux) {
+  return {
+      {"Kn inicial / máx.", whole(facts.initial_Kn) + " / " + whole(facts.peak_Kn)},
+      {"Alma/garganta inicial", port_ratio ? decimal(*port_ratio, 2) : "-"},
+      {"Fluxo máx. na alma", flux ? whole(flux->flux) + " kg/(m²·s)" : "-"},
+  };
+}
+
 std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;
   std::string line;

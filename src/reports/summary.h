@@ -141,6 +141,13 @@ struct summary_figure {
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
                                             const run_constants& constants, std::optional<double> loaded_mass);
 
+// The grain's figures for the box, those of the design checks: the Kn of the
+// first burning row and the highest, the port-to-throat ratio at ignition and
+// the peak port mass flux ("-" where the grain has no port). A stack gives its
+// own (stack_summary, reports/stack_report.h).
+std::vector<summary_figure> grain_summary(const design_facts& facts, std::optional<double> port_ratio,
+                                          std::optional<flux_peak> flux);
+
 // `text` broken at blanks into lines of at most `width` characters (a UTF-8
 // sequence counts once); a word longer than a line stands alone.
 std::vector<std::string> wrapped(std::string_view text, std::size_t width);
