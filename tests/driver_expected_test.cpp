@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_reading.h"
 #include "support.h"
 
 namespace {
@@ -189,5 +190,54 @@ TEST(hand_checks, totals_are_sums_over_the_rows) {
         << "impulse " << impulse;
   }
 }
+
+// Each fixture's stored CSV, read back by the RFC 4180 reader: one row per
+// row of the table, the same step at the same time, in SI units where the
+// table scales them (bar, g/s, mm), to the five digits the table prints; and
+// the propellant left falling from the results file's loaded mass.
+class csv_of_fixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(csv_of_fixture, reads_back_as_the_table_in_si_units) {
+  std::string title;
+  for (const auto& [name, bytes] : snapshot(fixture_path(GetParam()) / "expected" / "output"))
+    if (name.ends_with(".csv")) title = name.substr(0, name.size() - 4);
+  ASSERT_FALSE(title.empty());
+  const csv_file f = read_csv_file(expected_file(GetParam(), title + ".csv"));
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  ASSERT_EQ(f.header.size(), 9u);
+  EXPECT_EQ(f.header[4], "vazao no bocal (kg/s)");
+  const auto rows = table_rows(GetParam(), title);
+  ASSERT_EQ(f.rows.size(), rows.size());
+  auto near = [](double csv, double table) { return std::fabs(csv - table) <= 5e-5 * std::fabs(csv) + 1e-300; };
+  const std::string mass_label = " = Massa total embarcada de propelente no motor";
+  const bool has_mass = expected_file(GetParam(), title + "_resultados.txt").find(mass_label) != std::string::npos;
+  const double loaded = has_mass ? results_value(GetParam(), title, mass_label) : std::nan("");
+  double left_before = std::isnan(loaded) ? 0 : loaded;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::vector<std::string>& c = f.rows[k];
+    const std::vector<double>& t = rows[k];
+    ASSERT_TRUE(near(csv_value(c[0]), t[1])) << k;
+    // thrust N, pressure Pa (bar), Kn, mass flow kg/s (g/s), burned distance m (mm)
+    const std::pair<int, double> columns[] = {{2, 1}, {4, 1e5}, {5, 1}, {6, 1e-3}, {8, 1e-3}};
+    const int csv_column[] = {1, 2, 3, 4, 6};
+    for (int j = 0; j < 5; ++j) {
+      const auto [table_column, scale] = columns[j];
+      ASSERT_TRUE(near(csv_value(c[csv_column[j]]), t[table_column] * scale))
+          << "row " << k + 1 << ", " << f.header[csv_column[j]] << ": " << c[csv_column[j]] << " against "
+          << t[table_column];
+    }
+    if (std::isnan(loaded)) {
+      EXPECT_EQ(c[7], "") << k;
+    } else {
+      const double left = csv_value(c[7]);
+      ASSERT_LE(left, left_before) << k;
+      ASSERT_GE(left, 0) << k;
+      left_before = left;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, csv_of_fixture, testing::ValuesIn(fixture_names()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
