@@ -320,6 +320,26 @@ TEST(whole_run, a_directory_at_a_picture_name_is_reported) {
     EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (T + picture)))) << picture;
 }
 
+// Names left in ./output/ by an earlier run that was killed (an empty
+// directory at the plotter's old messages file, a staging directory holding
+// a directory at the messages' name) are no missing plotter: the run draws
+// every picture and says nothing.
+TEST(whole_run, names_left_by_a_killed_run_are_no_missing_plotter) {
+  scratch_dir dir("stale-names");
+  lay_fixture("type6_bates", dir.path());
+  const std::string T = title_of(dir.path());
+  fs::create_directory(dir.path() / "output" / ".tervol-gnuplot.tmp");
+  fs::create_directories(dir.path() / "output" / ".tervol-graficos.tmp" / "gnuplot.txt");
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  const run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+    EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (T + picture)))) << picture;
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
+}
+
 // A link planted at a picture's name (aimed, say, at a file of the user's) is
 // replaced by the picture; the file it points to keeps its bytes.
 TEST(whole_run, links_at_picture_names_are_replaced_not_written_through) {

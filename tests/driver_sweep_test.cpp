@@ -2,6 +2,9 @@
 // (--alvo), run as a user runs them, against single runs of the same motors;
 // and the design checks that name a dead motor's cause, on whole runs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -453,6 +456,74 @@ TEST(design_checks, dead_motor_and_choked_port_on_whole_runs) {
   const run_result e = run_with(example, {});
   ASSERT_EQ(e.status, 0);
   EXPECT_TRUE(design_lines(e.err).empty()) << e.err;
+}
+
+// With a limit on the user's processes that lets only some of the asked
+// threads start, the sweep runs on those (or on its own thread) and gives the
+// table of a sweep without the limit; nothing is left behind.
+TEST(sweep, a_thread_limit_runs_on_the_threads_that_start) {
+  scratch_dir scratch("sweep-threads");
+  const fs::path free_dir = scratch.path() / "free";
+  const fs::path limited = scratch.path() / "limited";
+  lay_example(free_dir);
+  lay_example(limited);
+  const std::vector<std::string> args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:40", "--tarefas", "300"};
+  ASSERT_EQ(run_with(free_dir, args).status, 0);
+  // The limit holds for a user other than root: the run is that of "nobody".
+  if (geteuid() == 0) fs::permissions(scratch.path(), fs::perms::all, fs::perm_options::add);
+  for (const auto& f : fs::recursive_directory_iterator(limited))
+    fs::permissions(f.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(limited, fs::perms::all, fs::perm_options::add);
+  run_options options;
+  options.path_env = "/nonexistent";
+  options.args = args;
+  options.in_child = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    const rlimit few{20, 20};
+    setrlimit(RLIMIT_NPROC, &few);
+  };
+  const run_result r = run_in(limited, options);
+  if (r.status == 125) GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(limited / "output" / "KNSu BATES_varredura.txt"),
+            read_file(free_dir / "output" / "KNSu BATES_varredura.txt"));
+  EXPECT_FALSE(fs::exists(limited / "output" / ".tervol.lock"));
+}
+
+// The sweep's table and picture take their places as one set, like a run's:
+// a link planted at the picture's name is replaced, never written through,
+// and SIGTERM while the plotter draws leaves the earlier sweep's files as
+// they were, and says so.
+TEST(sweep, files_switch_as_one_set) {
+  scratch_dir dir("sweep-set", scratch_dir::working);
+  lay_example(dir.path());
+  const fs::path victim = dir.path() / "victim.txt";
+  write_file(victim, "a file of the user's\n");
+  fs::create_symlink(victim, dir.path() / "output" / "KNSu BATES_varredura.png");
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  options.args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:5"};
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  EXPECT_EQ(read_file(victim), "a file of the user's\n");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "output" / "KNSu BATES_varredura.png"));
+  const auto before = snapshot(dir.path() / "output");
+  ASSERT_EQ(before.size(), 3u);
+
+  const fs::path marker = dir.path() / "plotting";
+  options.path_env = stand_in_plotter(dir.path(), "touch '" + marker.string() + "'; exec sleep 60").string() +
+                     ":/usr/bin:/bin";
+  options.args = {"--varrer", "bocal.diametro_garganta=7mm:11mm:4"};
+  const started_run run = start_in(dir.path(), options);
+  bool drawing = false;
+  for (int k = 0; k < 10000 && !drawing; ++k, usleep(2000)) drawing = fs::exists(marker);
+  kill(run.pid, drawing ? SIGTERM : SIGKILL);
+  const run_result r = finish_run(run, dir.path(), options);
+  ASSERT_TRUE(drawing);
+  EXPECT_EQ(r.status, 143);
+  EXPECT_EQ(r.err.substr(r.err.rfind("tervol: ")),
+            "tervol: execução interrompida; os arquivos incompletos foram apagados e os de execuções anteriores "
+            "ficaram como estavam\n");
+  EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
 }
 
 }  // namespace

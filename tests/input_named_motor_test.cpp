@@ -298,9 +298,9 @@ TEST(named_motor, converted_text_reads_back) {
   p.parameter_file_name = tervol::make_text("motor.par");
   p.title = tervol::make_text("  Aspas \" e \\ barra\ttab, acentuação");
   p.throat_diameter = 0.1 + 0.2;
-  p.grain_outer_diameter = 1e300;
+  p.grain_outer_diameter = 100;  // the largest and smallest sizes a motor file prints
   p.grain_core_diameter = -0.0;
-  p.grain_length = 5e-324;
+  p.grain_length = 1.0000000000000002e-4;
   p.grain_type = 11;
   p.freq = -7;
   p.activation_rate = 123456789012345680.0;
@@ -491,9 +491,16 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
        "modo só"},
       {"k", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1\nmassa_molar = 40\ntemperatura_chama = 1650\n"
             "a = 1e-4\nn = 0.3\n",
-       "motor.toml, linha 5: [propelente] k: deve ser maior que 1"},
+       "motor.toml, linha 5: [propelente] k: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás monoatômico); "
+       "encontrado 1.000E+00"},
+      // No gas has a ratio of 5/3 or more: 1.7 gave an exhaust faster than any propellant's.
+      {"k at 5/3", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.6666666666666667\nmassa_molar = 40\n"
+                   "temperatura_chama = 1650\na = 1e-4\nn = 0.3\n",
+       "motor.toml, linha 5: [propelente] k: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás monoatômico); "
+       "encontrado 1.667E+00"},
       {"k2", user + "k_bifasico = 0.99\na = 1e-4\nn = 0.3\n",
-       "motor.toml, linha 8: [propelente] k_bifasico: deve ser maior que 1"},
+       "motor.toml, linha 8: [propelente] k_bifasico: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+       "monoatômico); encontrado 9.900E-01"},
       {"M", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.1\nmassa_molar = 0\ntemperatura_chama = 1650\n"
             "a = 1e-4\nn = 0.3\n",
        "motor.toml, linha 6: [propelente] massa_molar: o valor deve ser positivo (0.000E+00)"},
@@ -501,7 +508,8 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
              "temperatura_chama = \"-5 K\"\na = 1e-4\nn = 0.3\n",
        "motor.toml, linha 7: [propelente] temperatura_chama: o valor deve ser positivo (-5.000E+00)"},
       {"library k below 1 from the file", "[propelente]\nnome = \"KNDX\"\nk = 1.2\nk_bifasico = 1\n",
-       "motor.toml, linha 5: [propelente] k_bifasico: deve ser maior que 1"},
+       "motor.toml, linha 5: [propelente] k_bifasico: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+       "monoatômico); encontrado 1.000E+00"},
   };
   for (const refusal& c : cases) {
     SCOPED_TRACE(c.name);

@@ -355,7 +355,7 @@ TEST_F(eng_file_test, runs_without_a_motor_say_why_and_leave_no_file) {
   write_file("output/nada.eng", "of an earlier run\r\n");
   const fed_run silent = feed(dt, 50, [](std::int32_t, double) { return 0.0; });
   EXPECT_EQ(tervol::write_eng_file(params, silent.totals, silent.curve, mass_of(params)),
-            no_file + "nenhum passo teve empuxo; o de um ensaio anterior foi removido");
+            no_file + "nenhum passo teve empuxo; o de um ensaio anterior sai com os arquivos desta execução");
   EXPECT_FALSE(fs::exists("output/nada.eng"));
 
   const fed_run run = feed(dt, 50, [](std::int32_t, double) { return 20.0; });

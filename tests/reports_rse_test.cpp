@@ -305,7 +305,7 @@ TEST_F(rse_file_test, written_only_for_a_motor_with_a_case) {
   write_file("output/teste.rse", "of an earlier run");
   EXPECT_EQ(tervol::write_rse_file(b.params, b.totals, b.thrust, b.propellant, std::nullopt, tervol::motor_file_case{}),
             "o arquivo de motor ./output/teste.rse não foi gravado: o tipo de grão 2 não tem massa de propelente; o de "
-            "um ensaio anterior foi removido");
+            "um ensaio anterior sai com os arquivos desta execução");
   EXPECT_FALSE(fs::exists("output/teste.rse"));
   const tervol::thrust_curve silent;
   EXPECT_EQ(tervol::write_rse_file(b.params, b.totals, silent, b.propellant, loaded, tervol::motor_file_case{}),

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <system_error>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -290,6 +292,7 @@ const char* figure_label(target_figure figure) {
 sweep_request read_sweep_request(int argc, const char* const* argv, int first) {
   sweep_request r;
   bool swept = false;
+  bool tasks_given = false;
   for (int i = first; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option != "--varrer" && option != "--tarefas" && option != "--alvo")
@@ -311,6 +314,8 @@ sweep_request read_sweep_request(int argc, const char* const* argv, int first) {
       r.end = std::string(value.substr(colon1 + 1, colon2 - colon1 - 1));
       r.points = whole_number(value.substr(colon2 + 1), option, 2, most_points);
     } else if (option == "--tarefas") {
+      if (tasks_given) refuse(option, "dada duas vezes; dê o número de tarefas uma vez só");
+      tasks_given = true;
       r.tasks = whole_number(value, option, 1, 4096);
     } else {
       if (r.target) refuse(option, "um só alvo por varredura");
@@ -342,10 +347,16 @@ std::vector<double> sweep_values(double start, double end, std::size_t points) {
 
 std::vector<run_figures> run_variants(const std::vector<run_input>& variants, const burn_rate_table& table,
                                       std::size_t tasks) {
-  std::vector<run_figures> figures(variants.size());
-  if (variants.empty()) return figures;
+  return run_variants(
+      variants.size(), [&variants](std::size_t k) { return variants[k]; }, table, tasks);
+}
+
+std::vector<run_figures> run_variants(std::size_t count, const std::function<run_input(std::size_t)>& variant_at,
+                                      const burn_rate_table& table, std::size_t tasks) {
+  std::vector<run_figures> figures(count);
+  if (count == 0) return figures;
   if (tasks < 1) tasks = 1;
-  if (tasks > variants.size()) tasks = variants.size();
+  if (tasks > count) tasks = count;
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::condition_variable changed;
@@ -354,9 +365,10 @@ std::vector<run_figures> run_variants(const std::vector<run_input>& variants, co
   auto work = [&] {
     for (;;) {
       const std::size_t k = next.fetch_add(1);
-      if (k >= variants.size()) return;
+      if (k >= count) return;
       try {
-        run_figures f = run_figures_of(variants[k], table);
+        // The variant lives only while it runs: a sweep holds its figures.
+        run_figures f = run_figures_of(variant_at(k), table);
         const std::lock_guard<std::mutex> hold(mutex);
         figures[k] = std::move(f);
         ++done;
@@ -364,25 +376,33 @@ std::vector<run_figures> run_variants(const std::vector<run_input>& variants, co
         const std::lock_guard<std::mutex> hold(mutex);
         if (!failure) failure = std::current_exception();
         ++done;
-        next = variants.size();
+        next = count;
       }
       changed.notify_one();
     }
   };
+  // A thread the system cannot start (a limit on the user's processes) is
+  // left out: the sweep runs on those that started, or on this thread alone.
   std::vector<std::thread> threads;
   threads.reserve(tasks);
-  for (std::size_t t = 0; t < tasks; ++t) threads.emplace_back(work);
+  for (std::size_t t = 0; t < tasks; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (threads.empty()) work();
   // The progress of the sweep on the terminal, from this thread alone.
   const bool shown = stderr_is_terminal();
   {
     std::unique_lock<std::mutex> hold(mutex);
     std::size_t last_shown = 0;
-    while (done < variants.size() && !failure) {
+    while (done < count && !failure) {
       changed.wait_for(hold, std::chrono::milliseconds(100));
       if (shown && done != last_shown) {
         last_shown = done;
-        const std::string line = "varredura: " + std::to_string(done) + " de " + std::to_string(variants.size()) +
-                                 " motores";
+        const std::string line = "varredura: " + std::to_string(done) + " de " + std::to_string(count) + " motores";
         hold.unlock();
         show_transient_line(line);
         hold.lock();
@@ -432,6 +452,7 @@ int run_sweep(const sweep_request& request) {
   install_interrupt_handling();
   std::vector<std::string> warnings;
   try {
+    finish_interrupted_switch();
     const swept_motor m = read_swept_motor();
     check_title(m.params);
     const numeric_key key = find_numeric_key(m.motor, request.key, "--varrer");
@@ -440,12 +461,12 @@ int run_sweep(const sweep_request& request) {
     std::optional<sweep_target> target;
     if (request.target) target = read_target(*request.target);
     const std::vector<double> values = sweep_values(start, end, request.points);
-    std::vector<run_input> variants;
-    variants.reserve(values.size());
     const shown_unit unit = shown_unit_of(key);
+    // Every value is checked before anything is written; each variant is
+    // made again when it runs, so that the sweep never holds them all.
     for (double v : values) {
       try {
-        variants.push_back(variant_parameters(m.motor, request.key, v, m.params, m.table));
+        variant_parameters(m.motor, request.key, v, m.params, m.table);
       } catch (const run_error& e) {
         throw run_error("--varrer: com " + key.name + " = " + fixed_text(v * unit.scale, 6) + " " + unit.name +
                         ": " + e.what());
@@ -456,15 +477,21 @@ int run_sweep(const sweep_request& request) {
     writing.freq = 0;
     check_directories(writing);
     const output_directory_lock lock;
+    // The table and the picture take their places together, as a run's files do.
+    output_file_set files;
 
     std::size_t tasks = request.tasks;
     if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<run_figures> rows = run_variants(variants, m.table, tasks);
+    const std::vector<run_figures> rows = run_variants(
+        values.size(),
+        [&](std::size_t k) { return variant_parameters(m.motor, request.key, values[k], m.params, m.table); }, m.table,
+        tasks);
 
     const std::string T = trimmed(m.params.title);
     const std::vector<std::string> lines = table_lines(T, key, values, rows);
+    const std::string table = "./output/" + T + "_varredura.txt";
     {
-      text_file file("./output/" + T + "_varredura.txt");
+      text_file file(table);
       for (const std::string& line : lines) file.put_record(line);
       file.close();
     }
@@ -532,13 +559,18 @@ int run_sweep(const sweep_request& request) {
         for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
       }
     }
-    const std::string script = "./output/" + T + "_varredura.gnu";
-    write_sweep_script(script, T, T, key, found_mark, variants.front().limits);
-    // The plotter draws in the working directory, as it reads the table there.
-    draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
-    const picture_phase_end pictures = end_pictures();
-    warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
-    if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
+    {
+      // The picture is drawn in the staging directory, from the table there.
+      picture_phase stage({table}, false);
+      const std::string script = "./output/" + T + "_varredura.gnu";
+      write_sweep_script(script, T, T, key, found_mark,
+                         variant_parameters(m.motor, request.key, values.front(), m.params, m.table).limits);
+      draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
+      const picture_phase_end pictures = stage.end();
+      warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+      if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
+    }
+    files.commit();
     console().finish();
     for (const std::string& w : warnings) warn(w);
     if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());

@@ -34,6 +34,12 @@ const char* const library_names[] = {"KNDX", "KNSB fino", "KNSB grosso", "KNSU",
 
 constexpr std::size_t named_file_limit = 1 << 20;
 
+// The most segments a stack and the most delays a case may list: a motor
+// has a handful of each, and a file's lists are copied for every value of a
+// sweep.
+constexpr std::size_t most_segments = 100;
+constexpr std::size_t most_delays = 20;
+
 // The keys of each table of the file, by the table's dotted name ("": the top
 // level): the keys check_keys accepts there, and the tables a key written in
 // the wrong one belongs to.
@@ -146,21 +152,21 @@ std::string toml_real(double v) {
   return s;
 }
 
-// Line of the first byte outside ASCII that stands where TOML allows none,
-// outside strings and comments (keys and table names are ASCII); 0 when none.
-// An accented key ("diâmetro_externo") is a likely slip, told in plain words.
-long misplaced_non_ascii_line(std::string_view s) {
+// Hands every byte of the TOML text `s` that stands outside strings and
+// comments (a byte-order mark at the start skipped) to `code(c, line)`, with
+// the line it stands on; the line end that closes a comment or an unclosed
+// one-line string is handed over too. Stops at the first byte for which `code`
+// returns true and returns its line; 0 when it never does.
+template <class Code>
+long scan_code_bytes(std::string_view s, Code code) {
   enum class state { normal, comment, basic, literal, multi_basic, multi_literal } at = state::normal;
   long line = 1;
   std::size_t i = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   auto starts = [&](std::size_t k, std::string_view what) { return s.substr(k, what.size()) == what; };
   for (; i < s.size(); ++i) {
     const char c = s[i];
-    const bool ascii = static_cast<unsigned char>(c) < 0x80;
-    if (c == '\n') ++line;
     switch (at) {
       case state::normal:
-        if (!ascii) return line;
         if (c == '#') {
           at = state::comment;
         } else if (starts(i, "\"\"\"")) {
@@ -171,20 +177,33 @@ long misplaced_non_ascii_line(std::string_view s) {
           at = state::basic;
         } else if (c == '\'') {
           at = state::literal;
+        } else if (code(c, line)) {
+          return line;
         }
         break;
       case state::comment:
-        if (c == '\n') at = state::normal;
+        if (c == '\n') {
+          at = state::normal;
+          if (code(c, line)) return line;
+        }
         break;
       case state::basic:
         if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
           ++i;
-        } else if (c == '"' || c == '\n') {
+        } else if (c == '"') {
           at = state::normal;
+        } else if (c == '\n') {
+          at = state::normal;
+          if (code(c, line)) return line;
         }
         break;
       case state::literal:
-        if (c == '\'' || c == '\n') at = state::normal;
+        if (c == '\'') {
+          at = state::normal;
+        } else if (c == '\n') {
+          at = state::normal;
+          if (code(c, line)) return line;
+        }
         break;
       case state::multi_basic:
         if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
@@ -203,8 +222,76 @@ long misplaced_non_ascii_line(std::string_view s) {
         }
         break;
     }
+    if (c == '\n') ++line;
   }
   return 0;
+}
+
+// Line of the first byte outside ASCII that stands where TOML allows none,
+// outside strings and comments (keys and table names are ASCII); 0 when none.
+// An accented key ("diâmetro_externo") is a likely slip, told in plain words.
+long misplaced_non_ascii_line(std::string_view s) {
+  return scan_code_bytes(s, [](char c, long) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The deepest nesting a motor file may have: a key's parts (a.b.c), the
+// table it stands in ([a.b]), and the lists and inline tables around its
+// value, all counted together. A motor needs four at most; the TOML library
+// goes one call deeper for each level, and a file thousands of levels deep
+// would exhaust the stack before it said a word.
+constexpr int most_nesting = 64;
+
+// Line on which the nesting of `s` first goes beyond most_nesting; 0 when it
+// never does.
+long too_deep_line(std::string_view s) {
+  enum class mode { line_start, key, header, value } at = mode::line_start;
+  int table_depth = 0;  // levels of the latest [header]
+  int key_depth = 0;    // dots of the key being read, plus one
+  std::vector<char> open;  // '[' and '{' around the value being read
+  auto too_deep = [&] { return table_depth + key_depth + static_cast<int>(open.size()) > most_nesting; };
+  return scan_code_bytes(s, [&](char c, long) {
+    if (c == ' ' || c == '\t' || c == '\r') return false;
+    switch (at) {
+      case mode::line_start:
+        if (c == '\n') return false;
+        if (c == '[') {
+          at = mode::header, table_depth = 1;
+          return false;
+        }
+        at = mode::key, key_depth = 1;
+        [[fallthrough]];
+      case mode::key:
+        if (c == '.') {
+          ++key_depth;
+        } else if (c == '=') {
+          at = mode::value;
+        } else if (c == '}' && !open.empty()) {  // an empty inline table
+          open.pop_back();
+          at = mode::value;
+        } else if (c == '\n' && open.empty()) {
+          at = mode::line_start, key_depth = 0;
+        }
+        return too_deep();
+      case mode::header:
+        if (c == '.') ++table_depth;
+        if (c == '\n') at = mode::line_start;
+        return table_depth > most_nesting;
+      case mode::value:
+        if (c == '[' || c == '{') {
+          open.push_back(c);
+          if (c == '{') at = mode::key, key_depth = 1;
+        } else if ((c == ']' || c == '}') && !open.empty()) {
+          open.pop_back();
+          key_depth = open.empty() ? 0 : key_depth;
+        } else if (c == ',' && !open.empty() && open.back() == '{') {
+          at = mode::key, key_depth = 1;
+        } else if (c == '\n' && open.empty()) {
+          at = mode::line_start, key_depth = 0;
+        }
+        return too_deep();
+    }
+    return false;
+  });
 }
 
 class named_reader {
@@ -216,6 +303,12 @@ class named_reader {
   }
 
   motor_description read(std::string_view text) {
+    if (const long line = too_deep_line(text))
+      refuse(line, "aninhamento de mais de " + std::to_string(most_nesting) +
+                       " níveis (chaves com pontos, tabelas e listas umas dentro das outras): nenhum motor precisa "
+                       "de tanto");
+    if (text.starts_with("\xEF\xBB\xBF\xEF\xBB\xBF"))
+      refuse(1, two_byte_order_marks);
     if (const long line = misplaced_non_ascii_line(text))
       refuse(line, "caractere acentuado ou fora do ASCII fora de um texto entre aspas: as chaves e os nomes das "
                    "tabelas não têm acento (diametro_externo, não diâmetro_externo)");
@@ -253,19 +346,61 @@ class named_reader {
         record[column] >= '0' && record[column] <= '9' && record[column - 2] >= '0' && record[column - 2] <= '9')
       refuse(line, "vírgula decimal no número da coluna " + std::to_string(column) +
                        "; escreva o decimal com ponto (2.5, não 2,5)");
-    if (const std::size_t at = description.find("cannot redefine existing"); at != std::string::npos) {
-      const std::size_t open = description.find('\'', at);
-      const std::size_t close = open == std::string::npos ? open : description.find('\'', open + 1);
-      std::string key = close == std::string::npos ? std::string() : description.substr(open + 1, close - open - 1);
-      if (key == "segmento" || key == "propelente.faixa")
-        refuse(line, "a tabela [" + key + "] aparece de novo: uma lista de tabelas se escreve " + table_shown(key) +
-                         ", com colchetes duplos, uma vez para cada " + (key == "segmento" ? "segmento" : "faixa"));
-      refuse(line, "chave repetida" + (key.empty() ? std::string() : " \"" + shown_text(key) + "\"") +
+    if (description.find("cannot redefine existing") != std::string::npos) {
+      const std::string written = key_written_before(record, column);
+      if (written == "segmento" || written == "propelente.faixa")
+        refuse(line, "a tabela [" + written + "] aparece de novo: uma lista de tabelas se escreve " +
+                         table_shown(written) + ", com colchetes duplos, uma vez para cada " +
+                         (written == "segmento" ? "segmento" : "faixa"));
+      // A key that holds quotes of its own is shown as written.
+      const std::string key = shown_text(written);
+      const bool quoted = key.find_first_of("\"'") != std::string::npos;
+      refuse(line, "chave repetida" + (key.empty() ? std::string() : quoted ? " " + key : " \"" + key + "\"") +
                        ": cada chave aparece uma só vez");
     }
     if (description.find("utf-8") != std::string::npos || description.find("UTF-8") != std::string::npos)
       refuse(line, "texto que não é UTF-8 válido na coluna " + std::to_string(column));
     refuse(line, "erro de sintaxe TOML na coluna " + std::to_string(column));
+  }
+
+  // The key as the line `record` writes it, where the library found it
+  // defined a second time at `column` (from 1): the key before the last '='
+  // ahead of that column (after the '{' or ',' that opens it in an inline
+  // table), else the name of the table header. The library's own wording
+  // repeats parts of a quoted key.
+  static std::string key_written_before(std::string_view record, std::size_t column) {
+    const std::string_view ahead = record.substr(0, std::min(record.size(), column > 0 ? column - 1 : 0));
+    auto trim = [](std::string_view t) {
+      while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+      while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+      return t;
+    };
+    std::string_view header = trim(record);
+    if (header.starts_with('[')) {
+      header.remove_prefix(header.starts_with("[[") ? 2 : 1);
+      return std::string(trim(header.substr(0, header.find(']'))));
+    }
+    // The keys of the line outside quotes: where each begins, and the '='
+    // that ends it. A dotted key over a value is found at the start of its
+    // line, the library's column then pointing there.
+    std::size_t from = 0, key_from = 0, eq = std::string_view::npos;
+    char quote = 0;
+    for (std::size_t k = 0; k < record.size(); ++k) {
+      const char c = record[k];
+      if (quote != 0) {
+        if (c == '\\' && quote == '"') ++k;
+        else if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '{' || c == ',') {
+        from = k + 1;
+      } else if (c == '=') {
+        if (eq != std::string_view::npos && k >= ahead.size()) break;
+        eq = k, key_from = from;
+      }
+    }
+    if (eq == std::string_view::npos) return "";
+    return std::string(trim(record.substr(key_from, eq - key_from)));
   }
 
   // Refuses a key of `t` that is not one of `table`'s, naming the closest key
@@ -395,6 +530,14 @@ class named_reader {
     refuse(line, key_label(table, key) + ": chave obrigatória ausente");
   }
 
+  // Refuses a size that the motor files print and cannot write (is_motor_size);
+  // zero and below are left to the checks of their own.
+  void check_motor_size(std::string_view table, const char* key, const std::optional<double>& v) const {
+    if (!v || !(*v > 0) || is_motor_size(*v)) return;
+    refuse(line_or_table(table, key), key_label(table, key) + ": " + motor_size_range_text() + "; encontrado " +
+                                          shown_real(*v) + " m");
+  }
+
   // Refuses a value below zero (or not above zero with `positive`).
   void check_sign(std::string_view table, const char* key, const std::optional<double>& v, bool positive) const {
     if (!v) return;
@@ -442,6 +585,14 @@ class named_reader {
     check_keys(t, table);
     propellant_description& p = motor_.propellant;
     if (auto name = text_value(t, table, "nome")) {
+      // The name goes into the results file and the summary, as the title
+      // does, and follows the title's rules.
+      const long line = motor_.lines["propelente.nome"];
+      if (name->size() > parameter_text_length)
+        refuse(line, "[propelente] nome: o nome tem " + std::to_string(name->size()) + " bytes; o máximo é " +
+                         std::to_string(parameter_text_length));
+      check_visible_text(file_, line, "[propelente] nome: o nome", *name,
+                         "ele vai para o arquivo de resultados e o resumo");
       p.name = *name;
       const std::string key = lowered(*name);
       for (int k = 0; k < propellant_count; ++k)
@@ -465,9 +616,14 @@ class named_reader {
     check_sign(table, "densidade", p.density, true);
     check_sign(table, "massa_molar", p.molar_mass, true);
     check_sign(table, "temperatura_chama", p.flame_temperature, true);
-    if (p.k && !(*p.k > 1)) refuse(line_or_table(table, "k"), "[propelente] k: deve ser maior que 1");
-    if (p.k_two_phase && !(*p.k_two_phase > 1))
-      refuse(line_or_table(table, "k_bifasico"), "[propelente] k_bifasico: deve ser maior que 1");
+    // No gas has a ratio of specific heats of 5/3 (a monatomic gas's) or more.
+    for (const char* key : {"k", "k_bifasico"}) {
+      const std::optional<double>& k = std::string_view(key) == "k" ? p.k : p.k_two_phase;
+      if (k && !(*k > 1 && *k < 5.0 / 3.0))
+        refuse(line_or_table(table, key), std::string("[propelente] ") + key +
+                                              ": deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+                                              "monoatômico); encontrado " + shown_real(*k));
+    }
     if (p.a.has_value() != p.n.has_value())
       missing(line_or_table(table, p.a ? "a" : "n"), table, p.a ? "n" : "a");
     const bool law = p.a || !p.table.empty() || !p.ranges.empty();
@@ -554,11 +710,19 @@ class named_reader {
     g.cone_diameter_1 = quantity_value(t, table, "diametro_cone_1", quantity::length).value_or(0);
     g.cone_diameter_2 = quantity_value(t, table, "diametro_cone_2", quantity::length).value_or(0);
     g.plug_length = quantity_value(t, table, "comprimento_tampao", quantity::length).value_or(0);
+    check_motor_size(table, "diametro_externo", g.outer_diameter);
+    check_motor_size(table, "comprimento", g.length);
+    check_motor_size(table, "comprimento_tampao", g.plug_length);
     motor_.grain = g;
   }
 
   void read_segments(const toml::node& node) {
-    for (const toml::node& item : list_of_tables(node, "", "segmento")) {
+    const toml::array& list = list_of_tables(node, "", "segmento");
+    if (list.size() > most_segments)
+      refuse(line_of(*list.get(most_segments)),
+             "[[segmento]]: a pilha tem " + std::to_string(list.size()) + " segmentos; o máximo é " +
+                 std::to_string(most_segments));
+    for (const toml::node& item : list) {
       const toml::table& t = *item.as_table();
       const char* table = "segmento";
       check_keys(t, table);
@@ -615,11 +779,20 @@ class named_reader {
     check_sign(table, "diametro_motor", c.motor_diameter, true);
     check_sign(table, "comprimento_motor", c.motor_length, true);
     check_sign(table, "massa_vazia", c.empty_mass, false);
+    for (const char* key : {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor"})
+      check_motor_size(table, key,
+                       std::string_view(key) == "diametro_interno" ? c.inner_diameter
+                       : std::string_view(key) == "comprimento"    ? c.length
+                       : std::string_view(key) == "diametro_motor" ? c.motor_diameter
+                                                                   : c.motor_length);
     if (const toml::node* delays = t.get("atrasos")) {
       note_line(table, "atrasos", *delays);
       if (const auto* s = delays->as_string()) {
         if (s->get() != "P") refuse(*delays, table, "atrasos", "esperada uma lista de atrasos em s, ou \"P\" (tampado)");
       } else if (const auto* list = delays->as_array()) {
+        if (list->size() > most_delays)
+          refuse(*delays, table, "atrasos",
+                 "a lista tem " + std::to_string(list->size()) + " atrasos; o máximo é " + std::to_string(most_delays));
         for (const toml::node& item : *list) {
           double v = 0;
           if (const auto* i = item.as_integer()) {
@@ -813,9 +986,7 @@ motor_description named_motor_of(const run_parameters& params) {
 }
 
 motor_description read_named_motor_file(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr)
-    throw file_error(path, "não foi possível abrir o arquivo (" + system_reason_text(errno) + ")");
+  std::FILE* f = open_input(path, path, named_file_limit, "um arquivo de motor");
   std::string bytes;
   char block[65536];
   for (;;) {
@@ -823,7 +994,8 @@ motor_description read_named_motor_file(const std::string& path) {
     bytes.append(block, got);
     if (bytes.size() > named_file_limit) {
       std::fclose(f);
-      throw file_error(path, "arquivo grande demais para um arquivo de motor (mais de 1 MiB)");
+      throw file_error(path, "arquivo grande demais para um arquivo de motor (mais de " +
+                                 bytes_bound_text(named_file_limit) + ")");
     }
     if (got < sizeof block) break;
   }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/os.h"
+#include "records/sinks.h"
 #include "reports/curve_fit.h"
 #include "reports/decimal_text.h"
 
@@ -84,7 +84,9 @@ std::optional<std::string> why_no_motor_file(const run_parameters& params, const
 
 std::string motor_file_not_written(const std::string& name, const std::string& why) {
   std::string text = "o arquivo de motor " + name + " não foi gravado: " + why;
-  if (remove_file(name)) text += "; o de um ensaio anterior foi removido";
+  // Removed when this run's files take their places (at once without a set
+  // of files; a failed run leaves it with the rest).
+  if (withdraw_output(name)) text += "; o de um ensaio anterior sai com os arquivos desta execução";
   return text;
 }
 

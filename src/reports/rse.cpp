@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/decimal_text.h"
@@ -63,7 +62,7 @@ std::optional<std::string> write_rse_file(const run_parameters& params, const ru
                                           const std::optional<motor_file_case>& motor_case) {
   const std::string name = output_name(params, ".rse");
   if (!motor_case) {
-    remove_file(name);  // a RockSim file of an earlier run would stand for another motor
+    withdraw_output(name);  // a RockSim file of an earlier run would stand for another motor
     return std::nullopt;
   }
   if (std::optional<std::string> why = why_no_motor_file(params, totals, curve, loaded_mass)) {
