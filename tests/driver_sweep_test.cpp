@@ -256,6 +256,7 @@ TEST(sweep, refusals) {
     std::vector<std::string> args;
     int status;
     std::string words;
+    const char* fixture = nullptr;  // the motor swept; none: the example
   };
   const std::vector<row> rows = {
       {{"--varrer", "bocal.diametro_gargant=6mm:12mm:13"}, 1, "a mais próxima é 'bocal.diametro_garganta'"},
@@ -268,12 +269,24 @@ TEST(sweep, refusals) {
       {{"--alvo", "pressao_maxima=6.9MPa"}, 2, "só vale com --varrer"},
       {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--alvo", "massa=3"}, 2, "FIGURA=VALOR"},
       {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--tarefas", "0"}, 2, "--tarefas"},
+      // Values of a library propellant's gas that no propellant has, each
+      // blamed on its own key.
+      {{"--varrer", "propelente.k=0.9:1.2:4"}, 1,
+       "com propelente.k = 0.900000 : motor.toml, linha 5: [propelente] k: deve ser maior que 1", "named_target"},
+      {{"--varrer", "propelente.massa_molar=-10kg/kmol:40kg/kmol:3"}, 1,
+       "[propelente] massa_molar: o valor deve ser positivo (-1.000E+01)", "named_target"},
+      {{"--varrer", "propelente.temperatura_chama=0K:1600K:3"}, 1,
+       "[propelente] temperatura_chama: o valor deve ser positivo (0.000E+00)", "named_target"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());
     scratch_dir scratch("sweep-refused");
     const fs::path dir = scratch.path() / "m";
-    lay_example(dir);
+    if (r.fixture) {
+      lay_fixture(r.fixture, dir);
+    } else {
+      lay_example(dir);
+    }
     const run_result result = run_with(dir, r.args);
     EXPECT_EQ(result.status, r.status);
     EXPECT_NE(result.err.find(r.words), std::string::npos) << result.err;
