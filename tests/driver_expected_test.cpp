@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -753,37 +754,95 @@ void add_sweep_figures(std::vector<figure>& out) {
   }
 }
 
-// The throat that gives the target peak pressure: its run's peak pressure is
-// the target, it lies between the two values of the sweep whose peak
-// pressures straddle the target, and every row's Kn at the first step is the
-// BATES grain's over that throat.
+// The targets: the value found gives its figure the target (a peak pressure
+// and an initial Kn follow the value smoothly; an impulse by steps, the burn
+// ending on a whole step: within a step of peak thrust) and lies between the
+// two values of the sweep whose figures straddle the target; a target the
+// range does not reach is told with the lowest and highest figure of the rows;
+// every row's Kn at the first step is the grain's over that throat.
 void add_target_figures(std::vector<figure>& out) {
-  const std::string f = "named_target: ";
-  const double target_bar = 40;
   const hand_segment bates{0.040, 0.015, 0.070, port | forward_end | aft_end, 0};
-  const double Ab = left_of(bates, first_rate(8.26, 0.319, 101325) * 1e-3).Ab;
-  auto kn = [&](const std::string& throat_mm) { return Ab / (pi * std::pow(std::stod(throat_mm) / 1000, 2) / 4); };
-  const auto rows = sweep_rows(crlf_records(expected_file("named_target", "Alvo_varredura.txt")));
-  ASSERT_EQ(rows.size(), 5u);
-  double low = NAN, high = NAN;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    out.push_back({f + "initial Kn at " + rows[k][0] + " mm", std::stod(rows[k][7]), kn(rows[k][0]), 0.051});
-    if (k + 1 < rows.size() && (std::stod(rows[k][3]) - target_bar) * (std::stod(rows[k + 1][3]) - target_bar) <= 0)
-      low = std::stod(rows[k][0]), high = std::stod(rows[k + 1][0]);
+  const double knsu_x = first_rate(8.26, 0.319, 101325) * 1e-3;
+  const double knsb_x = first_rate(5.13, 0.22, 101325) * 1e-3;
+  const double At_8 = pi * 0.008 * 0.008 / 4, At_9 = pi * 0.009 * 0.009 / 4;
+  auto mm = [](const std::string& text) { return std::stod(text) / 1000; };
+  // The figures of a row of the sweep's table: its value (mm), impulse, peak
+  // pressure (bar), Kn at the first step, peak thrust and the mean thrust over
+  // the whole run.
+  auto impulse = [](const std::vector<std::string>& row) { return std::stod(row[1]); };
+  auto peak_pressure = [](const std::vector<std::string>& row) { return std::stod(row[3]); };
+  auto initial_kn = [](const std::vector<std::string>& row) { return std::stod(row[7]); };
+  auto mean_thrust = [](const std::vector<std::string>& row) { return std::stod(row[1]) / std::stod(row[6]); };
+  struct target_case {
+    const char* fixture;
+    const char* table;
+    const char* figure;  // as the console names it
+    double target;
+    std::function<double(const std::vector<std::string>&)> of_row;
+    std::function<double(const std::vector<std::string>&)> tolerance;
+    std::function<double(double)> kn_of;  // the first step's Kn at a value of the key (m)
+  };
+  const target_case cases[] = {
+      {"named_target", "Alvo_varredura.txt", "pressao_maxima", 40, peak_pressure,
+       [](const std::vector<std::string>&) { return 1e-4; },
+       [&](double throat) { return left_of(bates, knsu_x).Ab / (pi * throat * throat / 4); }},
+      {"named_target_impulse", "Alvo_varredura.txt", "impulso_total", 180, impulse,
+       [](const std::vector<std::string>& row) { return std::stod(row[5]) * 1e-3; },
+       [&](double port_D) {
+         return left_of({0.040, port_D, 0.070, port | forward_end | aft_end, 0}, knsu_x).Ab / At_8;
+       }},
+      {"named_target_kn", "Varredura_varredura.txt", "kn_inicial", 150, initial_kn,
+       [](const std::vector<std::string>&) { return 0.0051; },
+       [&](double port_D) {
+         return (left_of({0.040, port_D, 0.060, port | forward_end | aft_end, 0.002}, knsb_x).Ab +
+                 left_of({0.040, 0.014, 0.060, port | forward_end | aft_end, 0}, knsb_x).Ab) /
+                At_9;
+       }},
+      {"named_target_missed", "Alvo_varredura.txt", "empuxo_medio", 500, mean_thrust,
+       [](const std::vector<std::string>&) { return 0.0002; },
+       [&](double throat) { return left_of(bates, knsu_x).Ab / (pi * throat * throat / 4); }},
+  };
+  for (const target_case& c : cases) {
+    const std::string f = std::string(c.fixture) + ": ";
+    const auto rows = sweep_rows(crlf_records(expected_file(c.fixture, c.table)));
+    ASSERT_GE(rows.size(), 3u) << c.fixture;
+    double low = NAN, high = NAN, lowest = inf, highest = -inf;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      out.push_back({f + "initial Kn at " + rows[k][0] + " mm", initial_kn(rows[k]), c.kn_of(mm(rows[k][0])), 0.051});
+      lowest = std::min(lowest, c.of_row(rows[k]));
+      highest = std::max(highest, c.of_row(rows[k]));
+      if (k + 1 < rows.size() && (c.of_row(rows[k]) - c.target) * (c.of_row(rows[k + 1]) - c.target) <= 0)
+        low = std::stod(rows[k][0]), high = std::stod(rows[k + 1][0]);
+    }
+    if (std::isnan(low)) {
+      const std::string missed = read_file(fixture_path(c.fixture) / "expected" / "stderr");
+      const std::string opening = std::string("tervol: --alvo: ") + c.figure + " = ";
+      ASSERT_NE(missed.find(opening), std::string::npos) << missed;
+      // "... vai de <lowest> N a <highest> N; amplie a faixa"
+      std::istringstream range(missed.substr(missed.find(" vai de ", missed.find(opening)) + 8));
+      double from = NAN, to = NAN;
+      std::string unit, and_word;
+      range >> from >> unit >> and_word >> to;
+      out.push_back({f + "target not reached, lowest figure", from, lowest, c.tolerance(rows[0]) * lowest});
+      out.push_back({f + "target not reached, highest figure", to, highest, c.tolerance(rows[0]) * highest});
+      continue;
+    }
+    const std::vector<std::string> console = crlf_records(read_file(fixture_path(c.fixture) / "expected" / "stdout"));
+    const auto found = std::find_if(console.begin(), console.end(), [&](const std::string& r) {
+      return r.starts_with(std::string(c.figure) + " = ");
+    });
+    ASSERT_NE(found, console.end()) << c.fixture;
+    ASSERT_NE(found + 2, console.end()) << c.fixture;
+    const auto row = sweep_rows({*(found + 2)});
+    ASSERT_EQ(row.size(), 1u) << c.fixture;
+    out.push_back({f + "the figure of the value found", number_after(*found, " = "), c.target, c.tolerance(row[0])});
+    out.push_back({f + "its row's figure", c.of_row(row[0]), c.target, c.tolerance(row[0])});
+    const double found_mm = std::stod(found->substr(found->rfind(" = ") + 3));
+    out.push_back({f + "value found (mm), within the straddling values", found_mm, (low + high) / 2,
+                   (high - low) / 2});
+    out.push_back({f + "value found, as its row shows it (mm)", std::stod(row[0][0]), found_mm, 0});
+    out.push_back({f + "initial Kn of the value found", initial_kn(row[0]), c.kn_of(found_mm / 1000), 0.051});
   }
-  const std::vector<std::string> console = crlf_records(read_file(fixture_path("named_target") / "expected" / "stdout"));
-  const auto found = std::find_if(console.begin(), console.end(),
-                                  [](const std::string& r) { return r.starts_with("pressao_maxima = "); });
-  ASSERT_NE(found, console.end());
-  ASSERT_NE(found + 2, console.end());
-  out.push_back({f + "peak pressure of the throat found (bar)", number_after(*found, "pressao_maxima = "), target_bar,
-                 1e-4});
-  const double throat = number_after(*found, "bocal.diametro_garganta = ");
-  out.push_back({f + "throat found (mm), within the straddling values", throat, (low + high) / 2, (high - low) / 2});
-  const auto row = sweep_rows({*(found + 2)});
-  ASSERT_EQ(row.size(), 1u);
-  out.push_back({f + "throat found, as its row shows it (mm)", std::stod(row[0][0]), throat, 0});
-  out.push_back({f + "initial Kn of the throat found", std::stod(row[0][7]), kn(row[0][0]), 0.051});
 }
 
 TEST(hand_checks, named_motors_figures) {

@@ -68,6 +68,15 @@ std::vector<std::vector<std::string>> table_rows(const std::vector<std::string>&
   return rows;
 }
 
+// The values of a sweep from `start` to `end`: `points` values, the first and
+// the last among them, in points - 1 equal intervals.
+std::vector<double> evenly_spaced(double start, double end, std::size_t points) {
+  std::vector<double> values;
+  for (std::size_t k = 0; k < points; ++k)
+    values.push_back(start + (end - start) * static_cast<double>(k) / static_cast<double>(points - 1));
+  return values;
+}
+
 // Every row of a 13-point throat sweep of the example motor has the figures of
 // a run of tervol on that motor with that throat; the sweep writes its table
 // and picture script and no file of any single run, and shows the table on
@@ -88,7 +97,7 @@ TEST(sweep, rows_equal_single_runs) {
   EXPECT_EQ(swept.out, console);
 
   const auto rows = table_rows(records);
-  const std::vector<double> values = sweep_values(0.006, 0.012, 13);
+  const std::vector<double> values = evenly_spaced(0.006, 0.012, 13);
   ASSERT_EQ(rows.size(), values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     SCOPED_TRACE(k);
@@ -187,7 +196,7 @@ TEST(sweep, segment_key_of_a_stack) {
   const run_result swept = run_with(dir, {"--varrer", "segmento.1.diametro_alma=8mm:14mm:3"});
   ASSERT_EQ(swept.status, 0) << swept.err;
   const auto rows = table_rows(file_records(dir / "output" / "Pilha_varredura.txt"));
-  const std::vector<double> values = sweep_values(0.008, 0.014, 3);
+  const std::vector<double> values = evenly_spaced(0.008, 0.014, 3);
   ASSERT_EQ(rows.size(), values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     SCOPED_TRACE(k);
