@@ -674,38 +674,63 @@ std::vector<std::vector<std::string>> sweep_rows(const std::vector<std::string>&
   return rows;
 }
 
-// The cone with its plug, in its case: the loaded propellant by thin slices
-// along the grain (the plug at the head, the port widening towards the
-// nozzle), and the RockSim file's centre of gravity with the propellant
-// where it was loaded and the case at the motor's middle.
-void add_cone_case_figures(std::vector<figure>& out) {
-  const std::string f = "named_case_cone: ";
-  const double rho = 1750, De = 0.050, L = 0.100, plug = 0.020, forward_r = 0.005, aft_r = 0.013;
-  const double motor_length = 0.160, empty_mass = 0.350;
-  // The plug, then the cone's length, each in slices of its own.
-  const int slices = 10000;
-  double mass = 0, moment = 0;
-  for (int k = 0; k < slices; ++k) {
-    const double dz = plug / slices, z = (k + 0.5) * dz;
-    mass += rho * pi * De * De / 4 * dz;
-    moment += rho * pi * De * De / 4 * dz * z;
-  }
-  for (int k = 0; k < slices; ++k) {
-    const double dz = L / slices, z = (k + 0.5) * dz;
-    const double r = forward_r + (aft_r - forward_r) * z / L;
-    const double dm = rho * pi * (De * De / 4 - r * r) * dz;
-    mass += dm;
-    moment += dm * (plug + z);
-  }
-  out.push_back({f + "loaded mass (kg)",
-                 results_value("named_case_cone", "Cone com caixa", " = Massa total embarcada de propelente"), mass,
-                 1e-9 * mass});
-  const rse_file file = read_rse_file(expected_file("named_case_cone", "Cone com caixa.rse"));
-  out.push_back({f + "RockSim loaded mass (g)", std::stod(file.engine.at("propWt")), 1000 * mass, 0.0005});
-  for (const rse_point& point : file.points) {
-    const double propellant = point.m / 1000 - empty_mass;
-    const double cg = (empty_mass * motor_length / 2 + propellant * moment / mass) / (empty_mass + propellant);
-    out.push_back({f + "RockSim centre of gravity (mm) at t = " + point.t_text, point.cg, 1000 * cg, 0.01});
+// The cones in their cases: the loaded propellant by thin slices along the
+// grain (a plug at the head, the port widening towards the nozzle), and the
+// RockSim file's centre of gravity with the propellant where it was loaded and
+// the case at the motor's middle. The cone of a propellant of constant
+// properties burns until its propellant is gone, past the moment its port
+// reaches the casing: its ejected gas, with the gas left in its envelope, is
+// what it held, and the RockSim file ends with the case alone.
+void add_cone_figures(std::vector<figure>& out) {
+  struct cone_case {
+    const char* fixture;
+    const char* title;
+    double rho, De, L, plug, forward_r, aft_r, motor_length, empty_mass;
+    std::optional<constant_props> gas;
+  };
+  const cone_case cases[] = {
+      {"named_case_cone", "Cone com caixa", 1750, 0.050, 0.100, 0.020, 0.005, 0.013, 0.160, 0.350, std::nullopt},
+      {"named_cone_exhausted", "Cone KNSB", 0.95 * 1841, 0.040, 0.080, 0, 0.005, 0.010, 0.080, 0.150,
+       constant_props{1.1361, 1.042, 39.90, 1600}},
+  };
+  for (const cone_case& c : cases) {
+    const std::string f = std::string(c.fixture) + ": ";
+    // The plug, then the cone's length, each in slices of its own.
+    const int slices = 10000;
+    double mass = 0, moment = 0;
+    for (int k = 0; k < slices; ++k) {
+      const double dz = c.plug / slices, z = (k + 0.5) * dz;
+      mass += c.rho * pi * c.De * c.De / 4 * dz;
+      moment += c.rho * pi * c.De * c.De / 4 * dz * z;
+    }
+    for (int k = 0; k < slices; ++k) {
+      const double dz = c.L / slices, z = (k + 0.5) * dz;
+      const double r = c.forward_r + (c.aft_r - c.forward_r) * z / c.L;
+      const double dm = c.rho * pi * (c.De * c.De / 4 - r * r) * dz;
+      mass += dm;
+      moment += dm * (c.plug + z);
+    }
+    out.push_back({f + "loaded mass (kg)", results_value(c.fixture, c.title, " = Massa total embarcada de propelente"),
+                   mass, 1e-9 * mass});
+    const rse_file file = read_rse_file(expected_file(c.fixture, std::string(c.title) + ".rse"));
+    ASSERT_GE(file.points.size(), 3u) << c.fixture;
+    out.push_back({f + "RockSim loaded mass (g)", std::stod(file.engine.at("propWt")), 1000 * mass, 0.0005});
+    for (const rse_point& point : file.points) {
+      const double propellant = point.m / 1000 - c.empty_mass;
+      const double cg = (c.empty_mass * c.motor_length / 2 + propellant * moment / mass) / (c.empty_mass + propellant);
+      out.push_back({f + "RockSim centre of gravity (mm) at t = " + point.t_text, point.cg, 1000 * cg, 0.01});
+    }
+    if (!c.gas) continue;
+    const std::vector<std::vector<double>> rows = table_rows(c.fixture, c.title);
+    double ejected = 0;
+    for (const std::vector<double>& row : rows) ejected += row[6] / 1000 * 1e-3;
+    const double printed = results_value(c.fixture, c.title, " = Massa de gás ejetada");
+    out.push_back({f + "ejected mass (kg)", printed, ejected, 1e-4 * ejected});
+    const double RT = 8314.462618 / c.gas->M * 0.95 * c.gas->T0;
+    const double envelope = pi * c.De * c.De / 4 * (c.L + c.plug);
+    const double gas_left = (rows.back()[4] * 1e5 * envelope - 101325 * (envelope - mass / c.rho)) / RT;
+    out.push_back({f + "mass check (%)", 0, 100 * (printed + gas_left - mass) / mass, 0.01});
+    out.push_back({f + "RockSim mass at the end (g)", file.points.back().m, 1000 * c.empty_mass, 0.005 * 1000 * mass});
   }
 }
 
@@ -858,7 +883,7 @@ TEST(hand_checks, named_motors_figures) {
     add_mass_figures(h, rows, figures);
     if (h.motor_length > 0) add_rse_figures(h, rows, figures);
   }
-  add_cone_case_figures(figures);
+  add_cone_figures(figures);
   add_dead_motor_figures(figures);
   add_sweep_figures(figures);
   add_target_figures(figures);
