@@ -322,6 +322,7 @@ struct hand_motor {
   double half_angle = 15, efficiency = 1, Cd = 0.95, Et = 0.95;
   double motor_length = 0, empty_mass = 0;  // the RockSim file's case (a stack: its chamber)
   double pa = 101325, dt = 1e-3;
+  bool chokes = true;  // the throat chokes for all but a trifle of the flow
 
   double At() const { return pi * Dt * Dt / 4; }
   hand_gas gas_at(double p) const {
@@ -595,8 +596,9 @@ void add_nozzle_figures(const hand_motor& h, const std::vector<table_row>& rows,
     out.push_back({f + "ideal c* (m/s)", project_value(h, "Velocidade característica c* ideal"), c_star(g), 0.051});
     // The throat passes Cd times the ideal flow: what the chamber delivers is
     // the ideal c* over Cd, but for the tail-off's last rows.
-    out.push_back({f + "delivered c* (m/s)", project_value(h, "Velocidade característica c* entregue"),
-                   c_star(g) / h.Cd, 0.01 * c_star(g) / h.Cd});
+    if (h.chokes)
+      out.push_back({f + "delivered c* (m/s)", project_value(h, "Velocidade característica c* entregue"),
+                     c_star(g) / h.Cd, 0.01 * c_star(g) / h.Cd});
   }
 }
 
@@ -732,6 +734,35 @@ void add_cone_figures(std::vector<figure>& out) {
     out.push_back({f + "mass check (%)", 0, 100 * (printed + gas_left - mass) / mass, 0.01});
     out.push_back({f + "RockSim mass at the end (g)", file.points.back().m, 1000 * c.empty_mass, 0.005 * 1000 * mass});
   }
+}
+
+// The activation front of a propellant of constant properties in its case:
+// the tube's loaded mass, the propellant's and nozzle's figures (its slow
+// front leaves the throat unchoked for a long start and end, whose c* is not
+// the choked one), and the RockSim file's centre of gravity with the tube's
+// propellant at its middle and the case at the motor's.
+void add_activation_figures(std::vector<figure>& out) {
+  hand_motor h = motor_of("named_activation_case", "Frente KNDX", 0.95 * 1879,
+                          constant_props{1.1308, 1.043, 42.39, 1710}, {{0.040, 0.014, 0.080, port, 0}});
+  h.stack = false, h.Dt = 0.008, h.chokes = false, h.motor_length = 0.110, h.empty_mass = 0.180;
+  const std::string f = std::string(h.fixture) + ": ";
+  const std::vector<table_row> rows = rows_of(h);
+  add_nozzle_figures(h, rows, out);
+  const double loaded = h.rho * h.volume(0);
+  out.push_back({f + "loaded mass (kg)", results_value(h.fixture, h.title, " = Massa total embarcada de propelente"),
+                 loaded, 1e-12 * loaded});
+  double ejected = 0;
+  for (const table_row& row : rows) ejected += row.fmt * h.dt;
+  out.push_back({f + "ejected mass (kg)", results_value(h.fixture, h.title, " = Massa de gás ejetada"), ejected,
+                 1e-4 * ejected});
+  const rse_file file = read_rse_file(expected_file(h.fixture, std::string(h.title) + ".rse"));
+  ASSERT_GE(file.points.size(), 3u);
+  for (const rse_point& point : file.points) {
+    const double propellant = point.m / 1000 - h.empty_mass;
+    const double cg = (h.empty_mass * h.motor_length / 2 + propellant * 0.040) / (h.empty_mass + propellant);
+    out.push_back({f + "RockSim centre of gravity (mm) at t = " + point.t_text, point.cg, 1000 * cg, 0.01});
+  }
+  out.push_back({f + "RockSim mass at the end (g)", file.points.back().m, 1000 * h.empty_mass, 0.005 * 1000 * loaded});
 }
 
 // The motor that does not pressurise: its Kn at the first step and at its
@@ -884,6 +915,7 @@ TEST(hand_checks, named_motors_figures) {
     if (h.motor_length > 0) add_rse_figures(h, rows, figures);
   }
   add_cone_figures(figures);
+  add_activation_figures(figures);
   add_dead_motor_figures(figures);
   add_sweep_figures(figures);
   add_target_figures(figures);
