@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_reading.h"
 #include "propellant/fits.h"
 #include "rse_reading.h"
 #include "support.h"
@@ -554,15 +555,22 @@ void add_nozzle_figures(const hand_motor& h, const std::vector<table_row>& rows,
   const double Cf_ideal = ideal_exhaust_velocity(g, p, h.pa) / c_star(g);
   out.push_back({f + "ideal Cf", project_value(h, "Cf ideal na pressão média"), Cf_ideal, 6e-5});
   // The throat passes Cd times the ideal flow; a fixed exit expands it to its
-  // own pressure, its momentum reduced by the divergence.
+  // own pressure, its momentum reduced by the divergence; where that pressure
+  // falls below Summerfield's 0.4 of the ambient the flow leaves the wall, and
+  // the nozzle works as if cut at the section of that pressure.
   double Cf = h.efficiency * h.Cd * Cf_ideal;
   if (h.exit_D) {
     const double eps = std::pow(*h.exit_D / h.Dt, 2);
-    const double Me = supersonic_mach_of(eps, g.k2);
+    double Me = supersonic_mach_of(eps, g.k2);
+    double pe = p * static_pressure_ratio(Me, g.k2), area = eps;
+    if (pe < 0.4 * h.pa) {
+      pe = 0.4 * h.pa;
+      Me = mach_of_pressure_ratio(pe / p, g.k2);
+      area = area_ratio_at(Me, g.k2);
+    }
     const double Ve = Me * std::sqrt(g.k2 * g.R * g.T / (1 + (g.k2 - 1) / 2 * Me * Me));
     const double lambda = (1 + std::cos(h.half_angle * pi / 180)) / 2;
-    const double pe = p * static_pressure_ratio(Me, g.k2);
-    Cf = std::max(0.0, h.efficiency * (lambda * h.Cd * Ve / c_star(g) + (pe - h.pa) / p * eps));
+    Cf = std::max(0.0, h.efficiency * (lambda * h.Cd * Ve / c_star(g) + (pe - h.pa) / p * area));
     // The exit pressure over the burning rows that choke the throat.
     double low = inf, high = 0;
     int rows_burning = 0, separated = 0;
@@ -593,12 +601,20 @@ void add_nozzle_figures(const hand_motor& h, const std::vector<table_row>& rows,
   out.push_back({f + "optimal exit diameter (mm)", project_value(h, "Diâmetro de saída ótimo na pressão média"),
                  optimal * 1000, 0.0051});
   if (h.gas) {
-    out.push_back({f + "ideal c* (m/s)", project_value(h, "Velocidade característica c* ideal"), c_star(g), 0.051});
-    // The throat passes Cd times the ideal flow: what the chamber delivers is
-    // the ideal c* over Cd, but for the tail-off's last rows.
+    // The propellant's own, at its flame temperature.
+    out.push_back({f + "ideal c* (m/s)", project_value(h, "Velocidade característica c* ideal"),
+                   c_star({g.k, g.k2, g.R, h.gas->T0}), 0.051});
+    // As a firing gives it, over the propellant loaded: the chamber's gas (at
+    // Et times the flame temperature) through a throat that passes Cd times
+    // the ideal flow gives the c* of that gas over Cd, for the share of the
+    // propellant that left as gas; within a percent, for the tail-off's last
+    // rows.
+    double ejected = 0;
+    for (const table_row& row : rows) ejected += row.fmt * h.dt;
+    const double delivered = c_star(g) / h.Cd * ejected / (h.rho * h.volume(0));
     if (h.chokes)
-      out.push_back({f + "delivered c* (m/s)", project_value(h, "Velocidade característica c* entregue"),
-                     c_star(g) / h.Cd, 0.01 * c_star(g) / h.Cd});
+      out.push_back({f + "delivered c* (m/s)", project_value(h, "Velocidade característica c* entregue"), delivered,
+                     0.01 * delivered});
   }
 }
 
@@ -928,5 +944,54 @@ TEST(hand_checks, named_motors_figures) {
     }
   }
 }
+
+// Each fixture's stored CSV, read back by the RFC 4180 reader: one row per
+// row of the table, the same step at the same time, in SI units where the
+// table scales them (bar, g/s, mm), to the five digits the table prints; and
+// the propellant left falling from the results file's loaded mass.
+class csv_of_fixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(csv_of_fixture, reads_back_as_the_table_in_si_units) {
+  std::string title;
+  for (const auto& [name, bytes] : snapshot(fixture_path(GetParam()) / "expected" / "output"))
+    if (name.ends_with(".csv")) title = name.substr(0, name.size() - 4);
+  ASSERT_FALSE(title.empty());
+  const csv_file f = read_csv_file(expected_file(GetParam(), title + ".csv"));
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  ASSERT_EQ(f.header.size(), 9u);
+  EXPECT_EQ(f.header[4], "vazao no bocal (kg/s)");
+  const auto rows = table_rows(GetParam(), title);
+  ASSERT_EQ(f.rows.size(), rows.size());
+  auto near = [](double csv, double table) { return std::fabs(csv - table) <= 5e-5 * std::fabs(csv) + 1e-300; };
+  const std::string mass_label = " = Massa total embarcada de propelente no motor";
+  const bool has_mass = expected_file(GetParam(), title + "_resultados.txt").find(mass_label) != std::string::npos;
+  const double loaded = has_mass ? results_value(GetParam(), title, mass_label) : std::nan("");
+  double left_before = std::isnan(loaded) ? 0 : loaded;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::vector<std::string>& c = f.rows[k];
+    const std::vector<double>& t = rows[k];
+    ASSERT_TRUE(near(csv_value(c[0]), t[1])) << k;
+    // thrust N, pressure Pa (bar), Kn, mass flow kg/s (g/s), burned distance m (mm)
+    const std::pair<int, double> columns[] = {{2, 1}, {4, 1e5}, {5, 1}, {6, 1e-3}, {8, 1e-3}};
+    const int csv_column[] = {1, 2, 3, 4, 6};
+    for (int j = 0; j < 5; ++j) {
+      const auto [table_column, scale] = columns[j];
+      ASSERT_TRUE(near(csv_value(c[csv_column[j]]), t[table_column] * scale))
+          << "row " << k + 1 << ", " << f.header[csv_column[j]] << ": " << c[csv_column[j]] << " against "
+          << t[table_column];
+    }
+    if (std::isnan(loaded)) {
+      EXPECT_EQ(c[7], "") << k;
+    } else {
+      const double left = csv_value(c[7]);
+      ASSERT_LE(left, left_before) << k;
+      ASSERT_GE(left, 0) << k;
+      left_before = left;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, csv_of_fixture, testing::ValuesIn(single_run_fixture_names()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

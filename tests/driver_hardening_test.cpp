@@ -372,6 +372,7 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
   auto files_but_the_table = [&] {
     auto files = snapshot(dir.path() / "output");
     files.erase(".Motor 1.txt.tmp");
+    files.erase(".Motor 1.csv.tmp");
     return files;
   };
   const auto before = files_but_the_table();

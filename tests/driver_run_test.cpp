@@ -219,7 +219,7 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
       EXPECT_FALSE(fs::exists(d / "PWNED")) << d;
     for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
       EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (c.T + picture)))) << picture;
-    EXPECT_EQ(snapshot(dir.path() / "output").size(), 15u);  // no stray file beside the run's own
+    EXPECT_EQ(snapshot(dir.path() / "output").size(), 16u);  // no stray file beside the run's own
   }
 }
 

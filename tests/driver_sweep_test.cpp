@@ -3,9 +3,11 @@
 // and the design checks that name a dead motor's cause, on whole runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <cstdio>
 #include <sstream>
@@ -256,6 +258,137 @@ TEST(sweep, target_within_the_range) {
                                            "pressao_maxima=9MPa"});
   EXPECT_EQ(missed.status, 1);
   EXPECT_NE(missed.err.find("não é alcançado na varredura"), std::string::npos) << missed.err;
+}
+
+// Numbers without a unit are SI on the command line as in the file: the
+// sweep's ends in m give the sweep in mm, and a target in Pa the target in MPa.
+TEST(sweep, numbers_without_unit_are_si) {
+  scratch_dir scratch("sweep-si");
+  std::string table[2], console[2];
+  const std::vector<std::string> forms[2] = {
+      {"--varrer", "bocal.diametro_garganta=6mm:12mm:4", "--alvo", "pressao_maxima=5MPa"},
+      {"--varrer", "bocal.diametro_garganta=0.006:0.012:4", "--alvo", "pressao_maxima=5000000"}};
+  for (int k = 0; k < 2; ++k) {
+    const fs::path dir = scratch.path() / std::to_string(k);
+    lay_example(dir);
+    const run_result r = run_with(dir, forms[k]);
+    ASSERT_EQ(r.status, 0) << r.err;
+    table[k] = read_file(dir / "output" / "KNSu BATES_varredura.txt");
+    console[k] = r.out;
+  }
+  EXPECT_EQ(table[0], table[1]);
+  EXPECT_EQ(console[0], console[1]);
+  EXPECT_NE(console[1].find("pressao_maxima = 50.0000 bar (5.0000 MPa)"), std::string::npos) << console[1];
+}
+
+// A motor's own pressure limit is the one its rows are told of and its
+// picture draws, named as the user's; a limit cannot be swept, and a value
+// no motor can have is refused as in the file.
+TEST(sweep, the_motors_own_limit) {
+  scratch_dir scratch("sweep-limits");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  write_file(dir / "tervol.in", "'motor.toml'\n");
+  write_file(dir / "motor.toml", read_file(example_dir / "motor.toml") + "\n[limites]\npressao_maxima = \"3 MPa\"\n");
+  const run_result r = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> records = file_records(dir / "output" / "KNSu BATES_varredura.txt");
+  const auto rows = table_rows(records);
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const bool above = std::stod(rows[k][3]) > 30;  // p_max (bar)
+    EXPECT_EQ(records[3 + k].find("acima de 3.00 MPa (limite informado)") != std::string::npos, above) << records[3 + k];
+  }
+  EXPECT_GT(std::stod(rows[0][3]), 30);
+  EXPECT_LT(std::stod(rows[3][3]), 30);
+  const std::string script = read_file(dir / "output" / "KNSu BATES_varredura.gnu");
+  EXPECT_NE(script.find(", 30.0 title 'limite da câmara, informado (3.00 MPa)' with lines"), std::string::npos)
+      << script;
+
+  const auto before = snapshot(dir);
+  const run_result limit = run_with(dir, {"--varrer", "limites.pressao_maxima=2MPa:4MPa:3"});
+  EXPECT_EQ(limit.status, 1);
+  EXPECT_NE(limit.err.find("um limite só muda os avisos"), std::string::npos) << limit.err;
+  const run_result heavy = run_with(dir, {"--varrer", "camara.massa_vazia=100g:3kg:3"});
+  EXPECT_EQ(heavy.status, 1);
+  EXPECT_NE(heavy.err.find("com camara.massa_vazia = 3000.000000 g: motor.toml, linha 1: [camara] massa_vazia: 3 kg "
+                           "é mais que a massa de um cilindro maciço de aço"),
+            std::string::npos)
+      << heavy.err;
+  EXPECT_EQ(differences(before, snapshot(dir)), "");
+}
+
+// The records of a script that start with `head`.
+std::vector<std::string> records_starting(const std::vector<std::string>& records, const std::string& head) {
+  std::vector<std::string> found;
+  for (const std::string& r : records)
+    if (r.rfind(head, 0) == 0) found.push_back(r);
+  return found;
+}
+
+// The sweep's picture: its legend below the plot, off the casing limit; for
+// a throat also the Kn (initial and peak) and the peak port flux with its
+// limit; the value --alvo found marked by a line across the panels and a
+// point on its figure's panel, where the search's motor has it. A length
+// swept without a target draws neither. With gnuplot the picture is whole.
+TEST(sweep, picture_marks_the_target_and_what_limits_a_throat) {
+  scratch_dir scratch("sweep-picture");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  run_options options;
+  options.path_env = plotter_on_path() ? std::string(std::getenv("PATH")) : "/nonexistent";
+  options.args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:7", "--alvo", "pressao_maxima=3MPa"};
+  const run_result found = run_in(dir, options);
+  ASSERT_EQ(found.status, 0) << found.err;
+  const std::string tag = "com bocal.diametro_garganta = ";
+  const std::size_t at = found.out.find(tag);
+  ASSERT_NE(at, std::string::npos) << found.out;
+  const double throat_mm = std::stod(found.out.substr(at + tag.size()));
+  const std::vector<std::string> script = file_records(dir / "output" / "KNSu BATES_varredura.gnu");
+
+  const std::vector<std::string> arrow = records_starting(script, "set arrow 1 from first ");
+  ASSERT_EQ(arrow.size(), 1u);
+  EXPECT_NEAR(std::stod(arrow[0].substr(23)), throat_mm, 1e-6);
+  const std::vector<std::string> value_label = records_starting(script, "set label 1 '");
+  ASSERT_EQ(value_label.size(), 1u);
+  EXPECT_NEAR(std::stod(value_label[0].substr(13)), throat_mm, 1e-6);
+  ASSERT_EQ(records_starting(script, "set multiplot ").size(), 1u);
+  EXPECT_NE(records_starting(script, "set multiplot ")[0].find("; alvo: pressao_maxima = 30.0000 bar"),
+            std::string::npos);
+  const std::vector<std::string> point = records_starting(script, "set label 2 '' at ");
+  ASSERT_EQ(point.size(), 1u);
+  std::istringstream xy(point[0].substr(18));
+  double x = 0, y = 0;
+  char comma = 0;
+  xy >> x >> comma >> y;
+  EXPECT_NEAR(x, throat_mm, 1e-6);
+  EXPECT_NEAR(y, 30.0, 30.0 * 1e-5);  // bar, on the pressure panel
+  const std::size_t pressure_plot =
+      std::find(script.begin(), script.end(), records_starting(script, "plot '")[1]) - script.begin();
+  const std::size_t point_at = std::find(script.begin(), script.end(), point[0]) - script.begin();
+  EXPECT_LT(point_at, pressure_plot);
+  EXPECT_EQ(script[pressure_plot + 1], "unset label 2");
+  EXPECT_EQ(records_starting(script, "set key below").size(), 1u);
+  EXPECT_TRUE(records_starting(script, "set key top").empty());
+  EXPECT_EQ(records_starting(script, "set multiplot layout 2, 2 ").size(), 1u);
+  const std::vector<std::string> plots = records_starting(script, "plot '");
+  ASSERT_EQ(plots.size(), 4u);
+  EXPECT_NE(plots[2].find("using 1:8 title 'Kn inicial'"), std::string::npos);
+  EXPECT_NE(plots[2].find("using 1:9 title 'Kn máximo'"), std::string::npos);
+  EXPECT_NE(plots[3].find("using 1:10 title 'fluxo máximo na alma'"), std::string::npos);
+  EXPECT_NE(plots[3].find("1406 title 'limite de queima erosiva (1406 kg/(m²·s))'"), std::string::npos);
+  if (plotter_on_path()) {
+    const std::string png = read_file(dir / "output" / "KNSu BATES_varredura.png");
+    EXPECT_TRUE(png.starts_with("\x89PNG") && png.find("IEND") != std::string::npos);
+  }
+
+  options.args = {"--varrer", "grao.comprimento=80mm:120mm:3"};
+  ASSERT_EQ(run_in(dir, options).status, 0);
+  const std::vector<std::string> length = file_records(dir / "output" / "KNSu BATES_varredura.gnu");
+  EXPECT_EQ(records_starting(length, "plot '").size(), 2u);
+  EXPECT_TRUE(records_starting(length, "set arrow").empty());
+  EXPECT_TRUE(records_starting(length, "set label").empty());
+  EXPECT_EQ(records_starting(length, "set key below").size(), 1u);
 }
 
 // Requests that cannot give a sweep are refused on one line, before anything

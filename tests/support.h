@@ -428,6 +428,14 @@ inline std::vector<std::string> fixture_arguments(const std::string& name) {
   return args;
 }
 
+// The fixtures of single runs, in name order: all but those run with
+// arguments (a sweep writes its table alone, no file of a run).
+inline std::vector<std::string> single_run_fixture_names() {
+  std::vector<std::string> names = fixture_names();
+  std::erase_if(names, [](const std::string& name) { return !fixture_arguments(name).empty(); });
+  return names;
+}
+
 // Copies the input files of the fixture tests/runs/<name> (not its expected
 // outputs, nor its arguments) into `dir` and adds output/ and temp/.
 inline void lay_fixture(const std::string& name, const fs::path& dir, bool with_dirs = true) {

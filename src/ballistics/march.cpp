@@ -12,6 +12,18 @@ namespace tervol {
 
 namespace {
 
+// Below this many times the ambient pressure the chamber is at its ignition
+// or at the end of its tail-off: published burn-rate data start above the
+// ambient (Nakka's at 0.101 or 0.103 MPa), and a pressure there below the
+// lowest range has not left the data.
+constexpr double ignition_pressure_ratio = 2.0;
+
+// Whether a step's pressure counts as outside the burn-rate data.
+bool leaves_the_data(const range_in_force& r, double p_prev, double atmospheric_pressure) {
+  if (r.position == range_position::inside) return false;
+  return !(r.position == range_position::below && p_prev < ignition_pressure_ratio * atmospheric_pressure);
+}
+
 // a and n of the step: from the table, or from the range holding p_prev (a
 // burning step outside the ranges is counted in the totals). Returns the
 // pressure of the table row taken (0 when none is).
@@ -22,7 +34,7 @@ double take_rate_coefficients(run_parameters& params, const burn_rate_table& tab
     const range_in_force r = burn_rate_range_at(model.ranges, p_prev);
     params.a = r.a;
     params.n = r.n;
-    if (outside && r.position != range_position::inside) {
+    if (outside && leaves_the_data(r, p_prev, params.atmospheric_pressure)) {
       if (outside->steps_outside_data == 0) outside->first_outside_time = step.tempo;
       ++outside->steps_outside_data;
       if (r.outside_by > outside->farthest_outside) {
@@ -194,6 +206,10 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     grain.free_volume = grain.free_volume_prev;
     step.r = 0;
     step.dp = 0;
+    // A fixed exit's thrust says nothing of the chamber (an over-expanded exit
+    // gives none while pressure is left): its tail-off runs until the chamber
+    // is back at the ambient pressure, within the search's tolerance.
+    const bool ends_at_ambient = model.nozzle.exit_diameter.has_value();
     bool tail_off_ended = false;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
       p_prev = step.p;
@@ -210,7 +226,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
       totals.mass_flow_sum += step.fmt;
       put_row(rows, step, grain, totals);
 
-      if (step.Fd <= tail_off_thrust) {
+      if (ends_at_ambient ? !(step.p - pa > params.tolerance) : step.Fd <= tail_off_thrust) {
         tail_off_ended = true;
         break;
       }

@@ -5,6 +5,7 @@
 
 #include "numeric/cosine.h"
 #include "numeric/elementary.h"
+#include "numeric/isentropic.h"
 #include "propellant/constant_property.h"
 
 namespace tervol {
@@ -89,16 +90,29 @@ nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, c
                                                            nozzle.unit_exit.Ve}
                                               : exit_at_expansion(nozzle.eps, p, k, R, T);
     out.pe = exit.pe;
-    step.Ve = exit.Ve;
-    F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (out.pe - pa.x) * nozzle.exit_area);
+    const double separation = separation_ratio * pa.x;
+    if (out.pe < separation) {
+      // The flow leaves the wall where its pressure falls to Summerfield's
+      // share of the ambient: the nozzle works as if cut there, its exit the
+      // section of that pressure.
+      out.separated = true;
+      const double Ms = exit_mach(power_base_of(p), power_base_of(separation), k);
+      const double cut_area = optimal_expansion_ratio(separation / p, k) * At;
+      step.Ve = Ms * std::sqrt(T / stagnation_ratio(k, Ms) * R * k);
+      F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (separation - pa.x) * cut_area);
+    } else {
+      step.Ve = exit.Ve;
+      F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (out.pe - pa.x) * nozzle.exit_area);
+    }
   } else {
     // The ideal expansion to the ambient pressure, with the expansion's k.
     const double Me = k == chamber.gas.k ? chamber.Me : exit_mach(power_base_of(p), pa, k);
     step.Ve = Me * std::sqrt(T / stagnation_ratio(k, Me) * R * k);
     F = nozzle.efficiency * (step.fmt * step.Ve);
   }
-  // An over-expanded exit at a low chamber pressure would give a negative
-  // pressure term larger than the momentum: no nozzle pulls the motor back.
+  // Even cut where it separates, an over-expanded nozzle at a low chamber
+  // pressure would give a negative pressure term larger than the momentum:
+  // no nozzle pulls the motor back.
   step.Fd = F > 0 ? F : 0;
   step.Is = step.Fd / (step.fmt * constants.g0);
   if (std::isnan(step.Is)) step.Is = 0;

@@ -90,13 +90,18 @@ nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& p
 struct nozzle_exit {
   double pe = 0;
   bool choked = false;
+  bool separated = false;  // pe below separation_ratio times the ambient: the thrust of the cut nozzle
 };
 
 // evaluate_nozzle for a nozzle with a fixed exit or an efficiency. With the
 // throat choked and a fixed exit, the exit Mach number is the supersonic root
 // of the area relation at eps with k_expansion, the exit velocity Ve follows
 // from it, and Fd = eta * (lambda * fmt * Ve + (pe - pa) * Ae), never below
-// zero. Otherwise (no fixed exit, or a chamber too low to choke the throat)
+// zero. Where pe falls below separation_ratio * pa the flow separates from the
+// wall (Summerfield's criterion) and the nozzle is taken as cut there: Ve and
+// the exit are those of the section whose pressure is ps = separation_ratio *
+// pa, Fd = eta * (lambda * fmt * Ve + (ps - pa) * As), never below zero; pe
+// stays the full exit's. Otherwise (no fixed exit, or a chamber too low to choke the throat)
 // the flow expands ideally to the ambient pressure with k_expansion and
 // Fd = eta * fmt * Ve.
 nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber,

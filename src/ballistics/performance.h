@@ -13,8 +13,11 @@
 
 namespace tervol {
 
+// The figures of a finished run; `loaded_mass` (kg) is the propellant the
+// delivered c* divides by.
 propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& params, const run_constants& constants,
-                                                       const motor_model& model, const run_totals& totals);
+                                                       const motor_model& model, const run_totals& totals,
+                                                       std::optional<double> loaded_mass);
 
 // The mass check of a run of the corrected balance (a constant-property
 // propellant): loaded is `loaded_mass`, the burned propellant the density

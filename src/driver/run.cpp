@@ -26,6 +26,7 @@
 #include "reports/animation.h"
 #include "reports/designation.h"
 #include "reports/eng.h"
+#include "reports/history_csv.h"
 #include "reports/motor_case.h"
 #include "reports/names.h"
 #include "reports/plots.h"
@@ -42,8 +43,9 @@ namespace tervol {
 namespace {
 
 // Hands every row of the march to each of its sinks in turn (the time-history
-// table, the thrust curve and the propellant left of the motor files, the
-// port-flux check, the progress line, the frames of the animation).
+// table and its CSV form, the thrust curve and the propellant left of the
+// motor files, the port-flux check, the progress line, the frames of the
+// animation).
 class row_fan_out : public step_sink {
  public:
   void add(step_sink& sink) { sinks_.push_back(&sink); }
@@ -179,6 +181,9 @@ int run_sequence(run_warnings& warnings) {
   }
 
   time_history_table history(params);
+  std::optional<case_figures> case_shown;
+  if (motor_case) case_shown = case_figures_of(*motor_case, params);
+  history_csv csv(params, grain, case_shown);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
   propellant_curve propellant(params, grain);
@@ -191,8 +196,9 @@ int run_sequence(run_warnings& warnings) {
   const animation_frames_removal frames(animation, animated);
   row_fan_out rows;
   rows.add(history);
+  rows.add(csv);
   rows.add(curve);
-  if (motor_case) rows.add(propellant);  // only the RockSim file asks for it
+  rows.add(propellant);
   rows.add(flux);
   rows.add(watch);
   rows.add(progress);
@@ -202,17 +208,25 @@ int run_sequence(run_warnings& warnings) {
   run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
   progress.finish();
   history.close();
+  csv.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
   const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
+  const design_facts facts = facts_of(watch, params, table, input.model);
   // A named motor beyond the 25-value form: its figures go into the "Projeto"
   // section, the summary picture and the warnings.
   std::optional<named_results> named;
   std::vector<summary_figure> figures = summary_figures(params, totals, constants, loaded_mass);
+  if (!stack) {
+    const std::vector<summary_figure> grain_boxed =
+        grain_summary(facts, initial_port_to_throat_ratio(grain, params, constants), flux.peak());
+    figures.insert(figures.end(), grain_boxed.begin(), grain_boxed.end());
+  }
   std::vector<design_warning> model_findings;
   if (input.named) {
     named.emplace(named_results{input, {}});
-    const propellant_nozzle_figures nozzle = propellant_nozzle_figures_of(params, constants, input.model, totals);
+    const propellant_nozzle_figures nozzle =
+        propellant_nozzle_figures_of(params, constants, input.model, totals, loaded_mass);
     const std::vector<std::string> lines = propellant_nozzle_lines(nozzle);
     named->project.insert(named->project.end(), lines.begin(), lines.end());
     const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
@@ -234,9 +248,10 @@ int run_sequence(run_warnings& warnings) {
     warnings.add("a despressurização não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": a curva de empuxo está cortada");
   }
-  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass, motor_case)) {
+  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass, motor_case,
+                                                                 propellant.at(totals.end_time).mass)) {
     warnings.add(std::move(*no_motor_file));
-  } else if (motor_case && !case_figures_of(*motor_case, params).empty_mass_given) {
+  } else if (case_shown && !case_shown->empty_mass_given) {
     warnings.add(missing_case_mass_warning());
   }
   if (std::optional<std::string> no_motor_file =
@@ -244,13 +259,13 @@ int run_sequence(run_warnings& warnings) {
     warnings.add(std::move(*no_motor_file));
   }
   std::vector<design_warning> design =
-      design_warnings(grain, params, constants, totals, flux.peak(), facts_of(watch, params, table, input.model),
-                      input.model.search == pressure_search::relaxed_secant);
+      design_warnings(grain, params, constants, totals, flux.peak(), facts,
+                      input.model.search == pressure_search::relaxed_secant, input.limits);
   design.insert(design.end(), model_findings.begin(), model_findings.end());
   int failed_pictures = 0;
   {
     const picture_stage_guard stage(params);
-    write_plot_scripts(params);
+    write_plot_scripts(params, input.model.nozzle.exit_diameter.has_value());
     draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
     if (animated && params.freq > 0) animation.write_animation(grain);
     commit_file_set();
@@ -288,11 +303,12 @@ run_figures run_figures_of(const run_input& input, const burn_rate_table& table)
   // The warnings of a single run of this motor, in its order: the design
   // checks, then those of a named motor's model.
   std::vector<design_warning> design = design_warnings(grain, params, constants, figures.totals, flux.peak(), facts,
-                                                       input.model.search == pressure_search::relaxed_secant);
+                                                       input.model.search == pressure_search::relaxed_secant,
+                                                       input.limits);
   if (input.named) {
     const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
     const propellant_nozzle_figures nozzle =
-        propellant_nozzle_figures_of(params, constants, input.model, figures.totals);
+        propellant_nozzle_figures_of(params, constants, input.model, figures.totals, loaded_mass);
     const std::vector<design_warning> model_findings =
         model_warnings(input, figures.totals, nozzle, mass_check_of(params, input.model, figures.totals, loaded_mass));
     design.insert(design.end(), model_findings.begin(), model_findings.end());

@@ -13,6 +13,7 @@
 
 #include <toml++/toml.h>
 
+#include "input/plausibility.h"
 #include "input/refusals.h"
 #include "input/units.h"
 #include "model/chamber.h"
@@ -31,11 +32,97 @@ const char* const original_names[propellant_count] = {"KNSu 65/35", "Polvora Ban
 
 constexpr std::size_t named_file_limit = 1 << 20;
 
+// The keys of each table of the file, by the table's dotted name ("": the top
+// level): the keys check_keys accepts there, and the tables a key written in
+// the wrong one belongs to.
+struct table_keys {
+  std::string_view table;
+  std::vector<std::string_view> keys;
+};
+const std::vector<table_keys>& vocabulary() {
+  static const std::vector<table_keys> tables = {
+      {"", {"titulo", "propelente", "grao", "segmento", "camara", "bocal", "simulacao", "limites"}},
+      {"propelente",
+       {"nome", "densidade", "a", "n", "tabela", "k", "k_bifasico", "massa_molar", "temperatura_chama", "faixa"}},
+      {"propelente.faixa", {"pressao_min", "pressao_max", "a", "n"}},
+      {"grao",
+       {"tipo", "diametro_externo", "diametro_alma", "comprimento", "quadros_a_cada", "taxa_ativacao",
+        "diametro_cone_1", "diametro_cone_2", "comprimento_tampao"}},
+      {"segmento", {"diametro_externo", "diametro_alma", "comprimento", "faces", "espacamento"}},
+      {"camara", {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor", "massa_vazia", "atrasos"}},
+      {"bocal",
+       {"diametro_garganta", "diametro_saida", "semiangulo_divergente", "eficiencia", "coeficiente_descarga",
+        "eficiencia_temperatura"}},
+      {"simulacao",
+       {"pressao_ambiente", "passo_tempo", "passos_max", "iteracoes_max", "tolerancia", "relaxacao", "passo_inicial"}},
+      {"limites", {"pressao_maxima", "fluxo_maximo", "razao_alma_garganta_minima"}},
+  };
+  return tables;
+}
+
+const std::vector<std::string_view>& keys_of(std::string_view table) {
+  for (const table_keys& t : vocabulary())
+    if (t.table == table) return t.keys;
+  return vocabulary().front().keys;
+}
+
+// How a message names a table: "[bocal]", "[[segmento]]" for a list of tables.
+std::string table_shown(std::string_view table) {
+  if (table == "segmento" || table == "propelente.faixa") return "[[" + std::string(table) + "]]";
+  return "[" + std::string(table) + "]";
+}
+
+// Where the key `name`, unknown in `table`, belongs: `"diametro_garganta"
+// pertence a [bocal]`; "" when it is no key of another table (the names of
+// the tables, keys of the top level, only count there as tables).
+std::string home_of_key(std::string_view name, std::string_view table) {
+  if (name == "titulo" && !table.empty()) return "\"titulo\" pertence ao topo do arquivo, antes da primeira tabela";
+  std::vector<std::string> homes;
+  for (const table_keys& t : vocabulary()) {
+    if (t.table.empty() || t.table == table) continue;
+    if (std::find(t.keys.begin(), t.keys.end(), name) != t.keys.end()) homes.push_back(table_shown(t.table));
+  }
+  if (homes.empty()) return "";
+  std::string text = "\"" + std::string(name) + "\" pertence a " + homes.front();
+  for (std::size_t k = 1; k < homes.size(); ++k) text += (k + 1 == homes.size() ? " ou a " : ", a ") + homes[k];
+  return text;
+}
+
+// "\"a\"", "\"a\" e \"b\"", "\"a\", \"b\" e \"c\"".
+std::string quoted_list(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " e " : ", ";
+    text += "\"" + names[k] + "\"";
+  }
+  return text;
+}
+
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
+}
+
+// The names of the propellants nearest to `name`, which is none of them: those
+// it begins (a family name: "KNSB" for "KNSB fino" and "KNSB grosso"), else
+// those that begin it, else those fewest edits away (case-insensitive).
+std::vector<std::string> nearest_propellant_names(std::string_view name) {
+  std::vector<std::string> all(std::begin(original_names), std::end(original_names));
+  for (const library_propellant& p : propellant_library()) all.emplace_back(p.name);
+  const std::string key = lowered(name);
+  std::vector<std::string> nearest;
+  for (const std::string& n : all)
+    if (!key.empty() && lowered(n).starts_with(key)) nearest.push_back(n);
+  for (const std::string& n : all)
+    if (nearest.empty() && key.starts_with(lowered(n))) nearest.push_back(n);
+  if (!nearest.empty()) return nearest;
+  std::size_t best = std::numeric_limits<std::size_t>::max();
+  for (const std::string& n : all) best = std::min(best, edit_distance(key, lowered(n)));
+  for (const std::string& n : all)
+    if (edit_distance(key, lowered(n)) == best) nearest.push_back(n);
+  return nearest;
 }
 
 // How a refusal names a key: "[bocal] diametro_garganta", "titulo".
@@ -120,7 +207,11 @@ long misplaced_non_ascii_line(std::string_view s) {
 
 class named_reader {
  public:
-  explicit named_reader(const std::string& file) : file_(file) { motor_.file_name = file; }
+  // `plausible`: refuse the values no motor can have (plausibility.h) as
+  // they are read.
+  explicit named_reader(const std::string& file, bool plausible = true) : file_(file), plausible_(plausible) {
+    motor_.file_name = file;
+  }
 
   motor_description read(std::string_view text) {
     if (const long line = misplaced_non_ascii_line(text))
@@ -164,6 +255,9 @@ class named_reader {
       const std::size_t open = description.find('\'', at);
       const std::size_t close = open == std::string::npos ? open : description.find('\'', open + 1);
       std::string key = close == std::string::npos ? std::string() : description.substr(open + 1, close - open - 1);
+      if (key == "segmento" || key == "propelente.faixa")
+        refuse(line, "a tabela [" + key + "] aparece de novo: uma lista de tabelas se escreve " + table_shown(key) +
+                         ", com colchetes duplos, uma vez para cada " + (key == "segmento" ? "segmento" : "faixa"));
       refuse(line, "chave repetida" + (key.empty() ? std::string() : " \"" + shown_text(key) + "\"") +
                        ": cada chave aparece uma só vez");
     }
@@ -172,19 +266,25 @@ class named_reader {
     refuse(line, "erro de sintaxe TOML na coluna " + std::to_string(column));
   }
 
-  // Refuses a key of `t` that is not in `known`, naming the closest known one.
-  void check_keys(const toml::table& t, std::string_view table, std::initializer_list<const char*> known) const {
+  // Refuses a key of `t` that is not one of `table`'s, naming the closest key
+  // of this table, and the table the key belongs to when it is another's (that
+  // alone unless a key here is a likely misspelling of it).
+  void check_keys(const toml::table& t, std::string_view table) const {
+    const std::vector<std::string_view>& known = keys_of(table);
     for (auto&& [key, node] : t) {
       const std::string_view name = key.str();
-      bool found = false;
-      for (const char* k : known) found = found || name == k;
-      if (found) continue;
-      const char* closest = *known.begin();
-      for (const char* k : known)
+      if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+      std::string_view closest = known.front();
+      for (std::string_view k : known)
         if (edit_distance(name, k) < edit_distance(name, closest)) closest = k;
+      const std::size_t edits = edit_distance(name, closest);
+      const bool misspelt = edits <= 3 && 2 * edits < name.size();
       const std::string where = table.empty() ? "no arquivo" : "em [" + std::string(table) + "]";
+      const std::string suggestion = "a mais próxima é \"" + std::string(closest) + "\"";
+      const std::string home = home_of_key(name, table);
       refuse(static_cast<long>(key.source().begin.line),
-             "chave desconhecida \"" + shown_text(name) + "\" " + where + "; a mais próxima é \"" + closest + "\"");
+             "chave desconhecida \"" + shown_text(name) + "\" " + where + "; " +
+                 (home.empty() ? suggestion : misspelt ? suggestion + " (" + home + ")" : home));
     }
   }
 
@@ -209,6 +309,7 @@ class named_reader {
     const toml::node* node = t.get(key);
     if (node == nullptr) return std::nullopt;
     note_line(table, key, *node);
+    if (node->is_number()) motor_.bare_numbers.insert(table.empty() ? std::string(key) : std::string(table) + "." + key);
     if (const auto* i = node->as_integer()) return static_cast<double>(i->get());
     if (const auto* f = node->as_floating_point()) return finite(*node, table, key, f->get());
     if (const auto* s = node->as_string()) {
@@ -232,6 +333,7 @@ class named_reader {
       case quantity::molar_mass: return "39.9 kg/kmol";
       case quantity::angle: return "12 deg";
       case quantity::speed: return "5 mm/s";
+      case quantity::mass_flux: return "1406 kg/m2/s";
       case quantity::burn_rate_coefficient: break;
     }
     return "8.26 mm/s/MPa^n";
@@ -301,7 +403,7 @@ class named_reader {
 
   // ---- tables
   void read_root(const toml::table& root) {
-    check_keys(root, "", {"titulo", "propelente", "grao", "segmento", "camara", "bocal", "simulacao"});
+    check_keys(root, "");
     const std::optional<std::string> title = text_value(root, "", "titulo");
     if (!title) refuse(1, "titulo: chave obrigatória ausente (o título da simulação, que dá nome aos arquivos)");
     if (title->size() > parameter_text_length)
@@ -315,6 +417,7 @@ class named_reader {
     const toml::table* chamber = table_of(root, "camara");
     const toml::table* nozzle = table_of(root, "bocal");
     const toml::table* simulation = table_of(root, "simulacao");
+    const toml::table* limits = table_of(root, "limites");
 
     if (grain && segments)
       refuse(line_of(*segments), "[[segmento]]: o arquivo tem [grao] e [[segmento]]; descreva o grão com um só deles");
@@ -329,12 +432,12 @@ class named_reader {
     if (chamber) read_chamber(*chamber);
     read_nozzle(*nozzle);
     if (simulation) read_simulation(*simulation);
+    if (limits) read_limits(*limits);
   }
 
   void read_propellant(const toml::table& t) {
     const char* table = "propelente";
-    check_keys(t, table, {"nome", "densidade", "a", "n", "tabela", "k", "k_bifasico", "massa_molar",
-                          "temperatura_chama", "faixa"});
+    check_keys(t, table);
     propellant_description& p = motor_.propellant;
     if (auto name = text_value(t, table, "nome")) {
       p.name = *name;
@@ -373,12 +476,29 @@ class named_reader {
       if (!law) missing(line, table, "a");
     } else if (!p.library) {
       // A propellant defined in full by its keys.
-      if (!p.density) missing(line, table, "densidade");
-      if (!law) missing(line, table, "a");
-      if (!p.k) missing(line, table, "k");
-      if (!p.molar_mass) missing(line, table, "massa_molar");
-      if (!p.flame_temperature) missing(line, table, "temperatura_chama");
+      const char* lacking = !p.density             ? "densidade"
+                            : !law                 ? "a"
+                            : !p.k                 ? "k"
+                            : !p.molar_mass        ? "massa_molar"
+                            : !p.flame_temperature ? "temperatura_chama"
+                                                   : nullptr;
+      // Without any of its gas properties the name was meant as the library's.
+      const bool own = p.k || p.k_two_phase || p.molar_mass || p.flame_temperature;
+      if (lacking && !own && motor_.lines.count("propelente.nome")) not_in_library(p.name, lacking);
+      if (lacking) missing(line, table, lacking);
     }
+  }
+
+  // A name that is neither one of the four nor of the library, for a
+  // propellant without its gas properties: most likely a name of the library
+  // mistyped or cut short.
+  [[noreturn]] void not_in_library(const std::string& name, const char* lacking) const {
+    const std::vector<std::string> nearest = nearest_propellant_names(name);
+    refuse(motor_.lines.at("propelente.nome"),
+           "[propelente] nome: \"" + shown_text(name) + "\" não é um propelente da biblioteca; " +
+               (nearest.size() == 1 ? "o mais próximo é " : "os mais próximos são ") + quoted_list(nearest) +
+               " (com outro nome, o propelente é seu e as chaves o definem por inteiro, e falta [propelente] " +
+               lacking + ")");
   }
 
   // The tables of the list `key` of [`parent`] (of the file itself for ""),
@@ -396,7 +516,7 @@ class named_reader {
     for (const toml::node& item : list_of_tables(node, "propelente", "faixa")) {
       const toml::table& t = *item.as_table();
       const char* table = "propelente.faixa";
-      check_keys(t, table, {"pressao_min", "pressao_max", "a", "n"});
+      check_keys(t, table);
       burn_rate_range r;
       const long range_line = line_of(item);
       const auto low = quantity_value(t, table, "pressao_min", quantity::pressure);
@@ -419,8 +539,7 @@ class named_reader {
 
   void read_grain(const toml::table& t) {
     const char* table = "grao";
-    check_keys(t, table, {"tipo", "diametro_externo", "diametro_alma", "comprimento", "quadros_a_cada",
-                          "taxa_ativacao", "diametro_cone_1", "diametro_cone_2", "comprimento_tampao"});
+    check_keys(t, table);
     grain_description g;
     const auto type = integer_value(t, table, "tipo");
     if (!type) missing(motor_.lines["grao"], table, "tipo");
@@ -440,7 +559,7 @@ class named_reader {
     for (const toml::node& item : list_of_tables(node, "", "segmento")) {
       const toml::table& t = *item.as_table();
       const char* table = "segmento";
-      check_keys(t, table, {"diametro_externo", "diametro_alma", "comprimento", "faces", "espacamento"});
+      check_keys(t, table);
       segment_description s;
       s.line = line_of(item);
       const auto outer = quantity_value(t, table, "diametro_externo", quantity::length);
@@ -482,8 +601,7 @@ class named_reader {
 
   void read_chamber(const toml::table& t) {
     const char* table = "camara";
-    check_keys(t, table,
-               {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor", "massa_vazia", "atrasos"});
+    check_keys(t, table);
     case_description& c = motor_.chamber;
     c.inner_diameter = quantity_value(t, table, "diametro_interno", quantity::length);
     c.length = quantity_value(t, table, "comprimento", quantity::length);
@@ -513,7 +631,13 @@ class named_reader {
           } else {
             refuse(item, table, "atrasos", "esperado um atraso em s");
           }
-          if (v < 0) refuse(item, table, "atrasos", "o atraso deve ser zero ou positivo (" + shown_real(v) + ")");
+          // The motor files carry whole seconds below 100: a flight simulator
+          // keeps only the whole part of a delay, and reads 100 as no delay
+          // or as a plugged motor.
+          if (!(v >= 0 && v <= 99 && v == std::floor(v)))
+            refuse(item, table, "atrasos",
+                   "o atraso deve ser um número inteiro de segundos de 0 a 99 (" + shown_real(v) +
+                       " s); \"P\" é o motor tampado");
           c.delays.push_back(v);
         }
       } else {
@@ -524,8 +648,7 @@ class named_reader {
 
   void read_nozzle(const toml::table& t) {
     const char* table = "bocal";
-    check_keys(t, table, {"diametro_garganta", "diametro_saida", "semiangulo_divergente", "eficiencia",
-                          "coeficiente_descarga", "eficiencia_temperatura"});
+    check_keys(t, table);
     nozzle_description& z = motor_.nozzle;
     const auto throat = quantity_value(t, table, "diametro_garganta", quantity::length);
     if (!throat) missing(motor_.lines["bocal"], table, "diametro_garganta");
@@ -539,6 +662,8 @@ class named_reader {
     z.efficiency = plain_value(t, table, "eficiencia").value_or(z.efficiency);
     z.Cd = plain_value(t, table, "coeficiente_descarga").value_or(z.Cd);
     z.Et = plain_value(t, table, "eficiencia_temperatura").value_or(z.Et);
+    // A throat in the wrong unit is told as such, not as an exit too narrow.
+    if (plausible_) check_throat_fits(motor_);
     if (z.exit_diameter && !(*z.exit_diameter > z.throat_diameter))
       refuse(line_or_table(table, "diametro_saida"), "[bocal] diametro_saida: a saída deve ser maior que a garganta (" +
                                                          shown_real(*z.exit_diameter) + " m)");
@@ -550,8 +675,7 @@ class named_reader {
 
   void read_simulation(const toml::table& t) {
     const char* table = "simulacao";
-    check_keys(t, table, {"pressao_ambiente", "passo_tempo", "passos_max", "iteracoes_max", "tolerancia",
-                          "relaxacao", "passo_inicial"});
+    check_keys(t, table);
     simulation_settings& s = motor_.simulation;
     s.atmospheric_pressure =
         quantity_value(t, table, "pressao_ambiente", quantity::pressure).value_or(s.atmospheric_pressure);
@@ -563,16 +687,30 @@ class named_reader {
     s.ho = quantity_value(t, table, "passo_inicial", quantity::pressure).value_or(s.ho);
   }
 
+  void read_limits(const toml::table& t) {
+    const char* table = "limites";
+    check_keys(t, table);
+    limits_description& l = motor_.limits;
+    l.max_pressure = quantity_value(t, table, "pressao_maxima", quantity::pressure);
+    l.max_port_flux = quantity_value(t, table, "fluxo_maximo", quantity::mass_flux);
+    l.min_port_to_throat_ratio = plain_value(t, table, "razao_alma_garganta_minima");
+    check_sign(table, "fluxo_maximo", l.max_port_flux, true);
+  }
+
   std::string file_;
+  bool plausible_;
   motor_description motor_;
 };
 
-// Line of a key of the motor, else of its table, else 1.
+}  // namespace
+
 long line_in(const motor_description& m, const std::string& dotted) {
   if (auto k = m.lines.find(dotted); k != m.lines.end()) return k->second;
   if (auto t = m.lines.find(dotted.substr(0, dotted.find('.'))); t != m.lines.end()) return t->second;
   return 1;
 }
+
+namespace {
 
 // The field of the parameter file and the named key that holds it.
 struct field_key {
@@ -657,6 +795,18 @@ motor_description read_named_motor(const in_memory_text& text) {
   named_reader reader(text.name);
   motor_description motor = reader.read(text.text);
   check_segment_stack(motor);
+  check_plausible(motor);
+  return motor;
+}
+
+motor_description named_motor_of(const run_parameters& params) {
+  const std::string file = trimmed(params.parameter_file_name);
+  named_reader reader(file, false);
+  motor_description motor = reader.read(named_motor_text(params));
+  // The lines and the numbers without unit are the converted text's, not the
+  // user's file's: the run parameters keep the file's own lines.
+  motor.lines.clear();
+  motor.bare_numbers.clear();
   return motor;
 }
 
@@ -696,20 +846,10 @@ run_parameters grain_fields(const motor_description& m) {
         throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
                           std::string("[camara] ") + key +
                               ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
-    // The case's other keys only describe the motor files; the motor must hold
-    // its grain.
-    const grain_description& grain = *m.grain;
-    const double grain_length = grain.type == 10 ? grain.length + grain.plug_length : grain.length;  // the plug at the head
-    if (m.chamber.motor_diameter && *m.chamber.motor_diameter < grain.outer_diameter)
-      throw input_error(m.file_name, line_in(m, "camara.diametro_motor"),
-                        "[camara] diametro_motor: o motor (" + shown_real(*m.chamber.motor_diameter) +
-                            " m) é mais estreito que o grão (diametro_externo = " + shown_real(grain.outer_diameter) +
-                            " m)");
-    if (m.chamber.motor_length && *m.chamber.motor_length < grain_length)
-      throw input_error(m.file_name, line_in(m, "camara.comprimento_motor"),
-                        "[camara] comprimento_motor: o motor (" + shown_real(*m.chamber.motor_length) +
-                            " m) é mais curto que o grão (" + shown_real(grain_length) + " m)");
   }
+  // The case's other keys only describe the motor files; the motor must hold
+  // its grain.
+  check_case_holds_grain(m);
   const propellant_description& p = m.propellant;
 
   run_parameters r;
@@ -819,6 +959,21 @@ constant_propellant described_propellant(const motor_description& m) {
   return c;
 }
 
+// The limits of the design checks: the defaults, and with a [limites] table
+// the user's, each saying whose it is.
+design_limits design_limits_of(const motor_description& m) {
+  design_limits d;
+  if (!m.lines.count("limites")) return d;
+  auto take = [](design_limit& limit, const std::optional<double>& given) {
+    limit.origin = given ? limit_origin::given : limit_origin::standard;
+    if (given) limit.value = *given;
+  };
+  take(d.pressure, m.limits.max_pressure);
+  take(d.port_flux, m.limits.max_port_flux);
+  take(d.port_to_throat, m.limits.min_port_to_throat_ratio);
+  return d;
+}
+
 }  // namespace
 
 run_input run_input_of(const motor_description& m) {
@@ -851,6 +1006,7 @@ run_input run_input_of(const motor_description& m) {
   model.nozzle.divergent_half_angle = m.nozzle.divergent_half_angle;
   model.nozzle.efficiency = m.nozzle.efficiency;
   if (!is_original_model(model)) in.named = m;
+  in.limits = design_limits_of(m);
   return in;
 }
 

@@ -46,10 +46,12 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
   write_free_form(script, {ylabel});
 }
 
-void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params) {
+void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params,
+                       bool from_zero) {
   text_file file(path);
   write_plot_preamble(file, "set term png nocrop enhanced size 1280, 720", output_name(params, script.picture_suffix),
                       "set xlabel 't (s)'", script.ylabel);
+  if (from_zero) write_free_form(file, {"set yrange [0:*]"});
   // "set timestamp": the plotter of today no longer knows "set time" and would
   // stop reading the script before its plot.
   write_free_form(file, {"set timestamp"});
@@ -250,10 +252,12 @@ picture_phase_end end_pictures() {
   return end;
 }
 
-void write_plot_scripts(const run_parameters& params) {
+void write_plot_scripts(const run_parameters& params, bool fixed_exit) {
   for (const plot_script& script : plot_scripts) {
     const std::string path = output_name(params, script.script_suffix);
-    write_plot_script(path, script, params);
+    // A fixed exit's velocity barely changes while the throat is choked: on
+    // an axis fitted to it the flat line would read as a wide swing.
+    write_plot_script(path, script, params, fixed_exit && &script == &plot_scripts[4]);
     draw_picture(path, output_name(params, script.picture_suffix), plot_time_limit(params));
   }
 }

@@ -30,13 +30,16 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
                          std::string_view xlabel, std::string_view ylabel);
 
 // Writes one of `plot_scripts` to `path` and closes it: eight
-// records, the first seven free form, the last under "(A)". Throws run_error
-// when the file cannot be opened or written.
-void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params);
+// records, the first seven free form, the last under "(A)"; with `from_zero`
+// a free-form record "set yrange [0:*]" after the y label, so that the axis
+// starts at zero. Throws run_error when the file cannot be opened or written.
+void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params,
+                       bool from_zero = false);
 
 // For each script in order: writes it, closes it and draws its picture
-// (draw_picture).
-void write_plot_scripts(const run_parameters& params);
+// (draw_picture). With `fixed_exit` (a nozzle with a fixed exit) the
+// exhaust-velocity axis starts at zero.
+void write_plot_scripts(const run_parameters& params, bool fixed_exit = false);
 
 // The plot phase. begin_pictures() opens the staging directory of the run's
 // pictures in ./output/ (on systems where the plotter can run there: see

@@ -3,7 +3,7 @@ set out './output/Queima cortada_resumo.png'
 set encoding utf8
 set label 'Queima cortada' at screen 0.500, 0.950 center font ',20' noenhanced
 set label 'E70 (classe e empuxo médio da queima NFPA 1125)' at screen 0.500, 0.895 center font ',16' noenhanced
-set object 1 rectangle from screen 0.700, 0.355 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
+set object 1 rectangle from screen 0.700, 0.241 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
 set label 'Impulso total' at screen 0.712, 0.795 left noenhanced
 set label '21.10 N·s' at screen 0.973, 0.795 right noenhanced
 set label 'Classe' at screen 0.712, 0.757 left noenhanced
@@ -18,13 +18,19 @@ set label 'Pressão máxima (absoluta)' at screen 0.712, 0.605 left noenhanced
 set label '10.18 bar' at screen 0.973, 0.605 right noenhanced
 set label 'Isp (massa embarcada)' at screen 0.712, 0.567 left noenhanced
 set label '14.3 s' at screen 0.973, 0.567 right noenhanced
-set label 'c* entregue' at screen 0.712, 0.529 left noenhanced
-set label '936 m/s' at screen 0.973, 0.529 right noenhanced
-set label 'Cf ideal / entregue' at screen 0.712, 0.491 left noenhanced
-set label '1.296 / 1.231' at screen 0.973, 0.491 right noenhanced
-set label 'Saída ótima' at screen 0.712, 0.453 left noenhanced
-set label '14.1 mm' at screen 0.973, 0.453 right noenhanced
-set label 'Nenhum aviso de projeto' at screen 0.712, 0.395 left font ',13' noenhanced
+set label 'Kn inicial / máx.' at screen 0.712, 0.529 left noenhanced
+set label '63 / 81' at screen 0.973, 0.529 right noenhanced
+set label 'Alma/garganta inicial' at screen 0.712, 0.491 left noenhanced
+set label '3.16' at screen 0.973, 0.491 right noenhanced
+set label 'Fluxo máx. na alma' at screen 0.712, 0.453 left noenhanced
+set label '269 kg/(m²·s)' at screen 0.973, 0.453 right noenhanced
+set label 'c* entregue' at screen 0.712, 0.415 left noenhanced
+set label '114 m/s' at screen 0.973, 0.415 right noenhanced
+set label 'Cf ideal / entregue' at screen 0.712, 0.377 left noenhanced
+set label '1.296 / 1.231' at screen 0.973, 0.377 right noenhanced
+set label 'Saída ótima' at screen 0.712, 0.339 left noenhanced
+set label '14.1 mm' at screen 0.973, 0.339 right noenhanced
+set label 'Nenhum aviso de projeto' at screen 0.712, 0.281 left font ',13' noenhanced
 set lmargin at screen 0.08
 set rmargin at screen 0.62
 set tmargin at screen 0.840

@@ -3,7 +3,7 @@ set out './output/Busca curta_resumo.png'
 set encoding utf8
 set label 'Busca curta' at screen 0.500, 0.950 center font ',20' noenhanced
 set label 'F27 (classe e empuxo médio da queima NFPA 1125)' at screen 0.500, 0.895 center font ',16' noenhanced
-set object 1 rectangle from screen 0.700, 0.247 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
+set object 1 rectangle from screen 0.700, 0.133 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
 set label 'Impulso total' at screen 0.712, 0.795 left noenhanced
 set label '48.31 N·s' at screen 0.973, 0.795 right noenhanced
 set label 'Classe' at screen 0.712, 0.757 left noenhanced
@@ -18,16 +18,22 @@ set label 'Pressão máxima (absoluta)' at screen 0.712, 0.605 left noenhanced
 set label '18.02 bar' at screen 0.973, 0.605 right noenhanced
 set label 'Isp (massa embarcada)' at screen 0.712, 0.567 left noenhanced
 set label '115.3 s' at screen 0.973, 0.567 right noenhanced
-set label 'c* entregue' at screen 0.712, 0.529 left noenhanced
-set label '947 m/s' at screen 0.973, 0.529 right noenhanced
-set label 'Cf ideal / entregue' at screen 0.712, 0.491 left noenhanced
-set label '1.345 / 1.277' at screen 0.973, 0.491 right noenhanced
-set label 'Saída ótima' at screen 0.712, 0.453 left noenhanced
-set label '8.3 mm' at screen 0.973, 0.453 right noenhanced
-set label 'Avisos de projeto:' at screen 0.712, 0.395 left font ',13' noenhanced
-set label '• Sem pressão em 215 passos, o primeiro' at screen 0.712, 0.359 left noenhanced
-set label '  o passo 2' at screen 0.712, 0.323 left noenhanced
-set label '• Massa não fecha: diferença de -9.59 %' at screen 0.712, 0.287 left noenhanced
+set label 'Kn inicial / máx.' at screen 0.712, 0.529 left noenhanced
+set label '320 / 320' at screen 0.973, 0.529 right noenhanced
+set label 'Alma/garganta inicial' at screen 0.712, 0.491 left noenhanced
+set label '4.00' at screen 0.973, 0.491 right noenhanced
+set label 'Fluxo máx. na alma' at screen 0.712, 0.453 left noenhanced
+set label '124 kg/(m²·s)' at screen 0.973, 0.453 right noenhanced
+set label 'c* entregue' at screen 0.712, 0.415 left noenhanced
+set label '856 m/s' at screen 0.973, 0.415 right noenhanced
+set label 'Cf ideal / entregue' at screen 0.712, 0.377 left noenhanced
+set label '1.345 / 1.277' at screen 0.973, 0.377 right noenhanced
+set label 'Saída ótima' at screen 0.712, 0.339 left noenhanced
+set label '8.3 mm' at screen 0.973, 0.339 right noenhanced
+set label 'Avisos de projeto:' at screen 0.712, 0.281 left font ',13' noenhanced
+set label '• Sem pressão em 215 passos, o primeiro' at screen 0.712, 0.245 left noenhanced
+set label '  o passo 2' at screen 0.712, 0.209 left noenhanced
+set label '• Massa não fecha: diferença de -9.59 %' at screen 0.712, 0.173 left noenhanced
 set lmargin at screen 0.08
 set rmargin at screen 0.62
 set tmargin at screen 0.840

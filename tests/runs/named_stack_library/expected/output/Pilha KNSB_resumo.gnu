@@ -5,27 +5,27 @@ set label 'Pilha KNSB' at screen 0.500, 0.950 center font ',20' noenhanced
 set label 'I214 (classe e empuxo médio da queima NFPA 1125)' at screen 0.500, 0.895 center font ',16' noenhanced
 set object 1 rectangle from screen 0.700, 0.130 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
 set label 'Impulso total' at screen 0.712, 0.795 left noenhanced
-set label '355.52 N·s' at screen 0.973, 0.795 right noenhanced
+set label '355.63 N·s' at screen 0.973, 0.795 right noenhanced
 set label 'Classe' at screen 0.712, 0.757 left noenhanced
 set label 'I' at screen 0.973, 0.757 right noenhanced
 set label 'Empuxo médio (toda a execução)' at screen 0.712, 0.719 left noenhanced
-set label '213.91 N' at screen 0.973, 0.719 right noenhanced
+set label '212.44 N' at screen 0.973, 0.719 right noenhanced
 set label 'Empuxo máximo' at screen 0.712, 0.681 left noenhanced
 set label '243.23 N' at screen 0.973, 0.681 right noenhanced
 set label 'Tempo de queima total' at screen 0.712, 0.643 left noenhanced
-set label '1.662 s' at screen 0.973, 0.643 right noenhanced
+set label '1.674 s' at screen 0.973, 0.643 right noenhanced
 set label 'Pressão máxima (absoluta)' at screen 0.712, 0.605 left noenhanced
 set label '23.31 bar' at screen 0.973, 0.605 right noenhanced
 set label 'Isp (massa embarcada)' at screen 0.712, 0.567 left noenhanced
-set label '124.3 s' at screen 0.973, 0.567 right noenhanced
+set label '124.4 s' at screen 0.973, 0.567 right noenhanced
 set label 'c* entregue' at screen 0.712, 0.529 left noenhanced
 set label '932 m/s' at screen 0.973, 0.529 right noenhanced
 set label 'Cf ideal / entregue' at screen 0.712, 0.491 left noenhanced
-set label '1.516 / 1.309' at screen 0.973, 0.491 right noenhanced
+set label '1.515 / 1.308' at screen 0.973, 0.491 right noenhanced
 set label 'Pressão de saída' at screen 0.712, 0.453 left noenhanced
 set label '0.21 a 1.39 bar' at screen 0.973, 0.453 right noenhanced
 set label 'Saída ótima' at screen 0.712, 0.415 left noenhanced
-set label '21.7 mm' at screen 0.973, 0.415 right noenhanced
+set label '21.6 mm' at screen 0.973, 0.415 right noenhanced
 set label 'Kn inicial / máx. / final' at screen 0.712, 0.377 left noenhanced
 set label '157 / 185 / 52' at screen 0.973, 0.377 right noenhanced
 set label 'Alma/garganta inicial / mín.' at screen 0.712, 0.339 left noenhanced

@@ -4,5 +4,6 @@
  set grid
  set xlabel 't (s)'
  set ylabel 'Velocidade de Ejeção (m/s)'
+ set yrange [0:*]
  set timestamp
 plot './output/Pilha KNSB.txt' using 2:8 notitle with lines linetype -1 linewidth 2

@@ -19,7 +19,7 @@ set label '24.17 bar' at screen 0.973, 0.605 right noenhanced
 set label 'Isp (massa embarcada)' at screen 0.712, 0.567 left noenhanced
 set label '82.9 s' at screen 0.973, 0.567 right noenhanced
 set label 'c* entregue' at screen 0.712, 0.529 left noenhanced
-set label '965 m/s' at screen 0.973, 0.529 right noenhanced
+set label '579 m/s' at screen 0.973, 0.529 right noenhanced
 set label 'Cf ideal / entregue' at screen 0.712, 0.491 left noenhanced
 set label '1.470 / 1.396' at screen 0.973, 0.491 right noenhanced
 set label 'Saída ótima' at screen 0.712, 0.453 left noenhanced

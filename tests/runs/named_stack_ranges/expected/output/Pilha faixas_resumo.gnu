@@ -36,7 +36,7 @@ set label 'Fim do web' at screen 0.712, 0.263 left noenhanced
 set label '1.623 a 1.846 s' at screen 0.973, 0.263 right noenhanced
 set label 'Avisos de projeto:' at screen 0.712, 0.205 left font ',13' noenhanced
 set label '• Pressão fora dos dados da taxa de' at screen 0.712, 0.169 left noenhanced
-set label '  queima por 0.134 s' at screen 0.712, 0.133 left noenhanced
+set label '  queima por 0.133 s' at screen 0.712, 0.133 left noenhanced
 set lmargin at screen 0.08
 set rmargin at screen 0.62
 set tmargin at screen 0.840
