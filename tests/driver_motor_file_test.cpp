@@ -1,8 +1,8 @@
 // The motor files of whole runs: every fixture's file, freshly written and as
 // stored among its expected outputs, read by the simulators' rules and held to
 // the 2 % shape and 1 % impulse goals against the run's own table and results;
-// the warning and the comment of a burn cut by max_steps; and every fixture's
-// named twin with a case, whose RASP file gives the case and whose RockSim
+// the warning and the comment of a burn cut by max_steps; and every 25-value
+// fixture's named twin with a case, whose RASP file gives the case and whose RockSim
 // file the mass along the burn, all its other outputs as the fixture's.
 #include <gtest/gtest.h>
 
@@ -30,8 +30,13 @@ using field = tervol::parameter_field;
 // peak: 2 %, but for the cigarette burner, whose pressure solution jumps by 21 %
 // of the peak every 7 ms a thousand times over: no hundred points follow that,
 // and the line through its band that keeps the impulse stays within a quarter
-// of the peak.
-double shape_goal(const std::string& fixture) { return fixture == "type1_cigarette" ? 0.25 : 0.02; }
+// of the peak; nor for the motor whose search has too few iterations, whose
+// thrust drops to zero every other step for its first fifth of a second, a
+// band of an eighth of the peak, within a tenth.
+double shape_goal(const std::string& fixture) {
+  if (fixture == "type1_cigarette") return 0.25;
+  return fixture == "named_search_limit" ? 0.1 : 0.02;
+}
 
 // One motor file against its table and results file: the strict reading, the
 // shape and impulse goals, and the class of the results file's total impulse.
@@ -47,7 +52,15 @@ void check_motor_file(const std::string& fixture, const fs::path& output, const 
   EXPECT_EQ(class_of(f.header[0]), nfpa_class(J)) << J << " N s";
 }
 
+// The title of a fixture: the first line of its parameter file, or the
+// "titulo" of its named motor file.
 std::string title_of(const std::string& fixture) {
+  if (!is_parameter_fixture(fixture)) {
+    const std::string text = read_file(fixture_path(fixture) / "motor.toml");
+    const std::size_t key = text.find("\ntitulo = \"");
+    const std::size_t start = text.find('"', key) + 1;
+    return text.substr(start, text.find('"', start) - start);
+  }
   std::istringstream in(read_file(fixture_path(fixture) / "motor.par"));
   std::string first;
   std::getline(in, first);
@@ -58,6 +71,9 @@ class motor_file_of_fixture : public testing::TestWithParam<std::string> {};
 
 // Each fixture's motor file, freshly written and as stored among its expected
 // outputs; a fixture without a loaded mass gets no file and one line saying so.
+// A motor with a case (a named one with [camara], or a stack) has its RockSim
+// file too, which passes the strict reader (a cut burn's unburned propellant
+// counts in its case's mass).
 TEST_P(motor_file_of_fixture, loads_in_simulators_and_follows_the_table) {
   const std::string title = title_of(GetParam());
   scratch_dir dir(GetParam());
@@ -74,17 +90,17 @@ TEST_P(motor_file_of_fixture, loads_in_simulators_and_follows_the_table) {
     return;
   }
   EXPECT_EQ(r.err.find("arquivo de motor"), std::string::npos) << r.err;
-  {
-    SCOPED_TRACE("fresh run");
-    check_motor_file(GetParam(), dir.path() / "output", title);
-  }
-  if (fs::exists(expected)) {
-    SCOPED_TRACE("expected outputs");
-    check_motor_file(GetParam(), expected, title);
+  for (const fs::path& output : {dir.path() / "output", expected}) {
+    SCOPED_TRACE(output == expected ? "expected outputs" : "fresh run");
+    if (!fs::exists(output)) continue;
+    check_motor_file(GetParam(), output, title);
+    if (!fs::exists(output / (title + ".rse"))) continue;
+    const rse_file g = read_rse_file(read_file(output / (title + ".rse")));
+    EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, motor_file_of_fixture, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, motor_file_of_fixture, testing::ValuesIn(single_run_fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // A burn cut short by max_steps: the files are written, one line on stderr says
@@ -246,7 +262,7 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
     EXPECT_EQ("   " + g.points[k].t_text + " " + g.points[k].f_text, records[records.size() - f.points.size() + k]);
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, case_of_fixture, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, case_of_fixture, testing::ValuesIn(parameter_fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // The loaded propellant mass stated in a results file, kg.

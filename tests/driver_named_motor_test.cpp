@@ -1,6 +1,6 @@
-// Whole runs of named motor files: each fixture's named twin (tests/runs/<fixture>/named/)
-// and the file that "tervol --converter" prints for it run byte for byte as the
-// fixture's 25-value parameter file; a named file that cannot give a run is
+// Whole runs of named motor files: each 25-value fixture's named twin
+// (tests/runs/<fixture>/named/) and the file that "tervol --converter" prints
+// for it run byte for byte as the fixture's parameter file; a named file that cannot give a run is
 // refused on one line before anything is written.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class named_twins : public testing::TestWithParam<std::string> {};
 // stay the fixture's.
 TEST_P(named_twins, run_as_the_parameter_file) {
   const fs::path twin = fixture_path(GetParam()) / "named";
-  ASSERT_TRUE(fs::exists(twin / "motor.toml")) << "every fixture has a named twin";
+  ASSERT_TRUE(fs::exists(twin / "motor.toml")) << "every 25-value fixture has a named twin";
   EXPECT_EQ(expected_output_differences(GetParam(), program_under_test,
                                         [&](const fs::path& dir) {
                                           for (const char* f : {"tervol.in", "motor.toml"})
@@ -51,7 +51,7 @@ TEST_P(named_twins, converted_file_runs_as_the_parameter_file) {
             "");
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, named_twins, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, named_twins, testing::ValuesIn(parameter_fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // The example's named file runs its parameter file's motor, byte for byte.

@@ -57,7 +57,8 @@ bool is_design_warning(const std::string& line) {
 
 class every_fixture : public testing::TestWithParam<std::string> {};
 
-// Every fixture runs to the end and writes every file with its fixed layout.
+// Every 25-value fixture runs to the end and writes every file with its fixed
+// layout.
 TEST_P(every_fixture, completes_with_all_files) {
   scratch_dir dir(GetParam());
   lay_fixture(GetParam(), dir.path());
@@ -147,7 +148,7 @@ TEST_P(every_fixture, completes_with_all_files) {
   EXPECT_EQ(temp_files, std::set<std::string>{"notes.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(parameter_fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // The console of a tubular run, byte for byte. The grain of type6_bates

@@ -73,6 +73,15 @@ std::vector<std::vector<std::string>> table_rows(const std::vector<std::string>&
   return rows;
 }
 
+// The values of a sweep from `start` to `end`: `points` values, the first and
+// the last among them, in points - 1 equal intervals.
+std::vector<double> evenly_spaced(double start, double end, std::size_t points) {
+  std::vector<double> values;
+  for (std::size_t k = 0; k < points; ++k)
+    values.push_back(start + (end - start) * static_cast<double>(k) / static_cast<double>(points - 1));
+  return values;
+}
+
 // Every row of a 13-point throat sweep of the example motor has the figures of
 // a run of tervol on that motor with that throat; the sweep writes its table
 // and picture script and no file of any single run, and shows the table on
@@ -93,7 +102,7 @@ TEST(sweep, rows_equal_single_runs) {
   EXPECT_EQ(swept.out, console);
 
   const auto rows = table_rows(records);
-  const std::vector<double> values = sweep_values(0.006, 0.012, 13);
+  const std::vector<double> values = evenly_spaced(0.006, 0.012, 13);
   ASSERT_EQ(rows.size(), values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     SCOPED_TRACE(k);
@@ -192,7 +201,7 @@ TEST(sweep, segment_key_of_a_stack) {
   const run_result swept = run_with(dir, {"--varrer", "segmento.1.diametro_alma=8mm:14mm:3"});
   ASSERT_EQ(swept.status, 0) << swept.err;
   const auto rows = table_rows(file_records(dir / "output" / "Pilha_varredura.txt"));
-  const std::vector<double> values = sweep_values(0.008, 0.014, 3);
+  const std::vector<double> values = evenly_spaced(0.008, 0.014, 3);
   ASSERT_EQ(rows.size(), values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     SCOPED_TRACE(k);
@@ -392,6 +401,7 @@ TEST(sweep, refusals) {
     std::vector<std::string> args;
     int status;
     std::string words;
+    const char* fixture = nullptr;  // the motor swept; none: the example
   };
   const std::vector<row> rows = {
       {{"--varrer", "bocal.diametro_gargant=6mm:12mm:13"}, 1, "a mais próxima é 'bocal.diametro_garganta'"},
@@ -404,12 +414,24 @@ TEST(sweep, refusals) {
       {{"--alvo", "pressao_maxima=6.9MPa"}, 2, "só vale com --varrer"},
       {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--alvo", "massa=3"}, 2, "FIGURA=VALOR"},
       {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--tarefas", "0"}, 2, "--tarefas"},
+      // Values of a library propellant's gas that no propellant has, each
+      // blamed on its own key.
+      {{"--varrer", "propelente.k=0.9:1.2:4"}, 1,
+       "com propelente.k = 0.900000 : motor.toml, linha 5: [propelente] k: deve ser maior que 1", "named_target"},
+      {{"--varrer", "propelente.massa_molar=-10kg/kmol:40kg/kmol:3"}, 1,
+       "[propelente] massa_molar: o valor deve ser positivo (-1.000E+01)", "named_target"},
+      {{"--varrer", "propelente.temperatura_chama=0K:1600K:3"}, 1,
+       "[propelente] temperatura_chama: o valor deve ser positivo (0.000E+00)", "named_target"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());
     scratch_dir scratch("sweep-refused");
     const fs::path dir = scratch.path() / "m";
-    lay_example(dir);
+    if (r.fixture) {
+      lay_fixture(r.fixture, dir);
+    } else {
+      lay_example(dir);
+    }
     const run_result result = run_with(dir, r.args);
     EXPECT_EQ(result.status, r.status);
     EXPECT_NE(result.err.find(r.words), std::string::npos) << result.err;

@@ -154,6 +154,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     const step_solution solved =
         chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned});
     totals.burned_volume += burned;
+    if (!original) grain.burned_volume = totals.burned_volume;
     if (!solved.pressure_found) {
       count_step_without_pressure(totals, step, p_prev, chamber);
       if (model.ranges.empty() && params.tab_pq == 1 && !table.pressure.empty() &&

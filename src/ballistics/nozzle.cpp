@@ -68,8 +68,7 @@ nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& p
   s.lambda = divergence_factor(nozzle.divergent_half_angle);
   if (gas) {
     s.constant_k = true;
-    s.Me = supersonic_mach(s.eps, gas->k2);
-    s.pe_ratio = pressure_ratio(s.Me, gas->k2);
+    s.unit_exit = exit_at_expansion(s.eps, 1.0, gas->k2, gas->R, params.Et * gas->T0);
   }
   return s;
 }
@@ -85,8 +84,12 @@ nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, c
   step.fmt = chamber.mass_flow;
   double F = 0;
   if (nozzle.fixed_exit && out.choked) {
-    const double Me = nozzle.constant_k ? nozzle.Me : supersonic_mach(nozzle.eps, k);
-    out.pe = p * (nozzle.constant_k ? nozzle.pe_ratio : pressure_ratio(Me, k));
+    // The exit of a choked throat: solved once for a constant k, at every
+    // step's pressure for the k of the fits.
+    const exit_state exit = nozzle.constant_k ? exit_state{nozzle.unit_exit.Me, p * nozzle.unit_exit.pe,
+                                                           nozzle.unit_exit.Ve}
+                                              : exit_at_expansion(nozzle.eps, p, k, R, T);
+    out.pe = exit.pe;
     const double separation = separation_ratio * pa.x;
     if (out.pe < separation) {
       // The flow leaves the wall where its pressure falls to Summerfield's
@@ -98,7 +101,7 @@ nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, c
       step.Ve = Ms * std::sqrt(T / stagnation_ratio(k, Ms) * R * k);
       F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (separation - pa.x) * cut_area);
     } else {
-      step.Ve = Me * std::sqrt(T / stagnation_ratio(k, Me) * R * k);
+      step.Ve = exit.Ve;
       F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (out.pe - pa.x) * nozzle.exit_area);
     }
   } else {

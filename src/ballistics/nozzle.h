@@ -9,6 +9,7 @@
 #include "model/run_parameters.h"
 #include "model/step.h"
 #include "numeric/elementary.h"
+#include "propellant/constant_property.h"
 #include "propellant/fits.h"
 
 namespace tervol {
@@ -67,8 +68,9 @@ void evaluate_nozzle(step_record& step, const run_constants& constants, const ch
 // The nozzle beyond its throat, prepared once per run: a fixed exit (the
 // expansion ratio eps = (De/Dt)^2, its area and the divergence factor lambda)
 // and the efficiency eta on the thrust. For a constant expansion k (a
-// constant-property propellant) the exit Mach number and pressure ratio of the
-// fixed exit are solved once here.
+// constant-property propellant, whose chamber temperature is constant too) the
+// fixed exit's state is solved once here, for a chamber of unit pressure: the
+// exit Mach number, pe / p and the exit velocity.
 struct nozzle_setup {
   bool fixed_exit = false;
   double eps = 0;
@@ -76,8 +78,7 @@ struct nozzle_setup {
   double lambda = 1;
   double efficiency = 1;
   bool constant_k = false;
-  double Me = 0;           // with constant_k
-  double pe_ratio = 0;     // pe / p, with constant_k
+  exit_state unit_exit{};  // with constant_k
 };
 
 nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& params,

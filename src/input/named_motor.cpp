@@ -29,8 +29,6 @@ namespace {
 // The names of the four original propellants, by prop (case-insensitive).
 const char* const original_names[propellant_count] = {"KNSu 65/35", "Polvora Bandeirante", "KNSu 60/40",
                                                       "KNSu 70/30"};
-// The names of the library's propellants of constant properties.
-const char* const library_names[] = {"KNDX", "KNSB fino", "KNSB grosso", "KNSU", "KNER", "KNMN"};
 
 constexpr std::size_t named_file_limit = 1 << 20;
 
@@ -118,7 +116,7 @@ std::string lowered(std::string_view s) {
 // those that begin it, else those fewest edits away (case-insensitive).
 std::vector<std::string> nearest_propellant_names(std::string_view name) {
   std::vector<std::string> all(std::begin(original_names), std::end(original_names));
-  all.insert(all.end(), std::begin(library_names), std::end(library_names));
+  for (const library_propellant& p : propellant_library()) all.emplace_back(p.name);
   const std::string key = lowered(name);
   std::vector<std::string> nearest;
   for (const std::string& n : all)
@@ -598,7 +596,7 @@ class named_reader {
       for (int k = 0; k < propellant_count; ++k)
         if (key == lowered(original_names[k])) p.original = k;
       if (key == "pólvora bandeirante" || key == "pÓlvora bandeirante") p.original = 1;
-      for (const char* l : library_names) p.library = p.library || key == lowered(l);
+      p.library = find_library_propellant(*name) != nullptr;
     }
     p.density = quantity_value(t, table, "densidade", quantity::density);
     p.n = plain_value(t, table, "n");
@@ -1114,9 +1112,22 @@ constant_propellant described_propellant(const motor_description& m) {
   }
   // A law of the motor's own replaces the library's ranges.
   if (!p.ranges.empty() || p.a || !p.table.empty()) c.ranges = p.ranges;
-  if (c.k2 <= 1)
-    throw input_error(m.file_name, line_in(m, "propelente.k_bifasico"),
-                      "[propelente] k_bifasico: deve ser maior que 1");
+  // The propellant as the run takes it, whatever gave each value (the file,
+  // the library, a sweep's value): one no propellant can have is refused,
+  // naming its key. A density not above zero is refused with the grain's
+  // values (check_runnable).
+  std::string key, what;
+  switch (check_properties(c)) {
+    case property_fault::k: key = "k", what = "deve ser maior que 1"; break;
+    case property_fault::k2: key = "k_bifasico", what = "deve ser maior que 1"; break;
+    case property_fault::molar_mass: key = "massa_molar", what = "o valor deve ser positivo (" + shown_real(c.M) + ")"; break;
+    case property_fault::flame_temperature:
+      key = "temperatura_chama", what = "o valor deve ser positivo (" + shown_real(c.T0) + ")";
+      break;
+    case property_fault::density:
+    case property_fault::none: break;
+  }
+  if (!key.empty()) throw input_error(m.file_name, line_in(m, "propelente." + key), "[propelente] " + key + ": " + what);
   return c;
 }
 
