@@ -549,7 +549,9 @@ TEST(time_march, newer_models_conserve_the_propellant) {
 // chamber is back at the ambient within the search's tolerance (and the
 // propellant is conserved), with the separated nozzle's thrust never below zero
 // and above zero while the throat is choked. The fits with a fixed exit
-// (relaxed secant) end the same way; an ideal nozzle still ends at 0.3 N.
+// (relaxed secant, which ends on its step) end as close to the ambient as
+// that search resolves, never on a step whose pressure rises or fails; an
+// ideal nozzle still ends at 0.3 N.
 TEST(time_march, fixed_exit_tail_off_ends_at_the_ambient) {
   struct exit_case {
     const char* name;
@@ -569,11 +571,16 @@ TEST(time_march, fixed_exit_tail_off_ends_at_the_ambient) {
     const double pa = params.atmospheric_pressure;
     const std::size_t b = burning_rows(m);
     ASSERT_LT(b + 2, m.rows.size());
-    EXPECT_LE(m.rows.back().p - pa, params.tolerance);
+    const bool secant = c.model.search == pressure_search::relaxed_secant;
+    EXPECT_LE(m.rows.back().p - pa, secant ? 0.005 * pa : params.tolerance);
+    if (secant) {
+      EXPECT_EQ(m.totals.unconverged_steps, 0);
+    }
     std::size_t separated_thrust = 0;
     for (std::size_t k = b; k + 1 < m.rows.size(); ++k) {
       const step_record& s = m.rows[k];
       EXPECT_GT(s.p - pa, params.tolerance) << s.i;
+      EXPECT_LT(m.rows[k + 1].p, s.p) << s.i;
       EXPECT_GE(s.Fd, 0) << s.i;
       // Over-expanded below 0.4 pa, yet pushing: the nozzle cut where it separates.
       if (s.p < 7e5 && s.p > 2 * pa) {

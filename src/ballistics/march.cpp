@@ -212,14 +212,28 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     const bool ends_at_ambient = model.nozzle.exit_diameter.has_value();
     bool tail_off_ended = false;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
+      const step_record before = step;
       p_prev = step.p;
       take_rate_coefficients(params, table, p_prev, step, model, nullptr);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
       const step_solution solved =
           chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
-      // The newer models count a tail-off step without a pressure too.
-      if (!original && !solved.pressure_found) count_step_without_pressure(totals, step, p_prev, chamber);
+      // With nothing burning the chamber can only empty. The relaxed secant,
+      // which ends on its step, can stop above the previous pressure once the
+      // chamber is within a few pascals of the ambient: such a step of a fixed
+      // exit has met the ambient as closely as the search resolves it, and the
+      // phase ends before it, without its row.
+      if (ends_at_ambient && step.p > p_prev) {
+        step = before;
+        tail_off_ended = true;
+        break;
+      }
+      // The bracketed search counts a tail-off step without a pressure too;
+      // for the relaxed secant such a step stands at the ambient and ends the
+      // phase, as in the original model.
+      if (!original && model.search == pressure_search::bracketed && !solved.pressure_found)
+        count_step_without_pressure(totals, step, p_prev, chamber);
       if (!original) add_exit(totals, step, solved, pa, dt, false);
 
       totals.total_impulse += step.Fd * dt;
