@@ -64,13 +64,14 @@ void BM_march_rows_discarded(benchmark::State& state) {
   run_parameters params = bench_motor(1e-4);
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
+  const burn_rate_law law = burn_rate_law_of(params, table, {});
   std::int64_t steps = 0, iterations = 0;
   tervol_test::unread_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
     tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
+    const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -94,13 +95,14 @@ void BM_example_march(benchmark::State& state) {
   const run_parameters params = example_motor();
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
+  const burn_rate_law law = burn_rate_law_of(params, table, {});
   std::int64_t steps = 0, iterations = 0;
   tervol_test::unread_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
     tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
+    const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -139,6 +141,8 @@ void BM_seven_segment_march(benchmark::State& state) {
   const motor_description motor = seven_segments();
   const run_input input = run_input_of(motor);
   const grain_state ready = grain_setup(motor);
+  const burn_rate_table table;
+  const burn_rate_law law = burn_rate_law_of(input.params, table, input.model);
   std::int64_t steps = 0, iterations = 0;
   tervol_test::unread_console quiet;
   for (auto _ : state) {
@@ -146,7 +150,7 @@ void BM_seven_segment_march(benchmark::State& state) {
     grain_state grain = ready;
     const run_constants constants = run_constants_of(p);
     flux_watch sink(p);
-    const run_totals totals = time_march(p, {}, grain, constants, sink, quiet, input.model);
+    const run_totals totals = time_march(p, law, grain, constants, sink, quiet, input.model);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -163,6 +167,7 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
   params.title = make_text("march bench");
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
+  const burn_rate_law law = burn_rate_law_of(params, table, {});
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("tervol_march_bench_" + std::to_string(getpid()));
   fs::create_directories(dir / "output");
@@ -175,13 +180,13 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
     grain_state grain = grain_setup(p);
     if (with_table) {
       table_file_sink sink(p);
-      const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
+      const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
       sink.table.close();
       steps += totals.row_count;
       iterations += sink.iterations;
     } else {
       tervol_test::iteration_count sink;
-      const run_totals totals = time_march(p, table, grain, constants, sink, quiet);
+      const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
       steps += totals.row_count;
       iterations += sink.iterations;
     }

@@ -42,7 +42,7 @@ march_result run_march(run_parameters params, const burn_rate_table& table = {})
   record_log console;
   grain_state grain = grain_setup(params);
   collected_steps sink;
-  const run_totals totals = time_march(params, table, grain, constants, sink, console);
+  const run_totals totals = time_march(params, burn_rate_law_of(params, table, {}), grain, constants, sink, console);
   return {sink.rows, totals, params, console.records};
 }
 
@@ -135,7 +135,7 @@ TEST(time_march, port_burner_whole_run) {
   const double V = before_last.free_volume;
   chamber_solver solver(params, constants);
   step_record tail;
-  solver.solve(tail, m.rows[b - 1].p, {0.0, V, V});
+  solver.solve(tail, m.rows[b - 1].p, {0.0, V, V}, {params.a, params.n});
   EXPECT_EQ(m.rows[b].p, tail.p);
   EXPECT_EQ(m.rows[b].iteracoes, tail.iteracoes);
 
@@ -316,7 +316,7 @@ TEST(time_march, failing_steps_at_far_table_rows) {
 }
 
 // With the burn-rate table every step of both phases takes a and n for the
-// previous pressure, and the run leaves the last step's choice in params.
+// previous pressure, and the run's totals keep the last step's choice.
 TEST(time_march, burn_rate_table_lookup_every_step) {
   run_parameters params = knsu_motor();
   params.tab_pq = 1;
@@ -339,8 +339,9 @@ TEST(time_march, burn_rate_table_lookup_every_step) {
     }
     p_prev = s.p;
   }
-  EXPECT_EQ(m.params.a, m.rows.back().a);
-  EXPECT_EQ(m.params.n, m.rows.back().n);
+  EXPECT_EQ(m.totals.a_in_force, m.rows.back().a);
+  EXPECT_EQ(m.totals.n_in_force, m.rows.back().n);
+  EXPECT_EQ(m.params.a, params.a);  // the parameters stay as read
   std::size_t distinct = 0;
   for (int k = 0; k < 3; ++k) {
     for (const step_record& s : m.rows) {
@@ -508,7 +509,7 @@ model_result run_model_march(run_parameters params, const motor_model& model) {
   record_log console;
   grain_state grain = grain_setup(params);
   collected_steps sink;
-  const run_totals totals = time_march(params, {}, grain, constants, sink, console, model);
+  const run_totals totals = time_march(params, burn_rate_law_of(params, no_table, model), grain, constants, sink, console, model);
   model_result r;
   r.rows = sink.rows;
   r.totals = totals;

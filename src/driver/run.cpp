@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ballistics/burn_rate_law.h"
 #include "ballistics/equilibrium.h"
 #include "ballistics/march.h"
 #include "ballistics/performance.h"
@@ -113,11 +114,11 @@ class no_records : public record_sink {
 
 // The facts of the design checks: the rows' and the Kn that holds the design
 // pressures with this propellant.
-design_facts facts_of(const design_watch& watch, const run_parameters& params, const burn_rate_table& table,
+design_facts facts_of(const design_watch& watch, const run_parameters& params, const burn_rate_law& law,
                       const motor_model& model) {
   design_facts facts = watch.facts();
-  facts.design_Kn_low = equilibrium_kn(params, table, design_pressure_low, model);
-  facts.design_Kn_high = equilibrium_kn(params, table, design_pressure_high, model);
+  facts.design_Kn_low = equilibrium_kn(params, law, design_pressure_low, model);
+  facts.design_Kn_high = equilibrium_kn(params, law, design_pressure_high, model);
   return facts;
 }
 
@@ -218,14 +219,15 @@ int run_sequence(run_warnings& warnings) {
   kn_monitor kn;
   if (stack) rows.add(kn);
   if (animated) rows.add(animation);
-  run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
+  const burn_rate_law law = burn_rate_law_of(params, table, input.model);
+  run_totals totals = time_march(params, law, grain, constants, rows, console(), input.model);
   progress.finish();
   history.close();
   csv.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
   const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
-  const design_facts facts = facts_of(watch, params, table, input.model);
+  const design_facts facts = facts_of(watch, params, law, input.model);
   // A named motor beyond the 25-value form: its figures go into the "Projeto"
   // section, the summary picture and the warnings.
   std::optional<named_results> named;
@@ -253,7 +255,11 @@ int run_sequence(run_warnings& warnings) {
     }
     model_findings = model_warnings(input, totals, nozzle, mass_check_of(params, input.model, totals, loaded_mass));
   }
-  write_results(params, totals, constants, loaded_mass, named ? &*named : nullptr);
+  // The echo of the inputs gives the a and n of the latest step's law.
+  run_parameters echoed = params;
+  echoed.a = totals.a_in_force;
+  echoed.n = totals.n_in_force;
+  write_results(echoed, totals, constants, loaded_mass, named ? &*named : nullptr);
   if (totals.end == march_end::burn_cut) {
     warnings.add("a queima não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": o motor está cortado, e os resultados e as curvas também");
@@ -311,9 +317,10 @@ run_figures run_figures_of(const run_input& input, const burn_rate_table& table)
   rows.add(watch);
   no_records quiet;
   run_figures figures;
-  figures.totals = time_march(params, table, grain, constants, rows, quiet, input.model);
+  const burn_rate_law law = burn_rate_law_of(params, table, input.model);
+  figures.totals = time_march(params, law, grain, constants, rows, quiet, input.model);
   figures.designation = motor_designation(figures.totals, curve, params.time_step);
-  const design_facts facts = facts_of(watch, params, table, input.model);
+  const design_facts facts = facts_of(watch, params, law, input.model);
   figures.initial_Kn = facts.initial_Kn;
   figures.peak_Kn = facts.peak_Kn;
   if (const std::optional<flux_peak> peak = flux.peak()) figures.peak_port_flux = peak->flux;

@@ -89,6 +89,11 @@ struct run_totals {
   // The newer models' burn ended because the loaded propellant was burned
   // before the grain's end test held.
   bool propellant_exhausted = false;
+  // The burn-rate a and n in force at the latest step begun (a burn-rate
+  // table or ranges take them anew at every step), what the results file
+  // echoes; those of the parameters when no step began.
+  double a_in_force = 0;
+  double n_in_force = 0;
 };
 
 // Summerfield's criterion: the flow separates from the divergent wall where the
