@@ -71,7 +71,7 @@ void BM_march_rows_discarded(benchmark::State& state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
     tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
+    const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -102,7 +102,7 @@ void BM_example_march(benchmark::State& state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
     tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
+    const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -150,7 +150,7 @@ void BM_seven_segment_march(benchmark::State& state) {
     grain_state grain = ready;
     const run_constants constants = run_constants_of(p);
     flux_watch sink(p);
-    const run_totals totals = time_march(p, law, grain, constants, sink, quiet, input.model);
+    const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet, input.model);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;
@@ -180,13 +180,13 @@ void BM_million_steps(benchmark::State& state, bool with_table) {
     grain_state grain = grain_setup(p);
     if (with_table) {
       table_file_sink sink(p);
-      const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
+      const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet);
       sink.table.close();
       steps += totals.row_count;
       iterations += sink.iterations;
     } else {
       tervol_test::iteration_count sink;
-      const run_totals totals = time_march(p, law, grain, constants, sink, quiet);
+      const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet);
       steps += totals.row_count;
       iterations += sink.iterations;
     }

@@ -75,7 +75,7 @@ void BM_model(benchmark::State& state, variant v, bool named_defaults) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
     tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, law, grain, constants, sink, quiet, model);
+    const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet, model);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;

@@ -65,7 +65,7 @@ void BM_stack_march(benchmark::State& state) {
     const run_constants constants = run_constants_of(params);
     stack_sinks sinks(params);
     tervol_test::unread_console console;
-    const run_totals totals = time_march(params, law, grain, constants, sinks, console, input.model);
+    const run_totals totals = time_march(params, {law}, grain, constants, sinks, console, input.model);
     rows += totals.row_count;
     benchmark::DoNotOptimize(totals.total_impulse);
   }

@@ -37,7 +37,7 @@ TEST(equilibrium_kn, the_march_holds_its_pressure_at_that_kn) {
     collected_steps sink;
     unread_console console;
     const burn_rate_law law = burn_rate_law_of(params, no_table, model);
-    time_march(params, law, grain, constants, sink, console, model);
+    time_march(params, {law}, grain, constants, sink, console, model);
     int checked = 0;
     step_record previous;
     previous.p = params.atmospheric_pressure;

@@ -42,7 +42,7 @@ march_result run_march(run_parameters params, const burn_rate_table& table = {})
   record_log console;
   grain_state grain = grain_setup(params);
   collected_steps sink;
-  const run_totals totals = time_march(params, burn_rate_law_of(params, table, {}), grain, constants, sink, console);
+  const run_totals totals = time_march(params, {burn_rate_law_of(params, table, {})}, grain, constants, sink, console);
   return {sink.rows, totals, params, console.records};
 }
 
@@ -131,7 +131,7 @@ TEST(time_march, port_burner_whole_run) {
   run_parameters setup_params = knsu_motor();
   grain_state before_last = grain_setup(setup_params);
   before_last.x = m.rows[b - 2].x;
-  grain_advance(before_last, params, 0.0, 0.0, m.rows[b - 2].i);
+  grain_advance(before_last, params, {0.0, 0.0}, m.rows[b - 2].i);
   const double V = before_last.free_volume;
   chamber_solver solver(params, constants);
   step_record tail;
@@ -509,7 +509,8 @@ model_result run_model_march(run_parameters params, const motor_model& model) {
   record_log console;
   grain_state grain = grain_setup(params);
   collected_steps sink;
-  const run_totals totals = time_march(params, burn_rate_law_of(params, no_table, model), grain, constants, sink, console, model);
+  const run_totals totals = time_march(params, {burn_rate_law_of(params, no_table, model)}, grain, constants, sink, console,
+                                       model);
   model_result r;
   r.rows = sink.rows;
   r.totals = totals;

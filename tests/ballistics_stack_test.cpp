@@ -61,7 +61,7 @@ stack_run march_stack(const motor_description& m) {
   const run_constants constants = run_constants_of(s.input.params);
   tervol_test::record_log console;
   collected_steps rows;
-  s.totals = time_march(s.input.params, burn_rate_law_of(s.input.params, tervol_test::no_table, s.input.model), s.grain, constants, rows,
+  s.totals = time_march(s.input.params, {burn_rate_law_of(s.input.params, tervol_test::no_table, s.input.model)}, s.grain, constants, rows,
                         console, s.input.model);
   s.rows = rows.rows;
   return s;

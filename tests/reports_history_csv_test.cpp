@@ -39,7 +39,7 @@ std::vector<tervol::step_record> write_rows(tervol::run_parameters& params, terv
     if (i <= burning) {
       grain.free_volume_prev = grain.free_volume;
       grain.x += s.r * params.time_step;
-      tervol::grain_advance(grain, params, s.r, s.r * params.time_step, i);
+      tervol::grain_advance(grain, params, {s.r, s.r * params.time_step}, i);
     }
     s.x = grain.x;
     s.Fd = 100.0 / 3 * i;

@@ -114,7 +114,7 @@ TEST(port_flux_monitor, a_stack_names_the_segment_of_its_peak) {
   step.tempo = 0.001;
   step.r = 0.01;
   g.x = 0.0001;
-  grain_advance(g, p, step.r, g.x, 1);
+  grain_advance(g, p, {step.r, g.x}, 1);
   monitor.put_step(step, g);
   ASSERT_TRUE(monitor.peak().has_value());
   EXPECT_EQ(monitor.peak()->segment, 2u);

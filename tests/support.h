@@ -242,7 +242,7 @@ inline tervol::grain_state burned(tervol::run_parameters& p, int steps = 1) {
     const double dx = 0.002 / steps;
     g.free_volume_prev = g.free_volume;
     g.x += dx;
-    tervol::grain_advance(g, p, dx / p.time_step, dx, i);
+    tervol::grain_advance(g, p, {dx / p.time_step, dx}, i);
   }
   return g;
 }

@@ -73,6 +73,10 @@ class burn_rate_law {
   std::vector<burn_rate_range> ranges_;
 };
 
+// The laws a run burns at: the motor's first, then any that segments of a
+// stack burn at instead (segment_state::law indexes them).
+using burn_rate_laws = std::vector<burn_rate_law>;
+
 // The law of a run: the ranges of its model when it has them; else, with
 // tab_pq = 1, the rows of `table` (which must outlive the law); else a and n
 // of its parameters.

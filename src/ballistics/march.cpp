@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ballistics/chamber_solver.h"
 #include "propellant/constant_property.h"
@@ -69,13 +70,11 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 
 }  // namespace
 
-// The propellant volume a step of the newer models burns: the mean of the
-// burning area before and after the update times the distance the faces
-// receded, and no more than the grain has left (a last step that passes the
-// web burns only the rest).
-double burned_volume(double Ab_before, double Ab_after, double dx, std::optional<double> loaded_volume,
-                     const run_totals& totals) {
-  const double burned = (Ab_before + Ab_after) / 2 * dx;
+// The propellant volume a step of the newer models burns: what the grain
+// counts (the mean of the burning area before and after the update times the
+// distance the faces receded), and no more than the grain has left (a last
+// step that passes the web burns only the rest).
+double burned_volume(double burned, std::optional<double> loaded_volume, const run_totals& totals) {
   if (!loaded_volume) return burned;
   const double left = *loaded_volume - totals.burned_volume;
   if (!(left > 0)) return 0;
@@ -96,14 +95,15 @@ void add_exit(run_totals& totals, const step_record& step, const step_solution& 
   if (pe < separation_ratio * pa) ++totals.separated_rows;
 }
 
-run_totals time_march(const run_parameters& params, const burn_rate_law& law, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console) {
-  return time_march(params, law, grain, constants, rows, console, original_motor_model());
+  return time_march(params, laws, grain, constants, rows, console, original_motor_model());
 }
 
-run_totals time_march(const run_parameters& params, const burn_rate_law& law, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model) {
+  const burn_rate_law& law = laws.front();  // the motor's
   const bool original = is_original_model(model);
   const double pa = params.atmospheric_pressure;
   const double dt = params.time_step;
@@ -122,6 +122,8 @@ run_totals time_march(const run_parameters& params, const burn_rate_law& law, gr
   step.p = pa;
   step.x = grain.x;
   double p_prev = pa;
+  // The burn rate of each law in the step, m/s.
+  std::vector<double> law_rates(laws.size());
 
   // Burning phase.
   std::int64_t last_burning_step = 0;
@@ -132,16 +134,18 @@ run_totals time_march(const run_parameters& params, const burn_rate_law& law, gr
     step.tempo = static_cast<double>(i) * dt;
     const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, true);
     step.r = chamber.burn_rate_at(p_prev, in_force.coefficients);
+    law_rates[0] = step.r;
+    for (std::size_t k = 1; k < laws.size(); ++k)
+      law_rates[k] = chamber.burn_rate_at(p_prev, laws[k].at(p_prev).coefficients);
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
-    const double Ab_before = burning_area_of(grain);
-    if (!grain_advance(grain, params, step.r, dx, step.i)) {  // the activation front has burned out
+    if (!grain_advance(grain, params, {step.r, dx, law_rates}, step.i)) {  // the activation front has burned out
       burned_out = true;
       break;
     }
-    const double burned = original ? 0.0 : burned_volume(Ab_before, burning_area_of(grain), dx, loaded_volume, totals);
+    const double burned = original ? 0.0 : burned_volume(grain.step_burned_volume, loaded_volume, totals);
     const step_solution solved =
         chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned},
                       in_force.coefficients);

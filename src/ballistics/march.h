@@ -22,18 +22,20 @@ inline constexpr double tail_off_thrust = 0.3;
 // " ::: DESPRESSURIZOU :::" to `console` when the burning phase ends, and
 // returns the totals with end_time and the two means formed and with how the
 // march ended (the message " ::: FIM DOS CALCULOS :::" is the driver's). Every
-// step of both phases burns at the a and n that `law` has in force at the
-// previous step's pressure; the rows show them, and the totals keep those of
-// the last step begun (`params` is not changed). A run in which no step
-// begins (max_steps < 1) has end_time 0 and both means 0.
+// step of both phases takes from each of `laws` the a and n in force at the
+// previous step's pressure; the first, the motor's, is what the rows show,
+// what the pressure solution burns at, and what the totals keep for the last
+// step begun (`params` is not changed); a stack's segments burn each at its
+// own (segment_state::law). A run in which no step begins (max_steps < 1) has
+// end_time 0 and both means 0. `laws` must not be empty.
 // The chamber and the nozzle are those of `model`. The newer models (any
 // model but the original) burn at each step the propellant the faces' recession
 // gives, no more than the grain has left, and end the burning phase once the
 // loaded propellant is burned.
-run_totals time_march(const run_parameters& params, const burn_rate_law& law, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model);
-run_totals time_march(const run_parameters& params, const burn_rate_law& law, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console);
 
 }  // namespace tervol

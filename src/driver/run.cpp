@@ -220,7 +220,7 @@ int run_sequence(run_warnings& warnings) {
   if (stack) rows.add(kn);
   if (animated) rows.add(animation);
   const burn_rate_law law = burn_rate_law_of(params, table, input.model);
-  run_totals totals = time_march(params, law, grain, constants, rows, console(), input.model);
+  run_totals totals = time_march(params, {law}, grain, constants, rows, console(), input.model);
   progress.finish();
   history.close();
   csv.close();
@@ -318,7 +318,7 @@ run_figures run_figures_of(const run_input& input, const burn_rate_table& table)
   no_records quiet;
   run_figures figures;
   const burn_rate_law law = burn_rate_law_of(params, table, input.model);
-  figures.totals = time_march(params, law, grain, constants, rows, quiet, input.model);
+  figures.totals = time_march(params, {law}, grain, constants, rows, quiet, input.model);
   figures.designation = motor_designation(figures.totals, curve, params.time_step);
   const design_facts facts = facts_of(watch, params, law, input.model);
   figures.initial_Kn = facts.initial_Kn;

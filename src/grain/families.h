@@ -36,14 +36,14 @@ double truncated_cone_setup(grain_state& grain, run_parameters& params);
 // Types 8 to 10, one step with burn rate r (m/s) and increment dx = r * dt (m).
 void truncated_cone_advance(grain_state& grain, const run_parameters& params, double r, double dx);
 
-// A segment of a stack at burned distance x: its radii, length, burning area
-// and propellant volume (none once x has reached its web).
-void segment_at(segment_state& segment, double x);
+// A stack in burning step i: each segment advances its burned distance at
+// its law's rate and is updated, then the total Ab and the free volume (the
+// chamber less the propellant left) and the volume the step burned.
+void stack_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i);
 
-// A stack in burning step i (0 for the set-up) at its burned distance: each
-// segment, the total Ab and the free volume (the chamber less the propellant
-// left); a segment that burns out keeps i as its burnout step.
-void stack_at(grain_state& grain, std::int32_t i);
+// A segment's propellant volume as loaded, m3: its section's propellant
+// area times its length.
+double loaded_volume(const segment_state& s);
 
 // The port exit at each segment's aft end (port_exits_of for a stack).
 void stack_port_exits(const grain_state& grain, std::vector<std::optional<port_exit>>& exits);

@@ -6,6 +6,7 @@
 #include "grain/grain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "grain/families.h"
@@ -88,27 +89,37 @@ std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain) {
           {"ativacao = ", static_cast<double>(grain.node_count), true}};
 }
 
-bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i) {
+bool grain_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i) {
   if (is_stack(grain)) {
-    stack_at(grain, i);
+    stack_advance(grain, params, burn, i);
     return true;
   }
+  const double Ab_before = grain.Ab;
+  bool goes_on = true;
   switch (grain.kind) {
     case grain_kind::activation_front:
-      return activation_front_advance(grain, dx, i);
+      goes_on = activation_front_advance(grain, burn.dx, i);
+      break;
     case grain_kind::cone:
     case grain_kind::cone_ends:
     case grain_kind::cone_plug:
-      truncated_cone_advance(grain, params, r, dx);
-      return true;
+      truncated_cone_advance(grain, params, burn.r, burn.dx);
+      break;
     default:
       tubular_advance(grain, params);
-      return true;
+      break;
   }
+  grain.step_burned_volume = (Ab_before + grain.Ab) / 2 * burn.dx;
+  return goes_on;
 }
 
 burn_end burn_end_test(const grain_state& grain, const run_parameters& params) {
-  if (is_stack(grain)) return {grain.x >= grain.web, {}};  // the last burning segment is gone
+  if (is_stack(grain)) {
+    // The last burning segment is gone.
+    for (const segment_state& s : grain.segments)
+      if (std::isfinite(s.web) && s.x < s.web) return {false, {}};
+    return {true, {}};
+  }
   switch (grain.kind) {
     case grain_kind::solid_cylinder:
       return {grain.Ab < params.tolerance, {}};  // the tolerance read as an area, m2
@@ -155,6 +166,17 @@ bool has_cones(const run_parameters& params) {
 double burned_web_share(const grain_state& grain) {
   if (grain.kind == grain_kind::activation_front) {
     return grain.node_count > 0 ? static_cast<double>(grain.burnout_node) / grain.node_count : 0;
+  }
+  if (is_stack(grain)) {
+    double least = 0;
+    bool any = false;
+    for (const segment_state& s : grain.segments) {
+      if (!(std::isfinite(s.web) && s.web > 0)) continue;
+      const double share = s.x / s.web;
+      if (!any || share < least) least = share;
+      any = true;
+    }
+    return least;
   }
   return grain.web > 0 ? grain.x / grain.web : 0;
 }
@@ -228,7 +250,7 @@ double grain_length_of(const run_parameters& params) {
 std::optional<double> loaded_propellant_mass(const grain_state& grain, const run_parameters& params) {
   if (!is_stack(grain)) return loaded_propellant_mass(params);
   double volume = 0;
-  for (const segment_state& s : grain.segments) volume = volume + pi * (square(s.Re0) - square(s.Ri0)) * s.L0;
+  for (const segment_state& s : grain.segments) volume = volume + loaded_volume(s);
   return params.propellant_density * volume;
 }
 
@@ -244,7 +266,7 @@ std::optional<double> stack_mass_centre(const grain_state& grain) {
   double volume = 0;
   double forward_end = 0;  // of the segment, from the stack's forward end
   for (const segment_state& s : grain.segments) {
-    const double v = pi * (square(s.Re0) - square(s.Ri0)) * s.L0;
+    const double v = loaded_volume(s);
     moment = moment + v * (forward_end + s.L0 / 2);
     volume = volume + v;
     forward_end = forward_end + s.L0 + s.spacing;

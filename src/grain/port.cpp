@@ -94,17 +94,16 @@ void port_exits_of(const grain_state& grain, const run_parameters& params, std::
 
 std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters& params) {
   if (!is_stack(grain)) return initial_port_exit_area(params);
-  const segment_state& aft = grain.segments.back();
-  if (!(aft.Ri0 > 0)) return std::nullopt;
-  return pi * square(aft.Ri0);
+  const double area = grain.segments.back().section->at(0).port_area;
+  if (!(area > 0)) return std::nullopt;
+  return area;
 }
 
 std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain) {
   std::optional<narrowest_port> narrowest;
   for (std::size_t k = 0; k < grain.segments.size(); ++k) {
-    const segment_state& s = grain.segments[k];
-    if (!(s.Ri0 > 0)) continue;
-    const double area = pi * square(s.Ri0);
+    const double area = grain.segments[k].section->at(0).port_area;
+    if (!(area > 0)) continue;
     if (!narrowest || area < narrowest->area) narrowest = narrowest_port{area, k + 1};
   }
   return narrowest;
