@@ -128,7 +128,6 @@ motor_description seven_segments() {
 
 // Counts the iterations and watches the port flux, as a run does.
 struct flux_watch : step_sink {
-  explicit flux_watch(const run_parameters& params) : flux(params) {}
   void put_step(const step_record& step, const grain_state& grain) override {
     iterations += step.iteracoes;
     flux.put_step(step, grain);
@@ -149,7 +148,7 @@ void BM_seven_segment_march(benchmark::State& state) {
     run_parameters p = input.params;
     grain_state grain = ready;
     const run_constants constants = run_constants_of(p);
-    flux_watch sink(p);
+    flux_watch sink;
     const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet, input.model);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;

@@ -113,10 +113,24 @@ TEST(time_march, port_burner_whole_run) {
     EXPECT_EQ(m.rows[k].r, params.a * tervol::cr_pow(m.rows[k - 1].p, params.n));
     EXPECT_LE(m.rows[k].iteracoes, params.max_iterations);
   }
+  // The port flux of each burning row at the port's end, rho r 2 pi R L over
+  // pi R^2 with R = Ri + x; none once the port has reached the casing.
+  for (std::size_t k = 0; k < b; ++k) {
+    const step_record& s = m.rows[k];
+    ASSERT_EQ(s.port_flux.size(), 1u);
+    const double R = params.grain_core_diameter / 2 + s.x;
+    if (R < params.grain_outer_diameter / 2) {
+      ASSERT_TRUE(s.port_flux[0].has_value());
+      EXPECT_NEAR(*s.port_flux[0], 2 * params.propellant_density * s.r * params.grain_length / R, 1e-9) << k;
+    } else {
+      EXPECT_FALSE(s.port_flux[0].has_value());
+    }
+  }
   for (std::size_t k = b; k < m.rows.size(); ++k) {
     const step_record& s = m.rows[k];
     EXPECT_EQ(s.r, 0.0);
     EXPECT_EQ(s.K, 0.0);
+    EXPECT_EQ(s.port_flux, std::vector<std::optional<double>>{std::nullopt});  // the port is through to the casing
     EXPECT_EQ(s.x, m.rows[b - 1].x);
     if (k + 1 < m.rows.size()) {
       EXPECT_GT(s.Fd, tail_off_thrust);

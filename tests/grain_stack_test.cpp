@@ -281,7 +281,8 @@ TEST(stack_chamber, default_and_given_chamber) {
 }
 
 // Each segment's aft end passes the gas of that segment and every segment
-// forward of it through its port; a solid segment has no port exit. The
+// forward of it through its port, and its port flux is theirs; a solid
+// segment has no port exit. The
 // initial port exit of the stack is the aft segment's; the narrowest port is
 // named by its segment.
 TEST(stack_ports, each_aft_end_sees_the_gas_forward_of_it) {
@@ -303,6 +304,26 @@ TEST(stack_ports, each_aft_end_sees_the_gas_forward_of_it) {
   ASSERT_TRUE(narrow);
   EXPECT_EQ(narrow->segment, 2u);
   EXPECT_DOUBLE_EQ(narrow->area, pi * 0.008 * 0.008);
+  // The port flux at each aft end: the propellant burning in that segment
+  // and those forward of it, each at its own rate, over the port there; none
+  // where there is no port; nothing once the burn has stopped.
+  grain_state rated = g;
+  const double rates[] = {0.01, 0.02, 0.03};
+  for (std::size_t k = 0; k < 3; ++k) rated.segments[k].r = rates[k];
+  std::vector<std::optional<double>> flux;
+  run_parameters p = tube_params(0);
+  p.propellant_density = 1750;
+  port_fluxes_of(rated, p, flux);
+  ASSERT_EQ(flux.size(), 3u);
+  EXPECT_FALSE(flux[0].has_value());
+  const double upstream[] = {1750 * 0.01 * g.segments[0].Ab, 1750 * 0.02 * g.segments[1].Ab,
+                             1750 * 0.03 * g.segments[2].Ab};
+  ASSERT_TRUE(flux[1] && flux[2]);
+  EXPECT_DOUBLE_EQ(*flux[1], (upstream[0] + upstream[1]) / (pi * 0.010 * 0.010));
+  EXPECT_DOUBLE_EQ(*flux[2], (upstream[0] + upstream[1] + upstream[2]) / (pi * 0.014 * 0.014));
+  stop_burning(rated);
+  port_fluxes_of(rated, p, flux);
+  EXPECT_EQ(flux, (std::vector<std::optional<double>>{std::nullopt, 0.0, 0.0}));
   // A solid aft segment: no port where the gas leaves the stack.
   const grain_state end_burner = grain_setup(stack_of({segment(0.05, 0, 0.05, face_aft)}));
   EXPECT_FALSE(initial_port_exit_area(end_burner, tube_params(0)).has_value());

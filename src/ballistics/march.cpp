@@ -145,6 +145,7 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
       burned_out = true;
       break;
     }
+    port_fluxes_of(grain, params, step.port_flux);
     const double burned = original ? 0.0 : burned_volume(grain.step_burned_volume, loaded_volume, totals);
     const step_solution solved =
         chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned},
@@ -197,8 +198,8 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
     // Depressurisation phase: nothing burns; the chamber keeps the free volume it
     // had before the last burning step and empties through the nozzle.
     totals.burnout_time = step.tempo;
-    grain.Ab = 0;
-    grain.free_volume = grain.free_volume_prev;
+    stop_burning(grain);
+    port_fluxes_of(grain, params, step.port_flux);  // nothing burns: the same for every row
     step.r = 0;
     step.dp = 0;
     // A fixed exit's thrust says nothing of the chamber (an over-expanded exit
@@ -206,8 +207,9 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
     // is back at the ambient pressure, within the search's tolerance.
     const bool ends_at_ambient = model.nozzle.exit_diameter.has_value();
     bool tail_off_ended = false;
+    step_record before;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
-      const step_record before = step;
+      before = step;
       p_prev = step.p;
       const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, false);
       step.i = static_cast<std::int32_t>(j);

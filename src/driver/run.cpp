@@ -201,7 +201,7 @@ int run_sequence(run_warnings& warnings) {
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
   propellant_curve propellant(params, grain);
-  port_flux_monitor flux(params);
+  port_flux_monitor flux;
   design_watch watch(params.atmospheric_pressure);
   progress_meter progress(stderr_is_terminal());
   front_animation animation(params);
@@ -309,7 +309,7 @@ run_figures run_figures_of(const run_input& input, const burn_rate_table& table)
   const bool stack = input.named && !input.named->segments.empty();
   grain_state grain = stack ? grain_setup(*input.named) : grain_setup(params);
   thrust_curve curve;
-  port_flux_monitor flux(params);
+  port_flux_monitor flux;
   design_watch watch(params.atmospheric_pressure);
   row_fan_out rows;
   rows.add(curve);

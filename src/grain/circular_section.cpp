@@ -24,12 +24,8 @@ class circle final : public cross_section {
   section_figures at(double x) const override {
     const double Ri = port_burns_ ? Ri0_ + x : Ri0_;
     const double Re = outer_burns_ ? Re0_ - x : Re0_;
-    section_figures f;
-    f.port_area = pi * square(Ri);
-    f.port_perimeter = port_burns_ ? 2 * pi * Ri : 0;
-    f.outer_perimeter = outer_burns_ ? 2 * pi * Re : 0;
-    f.propellant_area = pi * (square(Re) - square(Ri));
-    return f;
+    return {pi * square(Ri), port_burns_ ? 2 * pi * Ri : 0, outer_burns_ ? 2 * pi * Re : 0,
+            pi * (square(Re) - square(Ri))};
   }
 
   double web() const override { return web_; }

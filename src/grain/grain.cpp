@@ -91,9 +91,11 @@ std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain) {
 
 bool grain_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i) {
   if (is_stack(grain)) {
+    grain.r = burn.r;
     stack_advance(grain, params, burn, i);
     return true;
   }
+  grain.r = burn.r;
   const double Ab_before = grain.Ab;
   bool goes_on = true;
   switch (grain.kind) {
@@ -111,6 +113,13 @@ bool grain_advance(grain_state& grain, const run_parameters& params, const burn_
   }
   grain.step_burned_volume = (Ab_before + grain.Ab) / 2 * burn.dx;
   return goes_on;
+}
+
+void stop_burning(grain_state& grain) {
+  grain.Ab = 0;
+  grain.free_volume = grain.free_volume_prev;
+  grain.r = 0;
+  for (segment_state& s : grain.segments) s.r = 0;
 }
 
 burn_end burn_end_test(const grain_state& grain, const run_parameters& params) {

@@ -32,6 +32,7 @@ struct segment_state {
   std::shared_ptr<const cross_section> section;
   double L0 = 0;         // length, m
   unsigned faces = 0;    // the faces that burn (segment_face bits); a solid segment has no port to burn
+  int ends = 0;          // how many of its end faces burn
   double web = 0;        // burned distance at which the segment has burned out, m (infinite: nothing burns)
   double spacing = 0;    // gap behind the segment (to the next one or the nozzle), m
   std::size_t law = 0;   // the burn-rate law it burns at, among the run's (0: the motor's)
@@ -49,6 +50,7 @@ struct segment_state {
 struct grain_state {
   grain_kind kind = grain_kind::cigarette;  // field 6 as read (a number outside 1..10 kept)
   double x = 0;                    // burned distance, m
+  double r = 0;                    // burn rate of the latest step, m/s (0 once nothing burns)
   double Ab = 0;                   // burning area, m2
   double free_volume = 0;          // free chamber volume, m3
   double free_volume_prev = 0;     // free volume of the step before, m3
@@ -147,6 +149,11 @@ struct burn_step {
 // before this step is solved.
 bool grain_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i);
 
+// The end of the burn: nothing burns any more (no burning area, every burn
+// rate 0), and the chamber keeps the free volume it had before the last
+// burning step's update, as the depressurisation phase takes it.
+void stop_burning(grain_state& grain);
+
 // Whether the burning phase ends after this step's row, and the line that says
 // why ("x > (Re-Ri)", "x > L/2", "Ab = 0"; empty for none). A stack burns out
 // with its last burning segment, without a line.
@@ -211,6 +218,14 @@ std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parame
 // `exits` (cleared first), so that a caller asking at every row reuses one
 // buffer.
 void port_exits_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<port_exit>>& exits);
+
+// The port mass flux at each port exit of the grain as it stands
+// (port_exits_of), kg/(m2 s), into `fluxes` (cleared first): the density of
+// `params` times the burn rate times the burning area upstream of the exit,
+// over the exit's section. A stack's segments each at their own rate, one of
+// the ten types at the grain's; a rate not above zero (a grain that has
+// stopped burning) burns nothing. No value where there is no exit.
+void port_fluxes_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<double>>& fluxes);
 
 // The area of the port's exit section before the first step (m2), or no value
 // for a grain without a port.

@@ -1,6 +1,8 @@
 // Where the gas leaves the port towards the nozzle, for the port mass flux and
 // the port-to-throat ratio of the design checks.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <numbers>
 
 #include "grain/families.h"
@@ -90,6 +92,43 @@ void port_exits_of(const grain_state& grain, const run_parameters& params, std::
   }
   exits.clear();
   exits.push_back(port_exit_of(grain, params));
+}
+
+void port_fluxes_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<double>>& fluxes) {
+  const double rho = params.propellant_density;
+  if (!is_stack(grain)) {
+    fluxes.clear();
+    const std::optional<port_exit> exit = port_exit_of(grain, params);
+    const double r = grain.r > 0 ? grain.r : 0.0;
+    if (exit) {
+      fluxes.push_back(rho * r * exit->upstream_area / exit->exit_area);
+    } else {
+      fluxes.push_back(std::nullopt);
+    }
+    return;
+  }
+  // The propellant burning upstream of each aft end, kg/s: each run of
+  // neighbouring segments that burn the same mass per area takes its mass
+  // rate per area times its burning area (a stack of one law is one run).
+  fluxes.resize(grain.segments.size());
+  double before_run = 0;  // kg/s of the runs before the current one
+  double run_area = 0;    // m2
+  double run_rate = 0;    // kg/(m2 s)
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const segment_state& s = grain.segments[k];
+    const double rate = rho * (s.r > 0 ? s.r : 0.0);
+    if (k > 0 && std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(run_rate)) {
+      before_run = before_run + run_rate * run_area;
+      run_area = 0;
+    }
+    run_rate = rate;
+    run_area = run_area + s.Ab;
+    if (s.port_area > 0 && s.propellant_volume > 0) {
+      fluxes[k] = (before_run + run_rate * run_area) / s.port_area;
+    } else {
+      fluxes[k] = std::nullopt;
+    }
+  }
 }
 
 std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters& params) {

@@ -40,7 +40,7 @@ double web_of_segment(const segment_state& s) {
 
 // The segment at its burned distance: its length, burning area, propellant
 // volume and port (none of its propellant once x has reached its web).
-void segment_at(segment_state& s) {
+inline void segment_at(segment_state& s) {
   if (s.x >= s.web) {
     s.length = 0;
     s.Ab = 0;
@@ -48,11 +48,10 @@ void segment_at(segment_state& s) {
     return;
   }
   const section_figures f = s.section->at(s.x);
-  const int ends = burning_ends(s);
-  s.length = s.L0 - ends * s.x;
-  double Ab = ends * f.propellant_area;
-  Ab = Ab + f.port_perimeter * s.length;
-  Ab = Ab + f.outer_perimeter * s.length;
+  s.length = s.L0 - s.ends * s.x;
+  double Ab = s.ends * f.propellant_area;
+  if (f.port_perimeter != 0) Ab = Ab + f.port_perimeter * s.length;
+  if (f.outer_perimeter != 0) Ab = Ab + f.outer_perimeter * s.length;
   s.Ab = Ab;
   s.propellant_volume = f.propellant_area * s.length;
   s.port_area = f.port_area;
@@ -83,6 +82,8 @@ void stack_advance(grain_state& grain, const run_parameters& params, const burn_
   double run_after = 0;
   double run_dx = 0;
   bool in_run = false;
+  double Ab = 0;
+  double propellant = 0;
   for (segment_state& s : grain.segments) {
     s.r = burn.law_rates.empty() ? burn.r : burn.law_rates[s.law];
     const double dx = s.r * params.time_step;
@@ -98,10 +99,13 @@ void stack_advance(grain_state& grain, const run_parameters& params, const burn_
     segment_at(s);
     if (s.burnout_step == 0 && s.x >= s.web) s.burnout_step = i;
     run_after = run_after + s.Ab;
+    Ab = Ab + s.Ab;
+    propellant = propellant + s.propellant_volume;
   }
   if (in_run) burned = burned + (run_before + run_after) / 2 * run_dx;
   grain.step_burned_volume = burned;
-  stack_totals(grain);
+  grain.Ab = Ab;
+  grain.free_volume = grain.chamber_volume - propellant;
 }
 
 grain_state stack_setup(const std::vector<segment_layout>& segments, double chamber_volume) {
@@ -113,6 +117,7 @@ grain_state stack_setup(const std::vector<segment_layout>& segments, double cham
     s.faces = d.faces;
     s.L0 = d.length;
     s.spacing = d.spacing;
+    s.ends = burning_ends(s);
     s.web = web_of_segment(s);
     segment_at(s);
     grain.segments.push_back(s);
