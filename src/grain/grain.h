@@ -1,10 +1,13 @@
 // The propellant grain, the one place that knows its shape: the burning area
 // and free chamber volume as functions of the burned distance x for the ten
 // grain types and for a stack of segments, the end of the burn, the share of
-// the web burned, where the gas leaves the port, the loaded propellant mass
-// and what is left of it, and the grain's size. One family per file (tubular,
-// activation_front, truncated_cone, stack) behind the operations below;
-// nothing outside src/grain/ asks for the grain type.
+// the web burned, where the gas leaves the port and its mass flux there, the
+// loaded propellant mass and what is left of it, and the grain's size. Two
+// families behind the operations below: the ten original types (one file
+// asks for the type, original_types.cpp, beside their formulas in tubular,
+// activation_front and truncated_cone), and the stack of segments, each a
+// cross-section (cross_section.h) times a length (stack.cpp). Nothing outside
+// src/grain/ asks for the grain type.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,7 @@ struct segment_state {
   std::shared_ptr<const cross_section> section;
   double L0 = 0;         // length, m
   unsigned faces = 0;    // the faces that burn (segment_face bits); a solid segment has no port to burn
-  int ends = 0;          // how many of its end faces burn
+  double ends = 0;       // how many of its end faces burn (0, 1 or 2)
   double web = 0;        // burned distance at which the segment has burned out, m (infinite: nothing burns)
   double spacing = 0;    // gap behind the segment (to the next one or the nozzle), m
   std::size_t law = 0;   // the burn-rate law it burns at, among the run's (0: the motor's)
@@ -104,8 +107,8 @@ grain_state grain_setup(run_parameters& params);
 grain_state grain_setup(const motor_description& motor);
 
 // One segment of a stack as loaded: its cross-section, its length (m), the
-// faces that burn (segment_face bits: its end faces from here, its port and
-// outside as its section burns them) and the gap behind it (m).
+// faces that burn (segment_face bits: its end faces, and its port and outside
+// where its section burns them) and the gap behind it (m).
 struct segment_layout {
   std::shared_ptr<const cross_section> section;
   double length = 0;

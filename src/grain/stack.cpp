@@ -50,8 +50,8 @@ inline void segment_at(segment_state& s) {
   const section_figures f = s.section->at(s.x);
   s.length = s.L0 - s.ends * s.x;
   double Ab = s.ends * f.propellant_area;
-  if (f.port_perimeter != 0) Ab = Ab + f.port_perimeter * s.length;
-  if (f.outer_perimeter != 0) Ab = Ab + f.outer_perimeter * s.length;
+  if (burns(s, face_port)) Ab = Ab + f.port_perimeter * s.length;
+  if (burns(s, face_outer)) Ab = Ab + f.outer_perimeter * s.length;
   s.Ab = Ab;
   s.propellant_volume = f.propellant_area * s.length;
   s.port_area = f.port_area;
@@ -69,8 +69,7 @@ void stack_totals(grain_state& grain) {
   grain.free_volume = grain.chamber_volume - propellant;
 }
 
-}  // namespace
-
+// The segment's propellant volume as loaded, m3.
 double loaded_volume(const segment_state& s) { return s.section->at(0).propellant_area * s.L0; }
 
 void stack_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i) {
@@ -108,6 +107,143 @@ void stack_advance(grain_state& grain, const run_parameters& params, const burn_
   grain.free_volume = grain.chamber_volume - propellant;
 }
 
+// The burned share of the web: the least of a segment that burns.
+double stack_web_share(const grain_state& grain) {
+  double least = 0;
+  bool any = false;
+  for (const segment_state& s : grain.segments) {
+    if (!(std::isfinite(s.web) && s.web > 0)) continue;
+    const double share = s.x / s.web;
+    if (!any || share < least) least = share;
+    any = true;
+  }
+  return least;
+}
+
+void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
+                       std::vector<std::optional<double>>& fluxes) {
+  const double rho = params.propellant_density;
+  // The propellant burning upstream of each aft end, kg/s: each run of
+  // neighbouring segments that burn the same mass per area takes its mass
+  // rate per area times its burning area (a stack of one law is one run).
+  fluxes.resize(grain.segments.size());
+  double before_run = 0;  // kg/s of the runs before the current one
+  double run_area = 0;    // m2
+  double run_rate = 0;    // kg/(m2 s)
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const segment_state& s = grain.segments[k];
+    const double rate = rho * (s.r > 0 ? s.r : 0.0);
+    if (k > 0 && std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(run_rate)) {
+      before_run = before_run + run_rate * run_area;
+      run_area = 0;
+    }
+    run_rate = rate;
+    run_area = run_area + s.Ab;
+    if (s.port_area > 0 && s.propellant_volume > 0) {
+      fluxes[k] = (before_run + run_rate * run_area) / s.port_area;
+    } else {
+      fluxes[k] = std::nullopt;
+    }
+  }
+}
+
+class stack_family final : public grain_family {
+ public:
+  std::vector<grain_setup_note> setup_notes(const grain_state&) const override { return {}; }
+
+  bool advance(grain_state& grain, const run_parameters& params, const burn_step& burn,
+               std::int32_t i) const override {
+    grain.r = burn.r;
+    stack_advance(grain, params, burn, i);
+    return true;
+  }
+
+  burn_end end_test(const grain_state& grain, const run_parameters&) const override {
+    // The last burning segment is gone.
+    for (const segment_state& s : grain.segments)
+      if (std::isfinite(s.web) && s.x < s.web) return {false, {}};
+    return {true, {}};
+  }
+
+  bool depressurises(const grain_state&) const override { return true; }
+
+  double web_share(const grain_state& grain) const override { return stack_web_share(grain); }
+
+  void port_exits(const grain_state& grain, const run_parameters&,
+                  std::vector<std::optional<port_exit>>& exits) const override {
+    exits.clear();
+    double upstream = 0;
+    for (const segment_state& s : grain.segments) {
+      upstream = upstream + s.Ab;
+      const bool open = s.port_area > 0 && s.propellant_volume > 0;
+      if (open) {
+        exits.push_back(port_exit{upstream, s.port_area});
+      } else {
+        exits.push_back(std::nullopt);
+      }
+    }
+  }
+
+  void port_fluxes(const grain_state& grain, const run_parameters& params,
+                   std::vector<std::optional<double>>& fluxes) const override {
+    stack_port_fluxes(grain, params, fluxes);
+  }
+
+  // The aft segment's port, where the whole flow leaves the grain.
+  std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters&) const override {
+    const double area = grain.segments.back().section->at(0).port_area;
+    if (!(area > 0)) return std::nullopt;
+    return area;
+  }
+
+  std::optional<double> loaded_mass(const grain_state& grain, const run_parameters& params) const override {
+    double volume = 0;
+    for (const segment_state& s : grain.segments) volume = volume + loaded_volume(s);
+    return params.propellant_density * volume;
+  }
+
+  double length(const grain_state& grain, const run_parameters&) const override {
+    double length = 0;
+    for (const segment_state& s : grain.segments) length = length + s.L0 + s.spacing;
+    return length;
+  }
+
+  std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params) const override {
+    // Each segment keeps the volume that stands of it.
+    const std::optional<double> loaded = loaded_mass(grain, params);
+    double volume = 0;
+    for (const segment_state& s : grain.segments) volume = volume + s.propellant_volume;
+    return std::min(params.propellant_density * volume, *loaded);
+  }
+
+  double propellant_centre(const grain_state& grain, const run_parameters& params) const override {
+    // Each segment's propellant stands where its faces have left it: an end
+    // that burns recedes towards the other one.
+    double moment = 0;
+    double volume = 0;
+    double forward_end = 0;  // of the segment, from the stack's forward end
+    for (const segment_state& s : grain.segments) {
+      double centre = forward_end + s.L0 / 2;
+      const bool forward = (s.faces & face_forward) != 0;
+      const bool aft = (s.faces & face_aft) != 0;
+      if (forward && !aft) centre = forward_end + s.L0 - s.length / 2;
+      if (aft && !forward) centre = forward_end + s.length / 2;
+      moment = moment + s.propellant_volume * centre;
+      volume = volume + s.propellant_volume;
+      forward_end = forward_end + s.L0 + s.spacing;
+    }
+    if (volume > 0) return moment / volume;
+    return stack_mass_centre(grain).value_or(grain_length_of(grain, params) / 2);
+    return stack_mass_centre(grain).value_or(length(grain, params) / 2);
+  }
+};
+
+constinit const stack_family the_family;
+
+}  // namespace
+
+const grain_family& segment_stack() { return the_family; }
+
 grain_state stack_setup(const std::vector<segment_layout>& segments, double chamber_volume) {
   grain_state grain;
   grain.kind = static_cast<grain_kind>(0);  // none of the ten types
@@ -117,7 +253,7 @@ grain_state stack_setup(const std::vector<segment_layout>& segments, double cham
     s.faces = d.faces;
     s.L0 = d.length;
     s.spacing = d.spacing;
-    s.ends = burning_ends(s);
+    s.ends = static_cast<double>(burning_ends(s));
     s.web = web_of_segment(s);
     segment_at(s);
     grain.segments.push_back(s);
@@ -149,18 +285,33 @@ grain_state grain_setup(const motor_description& motor) {
   return stack_setup(segments, pi * square(D) / 4 * chamber_length(motor));
 }
 
-void stack_port_exits(const grain_state& grain, std::vector<std::optional<port_exit>>& exits) {
-  exits.clear();
-  double upstream = 0;
+std::optional<double> stack_mass_centre(const grain_state& grain) {
+  double moment = 0;
+  double volume = 0;
+  double forward_end = 0;  // of the segment, from the stack's forward end
   for (const segment_state& s : grain.segments) {
-    upstream = upstream + s.Ab;
-    const bool open = s.port_area > 0 && s.propellant_volume > 0;
-    if (open) {
-      exits.push_back(port_exit{upstream, s.port_area});
-    } else {
-      exits.push_back(std::nullopt);
-    }
+    const double v = loaded_volume(s);
+    moment = moment + v * (forward_end + s.L0 / 2);
+    volume = volume + v;
+    forward_end = forward_end + s.L0 + s.spacing;
   }
+  if (!(volume > 0)) return std::nullopt;
+  return moment / volume;
+}
+
+double volume_loading(const grain_state& grain) {
+  if (!is_stack(grain) || !(grain.chamber_volume > 0)) return 0;
+  return (grain.chamber_volume - grain.initial_free_volume) / grain.chamber_volume;
+}
+
+std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain) {
+  std::optional<narrowest_port> narrowest;
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const double area = grain.segments[k].section->at(0).port_area;
+    if (!(area > 0)) continue;
+    if (!narrowest || area < narrowest->area) narrowest = narrowest_port{area, k + 1};
+  }
+  return narrowest;
 }
 
 }  // namespace tervol
