@@ -2,7 +2,8 @@
 // formula; the area grows at the burning perimeter and never jumps (no gap
 // between fins filled before its fronts meet); the port burned by x is the set
 // of points within x of the port as cast, counted on a grid from distances
-// written here, down to the last slivers; the outline encloses the area.
+// written here, down to the last slivers; shapes drawn at random burn to the
+// full section without a jump; the outline encloses the area.
 #include "grain/port_geometry.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "grain/port_shape_check.h"
 #include "port_shapes.h"
 
 namespace tervol {
@@ -57,6 +59,91 @@ TEST(port_geometry, the_area_grows_at_the_burning_perimeter_and_never_jumps) {
       ASSERT_LE(growth, 1.01 * std::max(before.perimeter, after.perimeter) * dx + 1e-15) << "x = " << k * dx;
       before = after;
     }
+  }
+}
+
+// Shapes of every form drawn at random among those check_port_shape lets
+// through (fins wider than the core, points whose bases stick out, slots
+// wider than long, rods on and off supports, outlines of up to 20 points):
+// on 500 steps to the web the area never falls nor jumps, and at the web the
+// port fills the section.
+TEST(port_geometry, random_shapes_burn_without_jumps_to_the_full_section) {
+  std::uint64_t seed = 2024;
+  auto uniform = [&seed](double a, double b) {  // splitmix64
+    std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return a + static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53 * (b - a);
+  };
+  int tried = 0;
+  for (int k = 0; tried < 120; ++k) {
+    port_shape s;
+    s.outer_diameter = 0.048;
+    switch (k % 8) {
+      case 0:
+      case 1:
+        s.form = port_form::finocyl;
+        s.inverted_fins = k % 8 == 1;
+        s.core_diameter = uniform(0.002, 0.04);
+        s.fins = static_cast<std::int32_t>(uniform(1, 13));
+        s.fin_width = uniform(0.0005, 0.01);
+        s.fin_length = uniform(0.001, 0.02);
+        break;
+      case 2:
+        s.form = port_form::star;
+        s.points = static_cast<std::int32_t>(uniform(2, 11));
+        s.point_length = uniform(0.002, 0.024);
+        s.point_width = uniform(0.001, 0.03);
+        break;
+      case 3:
+        s.form = port_form::moon;
+        s.core_diameter = uniform(0.002, 0.04);
+        s.eccentricity = uniform(-0.02, 0.02);
+        break;
+      case 4:
+        s.form = port_form::c_slot;
+        s.slot_width = uniform(0.001, 0.045);
+        s.slot_offset = uniform(-0.023, 0.023);
+        break;
+      case 5:
+        s.form = port_form::x_slot;
+        s.slot_width = uniform(0.001, 0.03);
+        s.slot_length = uniform(0.001, 0.023);
+        break;
+      case 6:
+        s.form = port_form::rod_and_tube;
+        s.core_diameter = uniform(0.005, 0.045);
+        s.rod_diameter = uniform(0, s.core_diameter);
+        s.support_diameter = uniform(0, 1) < 0.5 ? 0 : uniform(0, s.rod_diameter);
+        break;
+      default: {
+        s.form = port_form::outline;
+        const int n = static_cast<int>(uniform(3, 21));
+        const double r0 = uniform(0.003, 0.015);
+        for (int j = 0; j < n; ++j) {  // a star-shaped polygon about (3 mm, 0)
+          const double a = 2 * pi * (j + uniform(0, 0.8)) / n;
+          const double r = r0 * uniform(0.3, 1);
+          s.outline.push_back({0.003 + r * std::cos(a), r * std::sin(a)});
+        }
+      }
+    }
+    if (check_port_shape(s)) continue;
+    ++tried;
+    const cast_port port = cast_port_of(s);
+    const double web = port_web(port);
+    ASSERT_GT(web, 0) << k;
+    const int steps = 500;
+    port_figures before = port_figures_at(port, 0);
+    ASSERT_GT(before.area, 0) << k;
+    for (int j = 1; j <= steps; ++j) {
+      const port_figures after = port_figures_at(port, web * j / steps);
+      const double growth = after.area - before.area;
+      ASSERT_GE(growth, -1e-15) << "shape " << k << ", x = " << web * j / steps;
+      ASSERT_LE(growth, 1.1 * std::max(before.perimeter, after.perimeter) * web / steps + 1e-15)
+          << "shape " << k << ", x = " << web * j / steps;
+      before = after;
+    }
+    EXPECT_NEAR(before.area, section_area(port), 1e-9 * section_area(port)) << k;
   }
 }
 

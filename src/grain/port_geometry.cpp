@@ -44,9 +44,11 @@ bool is_arc(const boundary_piece& c) { return c.r > 0; }
 double turning(const boundary_piece& c) { return c.ccw ? 1 : -1; }
 
 // Relative tolerances, of the case radius: how near a point counts as on a
-// line or a circle, and how far off a boundary its sides are probed.
+// line or a circle, how far off a boundary its sides are probed, and the
+// margin of a verdict that rounding cannot turn.
 constexpr double on_curve = 1e-12;
 constexpr double probe = 1e-9;
+constexpr double sure_margin = 1e-13;
 
 struct box {
   double x0, y0, x1, y1;
@@ -99,15 +101,19 @@ double key_on(const boundary_piece& c, point p) {
   return std::clamp(k, 0.0, 1.0);
 }
 
-// The point halfway along the piece between its points p and q.
-point midway(const boundary_piece& c, point p, point q) {
-  const point m = (p + q) * 0.5;
+// The point of the piece between its points p and q that lies over the
+// share t of the chord from p to q.
+point partway(const boundary_piece& c, point p, point q, double t) {
+  const point m = p + (q - p) * t;
   if (!is_arc(c)) return m;
   const point v = m - c.c;
   const double n = length(v);
   if (n == 0) return m;
   return c.c + v * (c.r / n);
 }
+
+// The point halfway along the piece between its points p and q.
+point midway(const boundary_piece& c, point p, point q) { return partway(c, p, q, 0.5); }
 
 // The unit tangent of the piece at its point p, in its direction.
 point tangent_at(const boundary_piece& c, point p) {
@@ -221,16 +227,36 @@ bool cut_into_parts(const std::vector<boundary_piece>& curves, double scale, Par
     cuts.push_back({i, 0, curves[i].a});
     cuts.push_back({i, 1, curves[i].b});
   }
+  // The pairs whose boxes overlap, by a sweep along x.
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return boxes[u].x0 < boxes[v].x0; });
+  for (std::size_t a = 0; a < n; ++a) {
+    const std::size_t i = order[a];
+    for (std::size_t b = a + 1; b < n && boxes[order[b]].x0 <= boxes[i].x1; ++b) {
+      const std::size_t j = order[b];
+      if (!overlap(boxes[i], boxes[j])) continue;
+      const std::size_t lo = std::min(i, j);
+      const std::size_t hi = std::max(i, j);
+      meet(curves[lo], curves[hi], scale, [&](point p) {
+        cuts.push_back(cut_of(curves[lo], lo, p, pad));
+        cuts.push_back(cut_of(curves[hi], hi, p, pad));
+      });
+    }
+  }
+  // By curve (counting), then along each curve: a curve has few cuts.
+  std::vector<std::size_t> start(n + 1, 0);
+  for (const cut_point& c : cuts) ++start[c.curve + 1];
+  for (std::size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+  std::vector<cut_point> sorted(cuts.size());
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (const cut_point& c : cuts) sorted[next[c.curve]++] = c;
+  }
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j)
-      if (overlap(boxes[i], boxes[j]))
-        meet(curves[i], curves[j], scale, [&](point p) {
-          cuts.push_back(cut_of(curves[i], i, p, pad));
-          cuts.push_back(cut_of(curves[j], j, p, pad));
-        });
-  std::sort(cuts.begin(), cuts.end(), [](const cut_point& u, const cut_point& v) {
-    return u.curve != v.curve ? u.curve < v.curve : u.key < v.key;
-  });
+    for (std::size_t k = start[i] + 1; k < start[i + 1]; ++k)
+      for (std::size_t m = k; m > start[i] && sorted[m].key < sorted[m - 1].key; --m) std::swap(sorted[m], sorted[m - 1]);
+  cuts.swap(sorted);
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     const cut_point& u = cuts[k];
     const cut_point& v = cuts[k + 1];
@@ -279,27 +305,84 @@ double distance_to(const boundary_piece& c, point p) {
   return std::min(length(p - c.a), length(p - c.b));
 }
 
-// The boundary of the port as cast with the boxes that hold its pieces, for
-// the question whether a point lies within a distance of it.
+// The pieces of the boundary that a front comes from: the piece it is moved
+// from, or the two pieces that meet at the corner it rounds. No point of the
+// front lies nearer than x to them, and at a corner it lies at x exactly from
+// both, so that they are left out of the question whether something lies
+// nearer than x to it.
+struct front_source {
+  std::size_t first = static_cast<std::size_t>(-1);
+  std::size_t second = static_cast<std::size_t>(-1);
+};
+
+// The boundary of the port as cast in a tree of boxes, for the question
+// whether a point lies within a distance of it: the pieces in their order
+// along the boundary (neighbours lie near each other), four to a leaf, each
+// node's box holding its two children's.
 class cast_boundary {
  public:
   explicit cast_boundary(const cast_port& port) : port_(port) {
-    boxes_.reserve(port.boundary.size());
-    for (const boundary_piece& c : port.boundary) boxes_.push_back(box_of(c));
+    const std::size_t n = port.boundary.size();
+    for (std::size_t i = 0; i < n; i += leaf_size) {
+      node leaf{box_of(port.boundary[i]), i, std::min(i + leaf_size, n), 0, 0};
+      for (std::size_t k = i + 1; k < leaf.end; ++k) leaf.b = merged(leaf.b, box_of(port.boundary[k]));
+      nodes_.push_back(leaf);
+    }
+    // Each level pairs the nodes of the one below, an odd one out carried up.
+    std::size_t first = 0;
+    std::size_t count = nodes_.size();
+    while (count > 1) {
+      for (std::size_t k = 0; k < count; k += 2) {
+        const std::size_t left = first + k;
+        if (k + 1 == count) {
+          nodes_.push_back(nodes_[left]);
+        } else {
+          nodes_.push_back({merged(nodes_[left].b, nodes_[left + 1].b), 0, 0, left, left + 1});
+        }
+      }
+      first += count;
+      count = (count + 1) / 2;
+    }
   }
-  // Whether some point of the port as cast lies nearer than `reach` to p.
-  bool covers(point p, double reach) const {
-    if (inside_cast(port_, p)) return true;
-    if (!(reach > 0)) return false;
-    const double reach2 = reach * reach;
-    for (std::size_t i = 0; i < boxes_.size(); ++i)
-      if (distance2_to(boxes_[i], p) < reach2 && distance_to(port_.boundary[i], p) < reach) return true;
-    return false;
+
+  // The distance from p to the nearest piece of the boundary but the
+  // pieces `skip` (indices; none: npos), or `cap` when none is nearer; once a
+  // piece nearer than `enough` is found, that one's.
+  double clearance(point p, double cap, double enough, const front_source& skip = {}) const {
+    double best = cap;
+    if (nodes_.empty()) return best;
+    std::size_t stack[64];
+    std::size_t top = 0;
+    stack[top++] = nodes_.size() - 1;
+    while (top > 0) {
+      const node& d = nodes_[stack[--top]];
+      if (!(distance2_to(d.b, p) < best * best)) continue;
+      if (d.left == d.right) {
+        for (std::size_t k = d.begin; k < d.end; ++k) {
+          if (k == skip.first || k == skip.second) continue;
+          best = std::min(best, distance_to(port_.boundary[k], p));
+          if (best < enough) return best;
+        }
+      } else {
+        stack[top++] = d.left;
+        stack[top++] = d.right;
+      }
+    }
+    return best;
   }
 
  private:
+  struct node {
+    box b;
+    std::size_t begin, end;   // a leaf's pieces
+    std::size_t left, right;  // an inner node's children (equal for a leaf)
+  };
+  static constexpr std::size_t leaf_size = 4;
+  static box merged(const box& p, const box& q) {
+    return {std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)};
+  }
   const cast_port& port_;
-  std::vector<box> boxes_;
+  std::vector<node> nodes_;
 };
 
 // The four quarter arcs of a circle, counter-clockwise or clockwise.
@@ -364,20 +447,22 @@ void find_boundary(cast_port& port) {
     for (std::size_t j = 0; j < i && !twice; ++j) twice = same_piece(kept[i], kept[j], tol);
     if (!twice) port.boundary.push_back(kept[i]);
   }
-  for (const boundary_piece& c : port.boundary) {
-    const boundary_piece* next = nullptr;
+  const std::size_t n = port.boundary.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const boundary_piece& c = port.boundary[i];
+    std::size_t next = n;
     double best = tol;
-    for (const boundary_piece& d : port.boundary) {
-      const double gap = length(d.a - c.b);
+    for (std::size_t j = 0; j < n; ++j) {
+      const double gap = length(port.boundary[j].a - c.b);
       if (gap <= best) {
         best = gap;
-        next = &d;
+        next = j;
       }
     }
-    if (next == nullptr) continue;
+    if (next == n) continue;
     const point t1 = tangent_at(c, c.b);
-    const point t2 = tangent_at(*next, next->a);
-    if (cross(t1, t2) > 1e-12) port.corners.push_back({c.b, right_of(t1), right_of(t2)});
+    const point t2 = tangent_at(port.boundary[next], port.boundary[next].a);
+    if (cross(t1, t2) > 1e-12) port.corners.push_back({c.b, right_of(t1), right_of(t2), i, next});
   }
 }
 
@@ -423,31 +508,35 @@ port_primitive strip(double degrees, double u0, double u1, double w, bool subtra
                  subtract);
 }
 
-// The fronts after a burned distance x > 0, those that can reach the case.
-void add_fronts(const cast_port& port, double x, std::vector<boundary_piece>& out) {
-  auto add = [&](const boundary_piece& f) {
-    if (distance2_to(box_of(f), {0, 0}) < port.Re * port.Re) out.push_back(f);
+// The fronts after a burned distance x > 0, those that can reach the case,
+// each with the pieces it comes from.
+void add_fronts(const cast_port& port, double x, std::vector<boundary_piece>& out, std::vector<front_source>& sources) {
+  auto add = [&](const boundary_piece& f, front_source from) {
+    if (!(distance2_to(box_of(f), {0, 0}) < port.Re * port.Re)) return;
+    out.push_back(f);
+    sources.push_back(from);
   };
-  for (const boundary_piece& c : port.boundary) {
+  for (std::size_t i = 0; i < port.boundary.size(); ++i) {
+    const boundary_piece& c = port.boundary[i];
     if (!is_arc(c)) {
       const point n = right_of(unit(c.b - c.a)) * x;
-      add({c.a + n, c.b + n, {}, 0, true});
+      add({c.a + n, c.b + n, {}, 0, true}, {i});
       continue;
     }
     const double r = c.ccw ? c.r + x : c.r - x;
     if (!(r > on_curve * port.Re)) continue;  // a rod burned to its centre
     const double grow = r / c.r;
-    add({c.c + (c.a - c.c) * grow, c.c + (c.b - c.c) * grow, c.c, r, c.ccw});
+    add({c.c + (c.a - c.c) * grow, c.c + (c.b - c.c) * grow, c.c, r, c.ccw}, {i});
   }
   for (const port_corner& k : port.corners) {
     const point from = k.v + k.n1 * x;
     const point to = k.v + k.n2 * x;
     if (dot(k.n1, k.n2) >= 0) {
-      add({from, to, k.v, x, true});
+      add({from, to, k.v, x, true}, {k.before, k.after});
     } else {  // more than a quarter turn: in two
       const point mid = k.v + unit(k.n1 + k.n2) * x;
-      add({from, mid, k.v, x, true});
-      add({mid, to, k.v, x, true});
+      add({from, mid, k.v, x, true}, {k.before, k.after});
+      add({mid, to, k.v, x, true}, {k.before, k.after});
     }
   }
 }
@@ -458,8 +547,9 @@ void add_fronts(const cast_port& port, double x, std::vector<boundary_piece>& ou
 template <class Part>
 bool walk_port(const cast_port& port, double x, Part&& part) {
   std::vector<boundary_piece> curves;
+  std::vector<front_source> sources;
   if (x > 0) {
-    add_fronts(port, x, curves);
+    add_fronts(port, x, curves, sources);
   } else {
     curves = port.boundary;
   }
@@ -467,18 +557,42 @@ bool walk_port(const cast_port& port, double x, Part&& part) {
   add_circle(curves, {0, 0}, port.Re, true);
   if (port.Rs > 0) add_circle(curves, {0, 0}, port.Rs, false);
   const cast_boundary cast(port);
-  const double reach = x - on_curve * 10 * port.Re;
-  const double Re2 = port.Re * port.Re;
-  const double Rs2 = port.Rs * port.Rs;
+  const double sure = sure_margin * port.Re;
+  const double far = 1e-6 * port.Re;    // a margin beyond which its size does not matter
+  // How far each point is clear of the verdict turning, m, positive for a
+  // part on the grown port's boundary: a front inside the propellant's
+  // section and no nearer than x to the port as cast (a front's point nearer
+  // than x to no piece of the boundary is outside the port as cast: it lies x
+  // out from a piece, and the way back into the port would cross the boundary
+  // nearer to it); the case or the support where the port reaches it.
+  auto front_margin = [&](std::size_t i, point m) {
+    const double r = length(m);
+    double margin = port.Re - r;
+    if (port.Rs > 0) margin = std::min(margin, r - port.Rs);
+    if (x > 0 && margin > -sure) margin = std::min(margin, cast.clearance(m, x + far, x - far, sources[i]) - x);
+    return margin;
+  };
+  auto clip_margin = [&](point m) {
+    if (inside_cast(port, m)) return x + cast.clearance(m, far, -1);
+    return x - cast.clearance(m, x + far, x - far);
+  };
   return cut_into_parts(curves, port.Re, [&](std::size_t i, point p, point q, point m) {
-    if (i < fronts) {
-      const double r2 = dot(m, m);
-      if (!(r2 < Re2) || (port.Rs > 0 && !(r2 > Rs2))) return false;
-      if (x > 0 && cast.covers(m, reach)) return false;
-      return part(curves[i], p, q, true);
-    }
-    const bool in_port = x > 0 ? cast.covers(m, reach) : inside_cast(port, m);
-    return in_port && part(curves[i], p, q, false);
+    const bool front = i < fronts;
+    auto margin = [&](point at) { return front ? front_margin(i, at) : clip_margin(at); };
+    double decisive = margin(m);
+    // Where the verdict is too near to call (a front touching the case or
+    // another front there), the part is judged where it is clearer; a part
+    // too near to call all along (a front on the case or the support, two
+    // fronts meeting along a line) is taken to have been reached: the front
+    // is left out and the case or support counted in, so that one of the two
+    // always closes the boundary.
+    if (std::fabs(decisive) < sure)
+      for (const double t : {0.3, 0.7}) {
+        const double other = margin(partway(curves[i], p, q, t));
+        if (std::fabs(other) > std::fabs(decisive)) decisive = other;
+      }
+    const bool kept = front ? decisive >= sure : decisive > -sure;
+    return kept && part(curves[i], p, q, front);
   });
 }
 
@@ -569,7 +683,9 @@ double port_web(const cast_port& port) {
       hi = mid;
     }
   }
-  return lo;
+  // Where the last front is still clearly inside: fronts move at one metre
+  // per metre burned, so a few margins back.
+  return std::max(lo - 4 * sure_margin * port.Re, 0.0);
 }
 
 double section_area(const cast_port& port) { return pi * square_of(port.Re) - pi * square_of(port.Rs); }

@@ -9,6 +9,7 @@
 // microseconds; port_section tabulates it once per segment.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "model/port_shape.h"
@@ -45,11 +46,14 @@ struct port_primitive {
 
 // Where the boundary of the port as cast turns towards the port (a convex
 // corner of the port): the front rounds it on the circle of radius x about v,
-// from the outward normal n1 of the piece that ends there to n2 of the next.
+// from the outward normal n1 of the piece that ends there (`before`, its
+// index in the boundary) to n2 of the next (`after`).
 struct port_corner {
   plane_point v;
   plane_point n1;
   plane_point n2;
+  std::size_t before = 0;
+  std::size_t after = 0;
 };
 
 // The port as cast in its cross-section: the union of the added primitives
@@ -75,9 +79,10 @@ struct port_figures {
 // The port after a burned distance x (m, 0 or more).
 port_figures port_figures_at(const cast_port& port, double x);
 
-// The burned distance at which no propellant is left, m: the largest x at
-// which some front still lies inside the propellant, found to the last few
-// bits; 0 for a port without pieces.
+// The burned distance at which no propellant is left, m: where the last
+// front leaves the propellant, to a part in 10^12 of the case radius (at the
+// web itself the last front is still clearly inside); 0 for a port without
+// pieces.
 double port_web(const cast_port& port);
 
 // The cross-section that is not the inert support, m2: the propellant and the

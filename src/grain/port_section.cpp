@@ -1,9 +1,10 @@
-// The table of a shaped port. Its nodes start evenly spaced over the web and
-// are halved where the Hermite cubic of an interval misses the geometry at its
-// middle, in area or in perimeter, by more than a part in 10^10 of the section
-// or in 10^8 of the case's circumference; an interval narrower than a part in
-// 10^9 of the web is kept as it stands (there the perimeter jumps, as when a
-// front meets the case or two fronts meet along a line).
+// The table of a shaped port. Its nodes start evenly spaced over the web, and
+// each interval is halved, its middle becoming a node, until the Hermite cubic
+// of each half can be expected to miss the geometry by less than a part in
+// 10^9 of the section in area and a part in 10^6 of the case's circumference
+// in perimeter; an interval narrower than a part in 10^6 of the web is kept as
+// it stands (there the perimeter jumps, as when a front meets the case or two
+// fronts meet along a line).
 #include "grain/port_section.h"
 
 #include <algorithm>
@@ -38,10 +39,10 @@ port_figures hermite(const node& a, const node& b, double x) {
   return {a.A + u * (a.P + u * (c2 + u * c3)), a.P + u * (2 * c2 + u * 3 * c3)};
 }
 
-constexpr int first_intervals = 32;
+constexpr int first_intervals = 16;
 constexpr double area_tolerance = 1e-9;        // of the section
 constexpr double perimeter_tolerance = 1e-6;   // of the case's circumference
-constexpr double narrowest = 1e-7;             // of the web
+constexpr double narrowest = 1e-6;             // of the web
 
 }  // namespace
 
@@ -58,6 +59,7 @@ port_section::port_section(const port_shape& shape) {
   cast_ = cast_port_of(shape);
   web_ = port_web(cast_);
   section_ = tervol::section_area(cast_);
+  if (!(web_ > 0)) return;  // no port to burn: refused by check_port_shape
   const double tol_A = area_tolerance * section_;
   const double tol_P = perimeter_tolerance * 2 * pi * Re_;
   const double min_width = narrowest * web_;
@@ -66,7 +68,11 @@ port_section::port_section(const port_shape& shape) {
   nodes.push_back(node_at(cast_, 0));
   // Each interval in turn, left to right: split it while its middle is missed.
   std::vector<node> pending;
-  for (int k = first_intervals; k >= 1; --k) pending.push_back(node_at(cast_, web_ * k / first_intervals));
+  // At the web the port fills the section; the perimeter there is that of
+  // the last fronts.
+  pending.push_back(node_at(cast_, web_));
+  pending.back().A = section_;
+  for (int k = first_intervals - 1; k >= 1; --k) pending.push_back(node_at(cast_, web_ * k / first_intervals));
   while (!pending.empty()) {
     const node& a = nodes.back();
     const node b = pending.back();
@@ -74,10 +80,13 @@ port_section::port_section(const port_shape& shape) {
     if (b.x - a.x > min_width) {
       const node m = node_at(cast_, mid);
       const port_figures h = hermite(a, b, mid);
-      if (std::fabs(h.area - m.A) > tol_A || std::fabs(h.perimeter - m.P) > tol_P) {
-        pending.push_back(m);
-        continue;
-      }
+      pending.push_back(m);
+      // Halving an interval divides the cubic's miss of the area by about 16
+      // and of the perimeter by 8: the halves of one missed by less than that
+      // are taken as they stand.
+      if (std::fabs(h.area - m.A) > 16 * tol_A || std::fabs(h.perimeter - m.P) > 8 * tol_P) continue;
+      nodes.push_back(m);
+      pending.pop_back();
     }
     nodes.push_back(b);
     pending.pop_back();

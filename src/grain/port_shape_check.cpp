@@ -92,6 +92,9 @@ std::optional<port_shape_fault> check_port_shape(const port_shape& s) {
       if (!(s.fin_length > 0)) return refuse("comprimento_aleta", above_zero);
       if (!s.inverted_fins && !(std::hypot(Ri + s.fin_length, s.fin_width / 2) <= Re))
         return refuse("comprimento_aleta", "as aletas vão além do diâmetro externo");
+      // Fins of propellant that reached the axis would close the port.
+      if (s.inverted_fins && !(s.fin_length < Ri))
+        return refuse("comprimento_aleta", "as aletas invertidas devem ser mais curtas que o raio da alma");
       return std::nullopt;
     case port_form::star:
       if (s.points < 2) return refuse("pontas", "deve ser um número inteiro de 2 em diante");

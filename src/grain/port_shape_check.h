@@ -19,8 +19,9 @@ struct port_shape_fault {
 // The first fault of the shape, in the order of its keys, or none: a shape
 // that reaches beyond the outer diameter (the slots of "fenda_c" and "d" are
 // cut through it, but must begin inside it), a count below its minimum, a
-// width or length not above zero, a polygon with fewer than three points or
-// that crosses or touches itself, a rod not inside its tube or a support not
+// width or length not above zero, inverted fins that reach the axis (they
+// would close the port), a polygon with fewer than three points or that
+// crosses or touches itself, a rod not inside its tube or a support not
 // inside its rod.
 std::optional<port_shape_fault> check_port_shape(const port_shape& shape);
 
