@@ -162,30 +162,22 @@ struct boost_method {
     } else {
       grown = cast;
     }
-    bmulti inside;
-    bg::intersection(grown, case_circle, inside);
-    if (Rs > 0) {
-      bmulti outside;
-      bg::difference(inside, support, outside);
-      inside = outside;
-    }
     double perimeter = 0;
-    auto add_ring = [&](const auto& ring) {
-      const bline line(ring.begin(), ring.end());
-      bmline in_case;
-      bg::intersection(line, case_circle, in_case);
-      if (Rs > 0) {
-        bmline off_support;
-        bg::difference(in_case, support, off_support);
-        in_case = off_support;
-      }
-      perimeter += bg::length(in_case);
-    };
     for (const bpolygon& p : grown) {
-      add_ring(p.outer());
-      for (const auto& hole : p.inners()) add_ring(hole);
+      perimeter += bg::length(in_section<bmline>(bline(p.outer().begin(), p.outer().end())));
+      for (const auto& hole : p.inners()) perimeter += bg::length(in_section<bmline>(bline(hole.begin(), hole.end())));
     }
-    return {bg::area(inside), perimeter};
+    return {bg::area(in_section<bmulti>(grown)), perimeter};
+  }
+  // The part of g inside the case and outside the support.
+  template <class Result, class Geometry>
+  Result in_section(const Geometry& g) const {
+    Result inside;
+    bg::intersection(g, case_circle, inside);
+    if (!(Rs > 0)) return inside;
+    Result outside;
+    bg::difference(inside, support, outside);
+    return outside;
   }
   bmulti cast;
   bpolygon case_circle;

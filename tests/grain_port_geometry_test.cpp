@@ -23,6 +23,22 @@ namespace {
 using tervol_test::pi;
 using tervol_test::sample_shapes;
 
+// Numbers that look random, the same on every run (splitmix64).
+class random_numbers {
+ public:
+  explicit random_numbers(std::uint64_t seed) : state_(seed) {}
+  // Uniform in [a, b).
+  double uniform(double a, double b) {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return a + static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53 * (b - a);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
 TEST(port_geometry, the_port_as_cast_has_its_exact_area) {
   for (const auto& [name, shape] : sample_shapes()) {
     SCOPED_TRACE(name);
@@ -68,13 +84,8 @@ TEST(port_geometry, the_area_grows_at_the_burning_perimeter_and_never_jumps) {
 // on 500 steps to the web the area never falls nor jumps, and at the web the
 // port fills the section.
 TEST(port_geometry, random_shapes_burn_without_jumps_to_the_full_section) {
-  std::uint64_t seed = 2024;
-  auto uniform = [&seed](double a, double b) {  // splitmix64
-    std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return a + static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53 * (b - a);
-  };
+  random_numbers random(2024);
+  auto uniform = [&random](double a, double b) { return random.uniform(a, b); };
   int tried = 0;
   for (int k = 0; tried < 120; ++k) {
     port_shape s;
@@ -264,13 +275,8 @@ TEST(port_geometry, the_port_is_every_point_within_x_of_the_port_as_cast) {
     const int n = 500;
     const double Re = port.Re, h = 2 * Re / n;
     std::vector<double> depths;  // of each cell's point in the case
-    std::uint64_t seed = 12345;
-    auto uniform = [&seed] {  // splitmix64, in [0, 1)
-      std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-      return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
-    };
+    random_numbers random(12345);
+    auto uniform = [&random] { return random.uniform(0, 1); };
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         const plane p{-Re + (i + uniform()) * h, -Re + (j + uniform()) * h};

@@ -23,13 +23,7 @@ namespace {
 using tervol_test::exact_port;
 using tervol_test::pi;
 using tervol_test::sample_shapes;
-
-port_shape shape_named(const std::string& name) {
-  for (const auto& s : sample_shapes())
-    if (s.name == name) return s.shape;
-  ADD_FAILURE() << name;
-  return {};
-}
+using tervol_test::shape_named;
 
 double scale_of(const port_shape& s) { return pi * s.outer_diameter; }
 

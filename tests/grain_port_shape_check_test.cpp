@@ -15,13 +15,7 @@ namespace tervol {
 namespace {
 
 using tervol_test::sample_shapes;
-
-port_shape shape_named(const std::string& name) {
-  for (const auto& s : sample_shapes())
-    if (s.name == name) return s.shape;
-  ADD_FAILURE() << name;
-  return {};
-}
+using tervol_test::shape_named;
 
 TEST(port_shape_check, every_sample_shape_passes) {
   for (const auto& [name, shape] : sample_shapes()) EXPECT_FALSE(check_port_shape(shape).has_value()) << name;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +196,13 @@ inline std::vector<named_shape> sample_shapes() {
   s.outline = regular_polygon(128, 0.010);
   out.push_back({"contorno de 128 lados", s});
   return out;
+}
+
+// The sample shape of that name.
+inline tervol::port_shape shape_named(const std::string& name) {
+  for (const named_shape& s : sample_shapes())
+    if (s.name == name) return s.shape;
+  throw std::out_of_range("no sample shape " + name);
 }
 
 }  // namespace tervol_test
