@@ -6,8 +6,11 @@
 // larger (x smaller where the port lies outside the circle, as round the rod),
 // and an arc of radius x round each convex corner. The fronts, the case and
 // the support are cut where they meet; a part of a front is on the grown port's
-// boundary when no point of the port as cast lies nearer than x to its
-// midpoint, and it burns when that midpoint is inside the propellant's section.
+// boundary when no piece of the boundary as cast (but those it comes from)
+// lies nearer than x to its midpoint, and it burns when that midpoint is
+// inside the propellant's section. A verdict is taken with its margin: one too
+// near to call at the midpoint is taken where the part is clearer, and a part
+// too near to call all along (a front lying on the case) goes to the case.
 // The area is Green's integral over the parts kept (the fronts, the case where
 // the port reaches it, the support where the port surrounds it); the perimeter
 // is the length of the fronts kept.
@@ -192,7 +195,6 @@ void meet(const boundary_piece& A, const boundary_piece& B, double scale, Found&
     if (on_piece(c, p)) found(p);
   }
 }
-
 
 // A cut of a curve: the curve, where along it, and the point.
 struct cut_point {
@@ -437,6 +439,10 @@ void find_boundary(cast_port& port) {
   std::vector<boundary_piece> kept;
   cut_into_parts(candidates, port.Re, [&](std::size_t i, point p, point q, point m) {
     const boundary_piece& c = candidates[i];
+    // A part shorter than a tenth of the gap that joins parts (between two
+    // crossings that nearly meet) has no direction of its own: its
+    // neighbours join across it.
+    if (length(q - p) < 0.1 * probe * port.Re) return false;
     const point left = left_of(tangent_at(c, m)) * side;
     if (inside_cast(port, m + left) && !inside_cast(port, m - left)) kept.push_back({p, q, c.c, c.r, c.ccw});
     return false;
@@ -559,39 +565,47 @@ bool walk_port(const cast_port& port, double x, Part&& part) {
   const cast_boundary cast(port);
   const double sure = sure_margin * port.Re;
   const double far = 1e-6 * port.Re;    // a margin beyond which its size does not matter
-  // How far each point is clear of the verdict turning, m, positive for a
-  // part on the grown port's boundary: a front inside the propellant's
-  // section and no nearer than x to the port as cast (a front's point nearer
-  // than x to no piece of the boundary is outside the port as cast: it lies x
-  // out from a piece, and the way back into the port would cross the boundary
-  // nearer to it); the case or the support where the port reaches it.
-  auto front_margin = [&](std::size_t i, point m) {
+  // How far a point is clear of each verdict turning, m, positive for a part
+  // on the grown port's boundary. A front: inside the propellant's section
+  // (`section`), and no nearer than x to the port as cast (`clear`: a front's
+  // point nearer than x to no piece of the boundary is outside the port as
+  // cast, as it lies x out from a piece and the way back into the port would
+  // cross the boundary nearer to it). The case or the support (`section`):
+  // where the port reaches it.
+  struct margins {
+    double section;
+    double clear;
+  };
+  auto front_margins = [&](std::size_t i, point m) {
     const double r = length(m);
-    double margin = port.Re - r;
-    if (port.Rs > 0) margin = std::min(margin, r - port.Rs);
-    if (x > 0 && margin > -sure) margin = std::min(margin, cast.clearance(m, x + far, x - far, sources[i]) - x);
-    return margin;
+    margins g{port.Re - r, far};
+    if (port.Rs > 0) g.section = std::min(g.section, r - port.Rs);
+    if (x > 0 && g.section > -sure) g.clear = cast.clearance(m, x + far, x - far, sources[i]) - x;
+    return g;
   };
-  auto clip_margin = [&](point m) {
-    if (inside_cast(port, m)) return x + cast.clearance(m, far, -1);
-    return x - cast.clearance(m, x + far, x - far);
+  auto clip_margins = [&](point m) {
+    if (inside_cast(port, m)) return margins{x + cast.clearance(m, far, -1), far};
+    return margins{x - cast.clearance(m, x + far, x - far), far};
   };
+  auto doubt = [](const margins& g) { return std::min(std::fabs(g.section), std::fabs(g.clear)); };
   return cut_into_parts(curves, port.Re, [&](std::size_t i, point p, point q, point m) {
     const bool front = i < fronts;
-    auto margin = [&](point at) { return front ? front_margin(i, at) : clip_margin(at); };
-    double decisive = margin(m);
-    // Where the verdict is too near to call (a front touching the case or
-    // another front there), the part is judged where it is clearer; a part
-    // too near to call all along (a front on the case or the support, two
-    // fronts meeting along a line) is taken to have been reached: the front
-    // is left out and the case or support counted in, so that one of the two
-    // always closes the boundary.
-    if (std::fabs(decisive) < sure)
+    auto judge = [&](point at) { return front ? front_margins(i, at) : clip_margins(at); };
+    margins g = judge(m);
+    // Where a verdict is too near to call (a front touching the case or
+    // another front there), the part is judged where it is clearer.
+    if (doubt(g) < sure)
       for (const double t : {0.3, 0.7}) {
-        const double other = margin(partway(curves[i], p, q, t));
-        if (std::fabs(other) > std::fabs(decisive)) decisive = other;
+        const margins other = judge(partway(curves[i], p, q, t));
+        if (doubt(other) > doubt(g)) g = other;
       }
-    const bool kept = front ? decisive >= sure : decisive > -sure;
+    // A front too near the case or the support to call all along (one lying
+    // on it) is taken to have reached it: the front is left out and the case
+    // or support counted in, so that one of the two always closes the
+    // boundary. Between fronts the sign decides: a doubt there is a part so
+    // short, or fronts meeting so nearly along a line, that either verdict
+    // leaves the area as it is to the last bits.
+    const bool kept = front ? g.section >= sure && g.clear > 0 : g.section > -sure;
     return kept && part(curves[i], p, q, front);
   });
 }
