@@ -20,7 +20,7 @@ work=fuzz/build/runs
 findings=fuzz/build/findings
 rm -rf "$work" "$findings"
 mkdir -p "$findings"
-targets=(free_form_reader parameters burn_rate_table named_motor record_formatter)
+targets=(free_form_reader parameters burn_rate_table named_motor measured_curve record_formatter)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"

@@ -74,13 +74,23 @@ if [ "$native" = "$emulated" ]; then pass "portable math: same digests"; else fa
 # A directory that holds no gnuplot, for PATH of the native runs.
 mkdir -p "$work/no-plotter"
 
-# run_case NAME DIR KIND: runs one build in DIR (a laid-out fixture).
-run_native() { (cd "$1" && PATH="$work/no-plotter" "$ref" >console.out 2>console.err; echo $? >status); }
-run_wine() { (cd "$1" && wine "$exe" >console.out 2>console.err; echo $? >status); }
+# run_native DIR [ARG ...], run_wine DIR [ARG ...]: runs one build in DIR (a
+# laid-out fixture) with the arguments given.
+run_native() {
+  local dir=$1
+  shift
+  (cd "$dir" && PATH="$work/no-plotter" "$ref" "$@" >console.out 2>console.err; echo $? >status)
+}
+run_wine() {
+  local dir=$1
+  shift
+  (cd "$dir" && wine "$exe" "$@" >console.out 2>console.err; echo $? >status)
+}
 
 lay() {  # lay FIXTURE DIR
   mkdir -p "$2"
-  find "tests/runs/$1" -maxdepth 1 -type f -exec cp {} "$2/" \;  # inputs only, not expected/
+  # Inputs only: not expected/, nor the run's arguments (args, one per line).
+  find "tests/runs/$1" -maxdepth 1 -type f ! -name args -exec cp {} "$2/" \;
   mkdir -p "$2/output" "$2/temp"
 }
 
@@ -139,8 +149,10 @@ for fixture_dir in tests/runs/*/; do
   name=$(basename "$fixture_dir")
   lay "$name" "$work/linux/$name"
   lay "$name" "$work/win/$name"
-  run_native "$work/linux/$name"
-  run_wine "$work/win/$name"
+  args=()
+  if [ -f "$fixture_dir/args" ]; then mapfile -t args <"$fixture_dir/args"; fi
+  run_native "$work/linux/$name" "${args[@]}"
+  run_wine "$work/win/$name" "${args[@]}"
   ok=1
   compare_runs "$work/linux/$name" "$work/win/$name" || ok=0
   check_line_ends "$work/win/$name" || ok=0

@@ -48,7 +48,7 @@ void exit_pressure_ratio_fixed_k(benchmark::State& state) {
   const std::vector<double> eps = expansion_ratios();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(exit_pressure_ratio(eps[i++ & 255], 1.042));
+    benchmark::DoNotOptimize(pressure_ratio(supersonic_mach(eps[i++ & 255], 1.042), 1.042));
   }
 }
 BENCHMARK(exit_pressure_ratio_fixed_k);

@@ -544,6 +544,60 @@ TEST(time_march, newer_models_conserve_the_propellant) {
   }
 }
 
+// A fixed exit of expansion ratio 12 over-expands once the chamber falls
+// below some 7 bar: its tail-off runs on, whatever the thrust, until the
+// chamber is back at the ambient within the search's tolerance (and the
+// propellant is conserved), with the separated nozzle's thrust never below zero
+// and above zero while the throat is choked. The fits with a fixed exit
+// (relaxed secant, which ends on its step) end as close to the ambient as
+// that search resolves, never on a step whose pressure rises or fails; an
+// ideal nozzle still ends at 0.3 N.
+TEST(time_march, fixed_exit_tail_off_ends_at_the_ambient) {
+  struct exit_case {
+    const char* name;
+    motor_model model;
+  };
+  motor_model knsb = knsb_model();
+  knsb.nozzle.exit_diameter = 0.01 * std::sqrt(12.0);
+  motor_model fits;
+  fits.nozzle.exit_diameter = 0.01 * std::sqrt(12.0);
+  const exit_case cases[] = {{"constant properties", knsb}, {"fits", fits}};
+  for (const exit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const run_parameters params = with_named_defaults(knsu_motor());
+    const model_result m = run_model_march(params, c.model);
+    expect_rows_in_order(m);
+    EXPECT_EQ(m.totals.end, march_end::complete);
+    const double pa = params.atmospheric_pressure;
+    const std::size_t b = burning_rows(m);
+    ASSERT_LT(b + 2, m.rows.size());
+    const bool secant = c.model.search == pressure_search::relaxed_secant;
+    EXPECT_LE(m.rows.back().p - pa, secant ? 0.005 * pa : params.tolerance);
+    if (secant) {
+      EXPECT_EQ(m.totals.unconverged_steps, 0);
+    }
+    std::size_t separated_thrust = 0;
+    for (std::size_t k = b; k + 1 < m.rows.size(); ++k) {
+      const step_record& s = m.rows[k];
+      EXPECT_GT(s.p - pa, params.tolerance) << s.i;
+      EXPECT_LT(m.rows[k + 1].p, s.p) << s.i;
+      EXPECT_GE(s.Fd, 0) << s.i;
+      // Over-expanded below 0.4 pa, yet pushing: the nozzle cut where it separates.
+      if (s.p < 7e5 && s.p > 2 * pa) {
+        EXPECT_GT(s.Fd, 0) << s.i;
+        ++separated_thrust;
+      }
+    }
+    EXPECT_GT(separated_thrust, 0u);
+    if (m.mass) {
+      EXPECT_LT(std::abs(m.mass->difference_share), 1e-3);
+    }
+  }
+  const model_result ideal = run_model_march(with_named_defaults(knsu_motor()), knsb_model());
+  EXPECT_LE(ideal.rows.back().Fd, tail_off_thrust);
+  EXPECT_GT(ideal.rows.back().p - ideal.params.atmospheric_pressure, ideal.params.tolerance);
+}
+
 // The cone ports keep a burning area in their formulas once they reach the
 // casing, more than the propellant left: the newer models end the burn when
 // the loaded propellant is burned, with every step pressurised and the mass
@@ -572,37 +626,45 @@ TEST(time_march, burn_rate_ranges_by_the_previous_pressure) {
   struct row {
     const char* name;
     std::vector<burn_rate_range> ranges;
+    bool leaves;  // the pressure leaves the data
     bool above;
   };
   const double a1 = 8.26e-3 * std::pow(10.0, -6 * 0.319);
   const row rows[] = {
-      {"data from 1 MPa", {{1e6, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, false},
-      {"data up to 1 MPa", {{1e5, 5e5, a1, 0.319}, {5e5, 1e6, a1 * 0.9, 0.319}}, true},
+      {"data from 1 MPa", {{1e6, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, true, false},
+      {"data up to 1 MPa", {{1e5, 5e5, a1, 0.319}, {5e5, 1e6, a1 * 0.9, 0.319}}, true, true},
+      // Published data start just above the ambient: the ignition and the
+      // end of the tail-off below them do not leave the data.
+      {"data from 0.103 MPa", {{1.03e5, 3e6, a1, 0.319}, {3e6, 2e7, a1 * 1.1, 0.319}}, false, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     motor_model model = knsb_model();
     model.ranges = r.ranges;
     const model_result m = run_model_march(with_named_defaults(knsu_motor()), model);
+    const double ignition = 2 * m.params.atmospheric_pressure;
     double p_prev = m.params.atmospheric_pressure;
     std::int64_t outside = 0;
     double farthest = 0;
+    double first = 0;
     for (const step_record& s : m.rows) {
       const range_in_force in_force = burn_rate_range_at(r.ranges, p_prev);
       EXPECT_EQ(s.a, in_force.a);
       EXPECT_EQ(s.n, in_force.n);
-      if (burning(s) && in_force.position != range_position::inside) {
+      const bool near_ignition = in_force.position == range_position::below && p_prev < ignition;
+      if (burning(s) && in_force.position != range_position::inside && !near_ignition) {
+        if (outside == 0) first = s.tempo;
         ++outside;
         farthest = std::max(farthest, in_force.outside_by);
       }
       p_prev = s.p;
     }
-    EXPECT_GT(outside, 0);
+    EXPECT_EQ(outside > 0, r.leaves);
     EXPECT_EQ(m.totals.steps_outside_data, outside);
     EXPECT_EQ(m.totals.farthest_outside, farthest);
-    EXPECT_EQ(m.totals.farthest_above, r.above);
-    if (!r.above) {
-      EXPECT_EQ(m.totals.first_outside_time, m.params.time_step);
+    EXPECT_EQ(m.totals.first_outside_time, first);
+    if (r.leaves) {
+      EXPECT_EQ(m.totals.farthest_above, r.above);
     }
   }
 }

@@ -153,6 +153,18 @@ struct fixed_exit_case {
     if (exit) *exit = e;
     return s;
   }
+  // The thrust of a constant-property nozzle of exit De and half-angle 15
+  // degrees flowing full to its exit at p, by the textbook relation.
+  double gas_full_exit_thrust(double p, double De) const {
+    const chamber_state ch = chamber(p, true);
+    const double k = gas.k2;
+    const double eps = (De / params.throat_diameter) * (De / params.throat_diameter);
+    const double Me = supersonic_mach(eps, k);
+    const double pe = p * pressure_ratio(Me, k);
+    const double Ve = Me * std::sqrt(ch.T / (1 + (k - 1) / 2 * Me * Me) * ch.gas.R * k);
+    const double lambda = (1 + std::cos(15 * std::numbers::pi / 180)) / 2;
+    return lambda * ch.mass_flow * Ve + (pe - params.atmospheric_pressure) * std::numbers::pi * De * De / 4;
+  }
   // The exit diameter at which the exit pressure is the ambient one at p.
   double optimal_exit(double p, bool constant) const {
     const chamber_state c = chamber(p, constant);
@@ -220,9 +232,10 @@ TEST(fixed_exit, thrust_peaks_near_the_optimal_exit) {
 }
 
 // Below the choking pressure the throat is subsonic and the thrust is the
-// ideal expansion's; an over-expanded exit at a low chamber pressure gives no
-// negative thrust; the efficiency scales the thrust, with or without an exit;
-// the divergence factor (1 + cos alpha) / 2 scales the momentum term.
+// ideal expansion's; an exit over-expanded past separation gives the thrust
+// of the nozzle cut where the flow separates; the efficiency scales the
+// thrust, with or without an exit; the divergence factor (1 + cos alpha) / 2
+// scales the momentum term.
 TEST(fixed_exit, subsonic_floor_efficiency_and_divergence) {
   const fixed_exit_case c;
   const double pa = c.params.atmospheric_pressure;
@@ -232,12 +245,35 @@ TEST(fixed_exit, subsonic_floor_efficiency_and_divergence) {
   EXPECT_FALSE(e.choked);
   EXPECT_EQ(e.pe, pa);
 
-  const step_record low = c.row(2.5 * pa, true, 0.05, 15, 1, &e);  // eps 25 at 2.5 atm
-  EXPECT_TRUE(e.choked);
-  EXPECT_LT(e.pe, 0.1 * pa);
-  EXPECT_EQ(low.Fd, 0);
-  EXPECT_EQ(low.Cf, 0);
-  EXPECT_GT(low.fmt, 0);
+  // Over-expanded below Summerfield's 0.4 pa, the flow separates: the thrust
+  // is that of the nozzle cut where the pressure is 0.4 pa (a nozzle whose
+  // exit is that section, not separated), which still pushes even at a
+  // chamber pressure just enough to choke the throat, where the whole
+  // nozzle's formula would give no thrust at all.
+  for (const double ratio : {1.9, 2.5, 6.0, 20.0}) {
+    SCOPED_TRACE(ratio);
+    const double p = ratio * pa;
+    const step_record separated = c.row(p, true, 0.05, 15, 1, &e);  // eps 25
+    EXPECT_TRUE(e.choked);
+    EXPECT_TRUE(e.separated);
+    EXPECT_LT(e.pe, separation_ratio * pa);
+    EXPECT_GT(separated.fmt, 0);
+    const double cut_diameter =
+        c.params.throat_diameter * std::sqrt(optimal_expansion_ratio(separation_ratio * pa / p, c.gas.k2));
+    ASSERT_LT(cut_diameter, 0.05);
+    nozzle_exit cut_exit;
+    const step_record cut = c.row(p, true, cut_diameter * (1 - 1e-9), 15, 1, &cut_exit);
+    EXPECT_FALSE(cut_exit.separated);
+    EXPECT_NEAR(cut_exit.pe / (separation_ratio * pa), 1, 1e-6);
+    EXPECT_GT(cut.Fd, 0);
+    EXPECT_NEAR(separated.Fd / cut.Fd, 1, 1e-6);
+    EXPECT_NEAR(separated.Ve / cut.Ve, 1, 1e-6);
+    // The whole nozzle, flowing full to its exit, would pull back here.
+    const double full = c.gas_full_exit_thrust(p, 0.05);
+    if (ratio <= 6) {
+      EXPECT_LT(full, 0);
+    }
+  }
 
   const double p = 3e6;
   for (std::optional<double> De : {std::optional<double>(), std::optional<double>(0.02)}) {

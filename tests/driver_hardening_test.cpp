@@ -323,7 +323,9 @@ TEST(interruption, in_the_plot_phase_keeps_the_earlier_set_whole) {
     run_options options;
     std::function<bool()> ready;
     if (c.in_the_march) {
+      // Frames of 50001 nodes: one every 300 steps keeps them within 1 GB.
       set_field(dir.path() / "motor.par", field::time_step, " 1.000E-05 :: passo");
+      set_field(dir.path() / "motor.par", field::freq, "       300 :: freq");
       ready = [&] {
         int frames = 0;
         for (auto& f : fs::directory_iterator(dir.path() / "temp")) frames += f.path().filename() != "mine.txt";
@@ -353,6 +355,34 @@ TEST(interruption, in_the_plot_phase_keeps_the_earlier_set_whole) {
   }
 }
 
+// A run killed outright while the plotter draws takes the plotter with it;
+// the next run completes nothing (no switch was begun) and runs as usual.
+TEST(interruption, a_run_killed_outright_takes_its_plotter_with_it) {
+#ifndef __linux__
+  GTEST_SKIP() << "the plotter dies with the run on Linux and Windows only";
+#endif
+  scratch_dir dir("killed-with-plotter");
+  lay_fixture("type6_bates", dir.path());
+  const fs::path pid_file = dir.path() / "plotter.pid";
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "echo $$ > '" + pid_file.string() + ".new'; mv '" +
+                                                      pid_file.string() + ".new' '" + pid_file.string() +
+                                                      "'; exec sleep 60")
+                         .string() +
+                     ":/usr/bin:/bin";
+  const started_run run = start_in(dir.path(), options);
+  const bool drawing = wait_until([&] { return fs::exists(pid_file); });
+  kill(run.pid, SIGKILL);
+  finish_run(run, dir.path(), options);
+  ASSERT_TRUE(drawing);
+  const pid_t plotter = static_cast<pid_t>(std::stol(read_file(pid_file)));
+  EXPECT_TRUE(wait_until([&] { return process_gone(plotter); })) << "the plotter outlived the run";
+  const run_result next = run_in(dir.path(), stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(temporaries_under(dir.path()), std::vector<std::string>{});
+}
+
 // While a run writes in a directory, a second run there refuses at once and
 // writes nothing; the first goes on undisturbed.
 TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
@@ -372,6 +402,7 @@ TEST(run_lock, a_second_run_in_the_same_directory_refuses_at_once) {
   auto files_but_the_table = [&] {
     auto files = snapshot(dir.path() / "output");
     files.erase(".Motor 1.txt.tmp");
+    files.erase(".Motor 1.csv.tmp");
     return files;
   };
   const auto before = files_but_the_table();
@@ -434,6 +465,288 @@ TEST(messages, name_what_is_really_in_the_way) {
     const run_result r = run_in(dir.path(), options);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+#ifdef TERVOL_SWITCH_PROBE_EXE
+const std::string switch_probe = TERVOL_SWITCH_PROBE_EXE;
+#endif
+
+// Puts `dir` back to exactly the files of `files` (a snapshot of it).
+void restore(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((dir / name).parent_path());
+    write_file(dir / name, bytes);
+  }
+}
+
+// The switch of a run's files is interrupted after each of its steps in turn,
+// by SIGTERM (held off until the switch ends) and by SIGKILL followed by the
+// next run, here one that fails at once: output/ must hold the complete new
+// set byte for byte, the earlier file the new motor no longer has (its .rse)
+// gone, and nothing else; a killed switch is completed before anything else
+// and said so, and the interrupted run never claims the earlier files stayed.
+TEST(output_switch, interrupted_at_every_step_gives_the_new_set_whole) {
+  scratch_dir dir("switch");
+  lay_fixture("type6_bates", dir.path());
+  fs::copy_file(fixture_path("type6_bates") / "named" / "motor.toml", dir.path() / "motor.toml");
+  write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+  const std::string named = read_file(dir.path() / "motor.toml");
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+
+  // The earlier run has a case, so a .rse; the new one another throat, and none.
+  write_file(dir.path() / "motor.toml", named + "\n[camara]\nmassa_vazia = \"300 g\"\n");
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  const auto earlier = snapshot(dir.path() / "output");
+  ASSERT_EQ(earlier.count("Motor 1.rse"), 1u);
+  std::string changed = named;
+  changed.replace(changed.find("\"12 mm\""), 7, "\"11 mm\"");
+  write_file(dir.path() / "motor.toml", changed);
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  const auto later = snapshot(dir.path() / "output");
+  ASSERT_EQ(later.count("Motor 1.rse"), 0u);
+  ASSERT_NE(differences(earlier, later), "");
+
+  for (const char* kind : {"TERM", "KILL"}) {
+    int steps = 0;
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(std::string(kind) + " after step " + std::to_string(k));
+      restore(dir.path() / "output", earlier);
+      run_options probe = options;
+      probe.exe = switch_probe;
+      const std::string stop = std::string(kind) + ":" + std::to_string(k);
+      probe.in_child = [stop] { setenv("TERVOL_TEST_SWITCH_STOP", stop.c_str(), 1); };
+      const run_result r = run_in(dir.path(), probe);
+      if (r.status == 0) break;  // k is past the last step
+      steps = k;
+      if (std::string(kind) == "TERM") {
+        EXPECT_EQ(r.status, 143);
+        EXPECT_EQ(r.err, "tervol: execução interrompida; os arquivos desta execução já estavam todos no lugar\n");
+      } else {
+        ASSERT_EQ(r.status, 128 + SIGKILL) << r.err;
+        EXPECT_TRUE(fs::exists(dir.path() / "output" / ".tervol-troca"));
+        // The next run fails on its first file, after completing the switch.
+        write_file(dir.path() / "tervol.in", "'ausente.toml'\n");
+        const run_result next = run_in(dir.path(), options);
+        write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+        EXPECT_EQ(next.status, 1);
+        EXPECT_NE(next.err.find("tervol: aviso: a troca dos arquivos de ./output/ que uma execução interrompida "
+                                "deixou pela metade foi completada: "),
+                  std::string::npos)
+            << next.err;
+        EXPECT_NE(next.err.find("tervol: ausente.toml: não foi possível abrir o arquivo"), std::string::npos)
+            << next.err;
+      }
+      EXPECT_EQ(differences(snapshot(dir.path() / "output"), later), "");
+    }
+    // Every file of the set is a step of its own, and the .rse's removal one more.
+    EXPECT_EQ(steps, static_cast<int>(later.size()) + 1) << kind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The example motor by names, as `dir`/motor.toml named by tervol.in, with
+// output/ and temp/ beside it; returns its text.
+std::string lay_named_example(const fs::path& dir) {
+  const fs::path example = fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates";
+  fs::create_directories(dir / "output");
+  fs::create_directories(dir / "temp");
+  fs::copy_file(example / "motor.par", dir / "motor.par");
+  write_file(dir / "tervol.in", "'motor.toml'\n");
+  const std::string text = read_file(example / "motor.toml");
+  write_file(dir / "motor.toml", text);
+  return text;
+}
+
+// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("no '" + from + "' in the motor");
+  return text.replace(at, from.size(), to);
+}
+
+// The example by names with `change` applied to its text.
+std::function<void(const fs::path&)> named_motor(const std::function<std::string(std::string)>& change) {
+  return [change](const fs::path& d) { write_file(d / "motor.toml", change(lay_named_example(d))); };
+}
+
+// The example's parameter file named by tervol.in, with `change` applied.
+std::function<void(const fs::path&)> parameter_file(const std::function<void(const fs::path&)>& change) {
+  return [change](const fs::path& d) {
+    lay_named_example(d);
+    write_file(d / "tervol.in", "'motor.par'\n");
+    change(d / "motor.par");
+  };
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+// Hostile inputs, each refused at once (no hang, no crash, nothing written)
+// with one line naming the file and, where the fault has one, its line.
+TEST(hostile_input, is_refused_by_one_line_naming_where) {
+  struct hostile {
+    const char* name;
+    std::function<void(const fs::path&)> lay;
+    std::string err;  // the one line on stderr
+    std::vector<std::string> args = {};
+    int status = 1;
+  };
+  const std::string nesting =
+      ": aninhamento de mais de 64 níveis (chaves com pontos, tabelas e listas umas dentro das outras): nenhum motor "
+      "precisa de tanto";
+  const std::string bom = "o arquivo começa com duas marcas de ordem de bytes (BOM, os bytes EF BB BF); só uma é "
+                          "permitida: grave o arquivo de novo como UTF-8 sem BOM";
+  const std::string long_name = repeated("b", 1 << 19);
+  const std::vector<hostile> cases = {
+      {"dotted key 150000 levels deep",
+       [&](const fs::path& d) {
+         lay_named_example(d);
+         write_file(d / "motor.toml", "titulo = \"x\"\na" + repeated(".a", 150000) + " = 1\n");
+       },
+       "tervol: motor.toml, linha 2" + nesting},
+      {"lists 100000 levels deep",
+       [&](const fs::path& d) {
+         lay_named_example(d);
+         write_file(d / "motor.toml",
+                    "titulo = \"x\"\n# lists\nx = " + repeated("[", 100000) + repeated("]", 100000) + "\n");
+       },
+       "tervol: motor.toml, linha 3" + nesting},
+      {"inline tables 65 levels deep", named_motor([&](std::string t) {
+         return t + "x = " + repeated("{a = ", 65) + "1" + repeated("}", 65) + "\n";
+       }),
+       "tervol: motor.toml, linha 30" + nesting},
+      {"motor file is /dev/zero",
+       [](const fs::path& d) {
+         lay_named_example(d);
+         write_file(d / "tervol.in", "'/dev/zero'\n");
+       },
+       "tervol: /dev/zero: não foi possível abrir o arquivo (é um dispositivo, não um arquivo comum)"},
+      {"motor file is a FIFO",
+       [](const fs::path& d) {
+         lay_named_example(d);
+         fs::remove(d / "motor.toml");
+         mkfifo((d / "motor.toml").c_str(), 0600);
+       },
+       "tervol: motor.toml: não foi possível abrir o arquivo (é um FIFO, não um arquivo comum)"},
+      {"tervol.in is /dev/zero",
+       [](const fs::path& d) {
+         lay_named_example(d);
+         fs::remove(d / "tervol.in");
+         fs::create_symlink("/dev/zero", d / "tervol.in");
+       },
+       "tervol: tervol.in: não foi possível abrir o arquivo (é um dispositivo, não um arquivo comum)"},
+      {"burn-rate table of a named file is a FIFO",
+       [](const fs::path& d) {
+         const std::string t = lay_named_example(d);
+         write_file(d / "motor.toml",
+                    replaced(replaced(t, "a = 1.007e-4", "tabela = \"fifo.txt\"\n"), "n = 0.319", ""));
+         mkfifo((d / "fifo.txt").c_str(), 0600);
+       },
+       "tervol: fifo.txt: não foi possível abrir o arquivo (é um FIFO, não um arquivo comum)"},
+      {"tabela_pq.txt is /dev/zero", parameter_file([](const fs::path& par) {
+         set_field(par, field::tab_pq, "         1 :: tab_pq");
+         fs::create_symlink("/dev/zero", par.parent_path() / "tabela_pq.txt");
+       }),
+       "tervol: tabela_pq.txt: não foi possível abrir o arquivo (é um dispositivo, não um arquivo comum)"},
+      {"motor file is a directory",
+       [](const fs::path& d) {
+         lay_named_example(d);
+         fs::remove(d / "motor.toml");
+         fs::create_directory(d / "motor.toml");
+       },
+       "tervol: motor.toml: não foi possível abrir o arquivo (é um diretório)"},
+      {"motor file of more than 1 MiB", named_motor([&](std::string t) { return t + "#" + repeated("x", 1 << 20); }),
+       "tervol: motor.toml: arquivo grande demais para um arquivo de motor (mais de 1 MiB)"},
+      {"named file with two byte-order marks",
+       named_motor([](std::string t) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + t; }), "tervol: motor.toml, linha 1: " + bom},
+      {"parameter file with two byte-order marks",
+       parameter_file([](const fs::path& par) { write_file(par, "\xEF\xBB\xBF\xEF\xBB\xBF" + read_file(par)); }),
+       "tervol: motor.par, linha 1: " + bom},
+      {"a quoted key twice", named_motor([](std::string t) { return t + "\"x y\" = 1\n\"x y\" = 2\n"; }),
+       "tervol: motor.toml, linha 31: chave repetida \"x y\": cada chave aparece uma só vez"},
+      {"k of 1.7", named_motor([](std::string t) {
+         return replaced(t, "nome = \"KNSu 65/35\"", "nome = \"Meu\"\nk = 1.7\nmassa_molar = 40\ntemperatura_chama = 1600");
+       }),
+       "tervol: motor.toml, linha 7: [propelente] k: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+       "monoatômico); encontrado 1.700E+00"},
+      {"grain length of 1e-30 m",
+       named_motor([](std::string t) { return replaced(t, "comprimento = \"100 mm\"", "comprimento = 1e-30"); }),
+       "tervol: motor.toml, linha 15: [grao] comprimento: deve estar entre 0.1 mm e 100 m (os arquivos de motor o "
+       "escrevem em mm); encontrado 1.000E-30 m"},
+      {"motor length of 1e308 m",
+       named_motor([](std::string t) { return t + "[camara]\ncomprimento_motor = 1e308\n"; }),
+       "tervol: motor.toml, linha 31: [camara] comprimento_motor: deve estar entre 0.1 mm e 100 m (os arquivos de "
+       "motor o escrevem em mm); encontrado 1.000+308 m"},
+      {"grain length of 1e-30 m in the parameter file",
+       parameter_file([](const fs::path& par) { set_field(par, field::grain_length, " 1.000E-30 :: L"); }),
+       "tervol: motor.par, linha 5: o comprimento do grão deve estar entre 0.1 mm e 100 m (os arquivos de motor o "
+       "escrevem em mm) (L = 1.000E-30)"},
+      {"empty title", named_motor([](std::string t) { return replaced(t, "titulo = \"KNSu BATES\"", "titulo = \"\""); }),
+       "tervol: motor.toml, linha 3: o título está em branco; ele dá nome aos arquivos de ./output/ (sem ele seriam "
+       "arquivos ocultos como ./output/.txt)"},
+      {"propellant name with CR LF and ESC", named_motor([](std::string t) {
+         return replaced(t, "nome = \"KNSu 65/35\"", "nome = \"KNDX\\r\\n\\u001b[2J\"");
+       }),
+       "tervol: motor.toml, linha 6: [propelente] nome: o nome 'KNDX???[2J' contém um caractere de controle (byte 0x0D "
+       "na posição 5); ele vai para o arquivo de resultados e o resumo e só pode conter caracteres visíveis"},
+      {"300000 delays", named_motor([](std::string t) {
+         return t + "[camara]\natrasos = [" + repeated("4, ", 299999) + "4]\n";
+       }),
+       "tervol: motor.toml, linha 31: [camara] atrasos: a lista tem 300000 atrasos; o máximo é 20"},
+      {"101 segments", named_motor([](std::string t) {
+         const std::string head = t.substr(0, t.find("[grao]"));
+         return head + repeated("[[segmento]]\ndiametro_externo = \"50 mm\"\ndiametro_alma = \"20 mm\"\n"
+                                "comprimento = \"1 mm\"\n",
+                                101) +
+                t.substr(t.find("[bocal]"));
+       }),
+       "tervol: motor.toml, linha 411: [[segmento]]: a pilha tem 101 segmentos; o máximo é 100"},
+      {"a file name of half a megabyte", named_motor([&](std::string t) {
+         return replaced(replaced(t, "a = 1.007e-4", "tabela = \"" + long_name + "\"\n"), "n = 0.319", "");
+       }),
+       "tervol: " + repeated("b", 256) + "...: não foi possível abrir o arquivo (nome de arquivo longo demais)"},
+      {"frames of every step", named_motor([](std::string t) {
+         return replaced(t, "tipo = 6", "tipo = 4\nquadros_a_cada = 1\ntaxa_ativacao = \"0.2 m/s\"");
+       }),
+       "tervol: motor.toml, linha 13: com [grao] quadros_a_cada = 1 e [simulacao] passos_max = 100000, a animação "
+       "pode gravar 100000 quadros de 501 nós em ./temp/ (até 2.6 GB); o limite é 10000 quadros e 1 GB: use [grao] "
+       "quadros_a_cada = 10 ou mais (ou 0, sem animação)"},
+      {"--tarefas twice", named_motor([](std::string t) { return t; }),
+       "tervol: --tarefas: dada duas vezes; dê o número de tarefas uma vez só",
+       {"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--tarefas", "2", "--tarefas", "3"}, 2},
+  };
+  for (const hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir("hostile");
+    c.lay(dir.path());
+    run_options options;
+    options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+    options.args = c.args;
+    // A run that would hang is ended by its own alarm (status 142).
+    options.in_child = [] { alarm(20); };
+    const run_result r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, c.status) << r.err.substr(0, 400);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err);
+    if (c.status == 1) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 400);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path() / "output"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "temp"));
   }
 }
 

@@ -1,8 +1,8 @@
 // The motor files of whole runs: every fixture's file, freshly written and as
 // stored among its expected outputs, read by the simulators' rules and held to
 // the 2 % shape and 1 % impulse goals against the run's own table and results;
-// the warning and the comment of a burn cut by max_steps; and every fixture's
-// named twin with a case, whose RASP file gives the case and whose RockSim
+// the warning and the comment of a burn cut by max_steps; and every 25-value
+// fixture's named twin with a case, whose RASP file gives the case and whose RockSim
 // file the mass along the burn, all its other outputs as the fixture's.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "csv_reading.h"
 #include "eng_reading.h"
 #include "grain/grain.h"
 #include "input/parameters.h"
@@ -29,8 +30,13 @@ using field = tervol::parameter_field;
 // peak: 2 %, but for the cigarette burner, whose pressure solution jumps by 21 %
 // of the peak every 7 ms a thousand times over: no hundred points follow that,
 // and the line through its band that keeps the impulse stays within a quarter
-// of the peak.
-double shape_goal(const std::string& fixture) { return fixture == "type1_cigarette" ? 0.25 : 0.02; }
+// of the peak; nor for the motor whose search has too few iterations, whose
+// thrust drops to zero every other step for its first fifth of a second, a
+// band of an eighth of the peak, within a tenth.
+double shape_goal(const std::string& fixture) {
+  if (fixture == "type1_cigarette") return 0.25;
+  return fixture == "named_search_limit" ? 0.1 : 0.02;
+}
 
 // One motor file against its table and results file: the strict reading, the
 // shape and impulse goals, and the class of the results file's total impulse.
@@ -46,7 +52,15 @@ void check_motor_file(const std::string& fixture, const fs::path& output, const 
   EXPECT_EQ(class_of(f.header[0]), nfpa_class(J)) << J << " N s";
 }
 
+// The title of a fixture: the first line of its parameter file, or the
+// "titulo" of its named motor file.
 std::string title_of(const std::string& fixture) {
+  if (!is_parameter_fixture(fixture)) {
+    const std::string text = read_file(fixture_path(fixture) / "motor.toml");
+    const std::size_t key = text.find("\ntitulo = \"");
+    const std::size_t start = text.find('"', key) + 1;
+    return text.substr(start, text.find('"', start) - start);
+  }
   std::istringstream in(read_file(fixture_path(fixture) / "motor.par"));
   std::string first;
   std::getline(in, first);
@@ -57,6 +71,9 @@ class motor_file_of_fixture : public testing::TestWithParam<std::string> {};
 
 // Each fixture's motor file, freshly written and as stored among its expected
 // outputs; a fixture without a loaded mass gets no file and one line saying so.
+// A motor with a case (a named one with [camara], or a stack) has its RockSim
+// file too, which passes the strict reader (a cut burn's unburned propellant
+// counts in its case's mass).
 TEST_P(motor_file_of_fixture, loads_in_simulators_and_follows_the_table) {
   const std::string title = title_of(GetParam());
   scratch_dir dir(GetParam());
@@ -73,21 +90,22 @@ TEST_P(motor_file_of_fixture, loads_in_simulators_and_follows_the_table) {
     return;
   }
   EXPECT_EQ(r.err.find("arquivo de motor"), std::string::npos) << r.err;
-  {
-    SCOPED_TRACE("fresh run");
-    check_motor_file(GetParam(), dir.path() / "output", title);
-  }
-  if (fs::exists(expected)) {
-    SCOPED_TRACE("expected outputs");
-    check_motor_file(GetParam(), expected, title);
+  for (const fs::path& output : {dir.path() / "output", expected}) {
+    SCOPED_TRACE(output == expected ? "expected outputs" : "fresh run");
+    if (!fs::exists(output)) continue;
+    check_motor_file(GetParam(), output, title);
+    if (!fs::exists(output / (title + ".rse"))) continue;
+    const rse_file g = read_rse_file(read_file(output / (title + ".rse")));
+    EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, motor_file_of_fixture, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, motor_file_of_fixture, testing::ValuesIn(single_run_fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // A burn cut short by max_steps: the files are written, one line on stderr says
-// the burn did not end, and the motor file says its curve is cut.
+// the burn did not end, and the motor file says its curve is cut and gives
+// the propellant burned as its propellant mass.
 TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
   scratch_dir dir("cut");
   scratch_dir no_plotter("noplot");
@@ -106,6 +124,13 @@ TEST(motor_file_of_a_cut_burn, warns_and_says_so) {
                       "; Curva cortada: a queima nao terminou em max_steps = 500 passos"),
             f.comments.end());
   EXPECT_TRUE(fs::exists(dir.path() / "output" / (title + "_resultados.txt")));
+  // Without a case the motor's mass is the loaded propellant; of it the
+  // header's propellant is only what burned.
+  ASSERT_EQ(f.header.size(), 7u);
+  EXPECT_EQ(f.header[5], read_motor_file(read_file(fixture_path("type6_bates") / "expected" / "output" /
+                                                   (title + ".eng")))
+                             .header[5]);
+  EXPECT_LT(number(f.header[4]), 0.5 * number(f.header[5]));
 }
 
 // ---------------------------------------------------------------------------
@@ -167,7 +192,7 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
   lay_twin_with_case(GetParam(), dir.path(),
                      "diametro_motor = " + si(params.grain_outer_diameter + 0.006) + "\ncomprimento_motor = " +
                          si(tervol::grain_length_of(params) + 0.045) +
-                         "\nmassa_vazia = \"250 g\"\natrasos = [3, 5.5, \"8000 ms\"]\n");
+                         "\nmassa_vazia = \"250 g\"\natrasos = [8, 3, \"5000 ms\", 3]\n");
   const run_result r = run_in(dir.path(), no_plotter.path().string());
   std::map<std::string, std::string> got = outputs_of(dir.path(), r);
   std::map<std::string, std::string> want = snapshot(fixture_path(GetParam()) / "expected");
@@ -187,7 +212,21 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
   got.erase(eng);
   got.erase(rse);
   want.erase(eng);
+  // The CSV's centre of gravity is the motor's, the case's with the grain's:
+  // every other column is the twin's.
+  const std::string csv = "output/" + title + ".csv";
+  const csv_file case_csv = read_csv_file(got[csv]), twin_csv = read_csv_file(want[csv]);
+  got.erase(csv);
+  want.erase(csv);
   EXPECT_EQ(got, want);
+  ASSERT_EQ(case_csv.rows.size(), twin_csv.rows.size());
+  for (std::size_t k = 0; k < case_csv.rows.size(); ++k) {
+    std::vector<std::string> a = case_csv.rows[k], b = twin_csv.rows[k];
+    ASSERT_EQ(a.size(), 9u);
+    a.pop_back();
+    b.pop_back();
+    ASSERT_EQ(a, b) << k;
+  }
 
   const motor_file f = read_motor_file(eng_bytes);
   const motor_file twin = read_motor_file(twin_eng);
@@ -197,7 +236,7 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
   EXPECT_EQ(f.header[0], twin.header[0]);
   EXPECT_EQ(number(f.header[1]), std::round((params.grain_outer_diameter + 0.006) * 10000) / 10);
   EXPECT_EQ(number(f.header[2]), std::round((tervol::grain_length_of(params) + 0.045) * 10000) / 10);
-  EXPECT_EQ(f.header[3], "3-5.5-8");
+  EXPECT_EQ(f.header[3], "3-5-8");  // sorted, each once
   EXPECT_EQ(f.header[4], twin.header[4]);
   EXPECT_NEAR(number(f.header[5]), number(twin.header[4]) + 0.25, 1e-5);
   std::vector<std::string> comments = f.comments;
@@ -215,7 +254,7 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
   EXPECT_EQ(g.engine.at("code"), f.header[0]);
   EXPECT_EQ(g.engine.at("dia"), f.header[1]);
   EXPECT_EQ(g.engine.at("len"), f.header[2]);
-  EXPECT_EQ(g.engine.at("delays"), "3,5.5,8");
+  EXPECT_EQ(g.engine.at("delays"), "3,5,8");
   EXPECT_NEAR(number(g.engine.at("propWt")), 1000 * number(f.header[4]), 0.005);
   EXPECT_NEAR(number(g.engine.at("initWt")), 1000 * number(f.header[5]), 0.005);
   ASSERT_EQ(g.points.size(), f.points.size());
@@ -223,29 +262,106 @@ TEST_P(case_of_fixture, motor_files_give_the_case_and_the_rest_is_the_twins) {
     EXPECT_EQ("   " + g.points[k].t_text + " " + g.points[k].f_text, records[records.size() - f.points.size() + k]);
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, case_of_fixture, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, case_of_fixture, testing::ValuesIn(parameter_fixture_names()),
                          [](const auto& info) { return info.param; });
 
-// A burn cut short by max_steps keeps its unburned propellant in the motor's
-// mass: the RockSim file says the curve is cut, and its last mass stays above
-// the case's, the one rule of a complete burn that it cannot keep.
-TEST(motor_files_of_a_cut_burn, keep_the_unburned_propellant) {
-  const std::string title = title_of("type6_bates");
-  scratch_dir dir("cutcase");
-  scratch_dir no_plotter("noplot");
-  lay_twin_with_case("type6_bates", dir.path(), "massa_vazia = \"300 g\"\n");
-  write_file(dir.path() / "motor.toml",
-             replaced_once(read_file(dir.path() / "motor.toml"), "[simulacao]\n", "[simulacao]\npassos_max = 500\n"));
-  const run_result r = run_in(dir.path(), no_plotter.path().string());
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string bytes = read_file(dir.path() / "output" / (title + ".rse"));
-  const rse_file g = read_rse_file(bytes);
-  EXPECT_EQ(g.problems, std::vector<std::string>{"m at the last point not initWt - propWt within 0.5 % of propWt"});
-  ASSERT_FALSE(g.points.empty());
-  EXPECT_GT(g.points.back().m, 300 + 0.1 * 288.634);  // half a second of a two-second burn
-  EXPECT_NE(bytes.find("<comments>tervol: Motor 1; curva cortada: a queima nao terminou em max_steps = 500 passos, e "
-                       "o propelente que resta fica no motor</comments>"),
-            std::string::npos);
+// The loaded propellant mass stated in a results file, kg.
+double results_loaded_mass(const std::string& bytes) {
+  for (const std::string& r : crlf_records(bytes)) {
+    const std::string label = " = Massa total embarcada de propelente no motor ";
+    if (r.ends_with(label)) return std::stod(r.substr(0, r.size() - label.size()));
+  }
+  return std::nan("");
+}
+
+// Significant figures of a plain decimal.
+int significant_figures(const std::string& text) {
+  const std::size_t first = text.find_first_of("123456789");
+  if (first == std::string::npos) return 0;
+  int n = 0;
+  for (std::size_t k = first; k < text.size(); ++k) n += text[k] != '.';
+  return n;
+}
+
+// Named motors with a case, each read by the simulators' strict rules: a burn
+// cut by max_steps gives the propellant it burned as the propellant mass (the
+// rest, what the CSV's last row leaves, goes with the case: the total stays the
+// loaded motor's), and the RockSim file ends at the case and the rest; the
+// delays come sorted and once each; a micro motor's masses keep four
+// significant figures. Every file opens its RockSim data at t = 0 with the
+// loaded motor.
+TEST(motor_files_of_named_motors, give_the_masses_and_delays_a_simulator_reads) {
+  const std::string bates = read_file(fixture_path("type6_bates") / "named" / "motor.toml");
+  const std::string micro_grain = "[grao]\ntipo = 6\ndiametro_externo = \"6 mm\"\ndiametro_alma = \"2 mm\"\n"
+                                  "comprimento = \"10 mm\"\n\n[bocal]\ndiametro_garganta = \"1 mm\"\n";
+  const std::string bates_grain = bates.substr(bates.find("[grao]"), bates.find("[simulacao]") - bates.find("[grao]"));
+  struct motor_case {
+    const char* name;
+    std::string motor;
+    double empty_mass;  // kg
+    const char* eng_delays;
+    const char* rse_delays;
+    bool cut;
+  };
+  const motor_case cases[] = {
+      {"queima cortada",
+       replaced_once(bates, "[simulacao]\n", "[simulacao]\npassos_max = 500\n") +
+           "\n[camara]\nmassa_vazia = \"300 g\"\n",
+       0.3, "P", "P", true},
+      {"atrasos", bates + "\n[camara]\nmassa_vazia = \"300 g\"\natrasos = [7, 5, 7, \"3000 ms\", 0]\n", 0.3, "0-3-5-7",
+       "0,3,5,7", false},
+      {"micro",
+       replaced_once(replaced_once(bates, bates_grain, micro_grain), "passo_tempo = \"1 ms\"", "passo_tempo = \"0.1 ms\"") +
+           "\n[camara]\nmassa_vazia = \"2 g\"\natrasos = [4]\n",
+       0.002, "4", "4", false},
+  };
+  for (const motor_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir("named");
+    scratch_dir no_plotter("noplot");
+    fs::create_directory(dir.path() / "output");
+    fs::create_directory(dir.path() / "temp");
+    write_file(dir.path() / "tervol.in", "'motor.toml'\n");
+    write_file(dir.path() / "motor.toml", c.motor);
+    const run_result r = run_in(dir.path(), no_plotter.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path out = dir.path() / "output";
+    const std::string title = "Motor 1";  // the BATES twin's
+    const motor_file f = read_motor_file(read_file(out / (title + ".eng")));
+    const std::string rse_bytes = read_file(out / (title + ".rse"));
+    const rse_file g = read_rse_file(rse_bytes);
+    EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+    EXPECT_TRUE(g.problems.empty()) << ::testing::PrintToString(g.problems);
+    ASSERT_EQ(f.header.size(), 7u);
+
+    const double loaded = results_loaded_mass(read_file(out / (title + "_resultados.txt")));
+    const csv_file history = read_csv_file(read_file(out / (title + ".csv")));
+    ASSERT_FALSE(history.rows.empty());
+    const double left = csv_value(history.rows.back()[7]);
+    const double burned = c.cut ? loaded - left : loaded;
+    if (c.cut) {
+      EXPECT_GT(left, 0.5 * loaded);  // half a second of a two-second burn
+    } else {
+      EXPECT_LT(left, 1e-9 * loaded);
+    }
+    for (const std::string& mass : {f.header[4], f.header[5], g.engine.at("propWt"), g.engine.at("initWt")})
+      EXPECT_GE(significant_figures(mass), 4) << mass;
+    EXPECT_NEAR(number(f.header[4]), burned, 5e-4 * burned);
+    EXPECT_NEAR(number(f.header[5]), loaded + c.empty_mass, 5e-4 * (loaded + c.empty_mass));
+    EXPECT_NEAR(number(g.engine.at("propWt")), 1000 * burned, 5e-4 * 1000 * burned);
+    EXPECT_NEAR(number(g.engine.at("initWt")), 1000 * (loaded + c.empty_mass), 5e-4 * 1000 * (loaded + c.empty_mass));
+    EXPECT_EQ(f.header[3], c.eng_delays);
+    EXPECT_EQ(g.engine.at("delays"), c.rse_delays);
+    // At launch, the loaded motor's centre of gravity: the CSV's first row
+    // is a step later, when hardly anything has burned.
+    EXPECT_NEAR(g.launch.cg, 1000 * csv_value(history.rows.front()[8]), 0.02);
+
+    int cut_lines = 0;
+    for (const std::string& line : f.comments)
+      cut_lines += line.starts_with("; Massa de propelente do cabecalho = a queimada (kg) = " + f.header[4] + "; os ");
+    EXPECT_EQ(cut_lines, c.cut ? 1 : 0) << ::testing::PrintToString(f.comments);
+    EXPECT_EQ(rse_bytes.find("e o propelente que resta fica no motor") != std::string::npos, c.cut);
+  }
 }
 
 // A case without its mass: one warning, and the RASP file's comment; the

@@ -57,7 +57,8 @@ bool is_design_warning(const std::string& line) {
 
 class every_fixture : public testing::TestWithParam<std::string> {};
 
-// Every fixture runs to the end and writes every file with its fixed layout.
+// Every 25-value fixture runs to the end and writes every file with its fixed
+// layout.
 TEST_P(every_fixture, completes_with_all_files) {
   scratch_dir dir(GetParam());
   lay_fixture(GetParam(), dir.path());
@@ -147,7 +148,7 @@ TEST_P(every_fixture, completes_with_all_files) {
   EXPECT_EQ(temp_files, std::set<std::string>{"notes.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(runs, every_fixture, testing::ValuesIn(parameter_fixture_names()),
                          [](const auto& info) { return info.param; });
 
 // The console of a tubular run, byte for byte. The grain of type6_bates
@@ -218,7 +219,7 @@ TEST(whole_run, titles_stay_text_and_get_their_pictures) {
       EXPECT_FALSE(fs::exists(d / "PWNED")) << d;
     for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
       EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (c.T + picture)))) << picture;
-    EXPECT_EQ(snapshot(dir.path() / "output").size(), 15u);  // no stray file beside the run's own
+    EXPECT_EQ(snapshot(dir.path() / "output").size(), 16u);  // no stray file beside the run's own
   }
 }
 
@@ -318,6 +319,26 @@ TEST(whole_run, a_directory_at_a_picture_name_is_reported) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "output" / (T + "_Kn.png")));
   for (const char* picture : {"_forca.png", "_pressao.png", "fm.png", "ve.png", "_resumo.png"})
     EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (T + picture)))) << picture;
+}
+
+// Names left in ./output/ by an earlier run that was killed (an empty
+// directory at the plotter's old messages file, a staging directory holding
+// a directory at the messages' name) are no missing plotter: the run draws
+// every picture and says nothing.
+TEST(whole_run, names_left_by_a_killed_run_are_no_missing_plotter) {
+  scratch_dir dir("stale-names");
+  lay_fixture("type6_bates", dir.path());
+  const std::string T = title_of(dir.path());
+  fs::create_directory(dir.path() / "output" / ".tervol-gnuplot.tmp");
+  fs::create_directories(dir.path() / "output" / ".tervol-graficos.tmp" / "gnuplot.txt");
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  const run_result r = run_in(dir.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* picture : {"_forca.png", "_pressao.png", "_Kn.png", "fm.png", "ve.png", "_resumo.png"})
+    EXPECT_TRUE(complete_png(read_file(dir.path() / "output" / (T + picture)))) << picture;
+  EXPECT_FALSE(fs::exists(dir.path() / "output" / ".tervol-graficos.tmp"));
 }
 
 // A link planted at a picture's name (aimed, say, at a file of the user's) is

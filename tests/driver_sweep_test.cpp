@@ -2,10 +2,15 @@
 // (--alvo), run as a user runs them, against single runs of the same motors;
 // and the design checks that name a dead motor's cause, on whole runs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <cstdio>
 #include <sstream>
@@ -68,6 +73,15 @@ std::vector<std::vector<std::string>> table_rows(const std::vector<std::string>&
   return rows;
 }
 
+// The values of a sweep from `start` to `end`: `points` values, the first and
+// the last among them, in points - 1 equal intervals.
+std::vector<double> evenly_spaced(double start, double end, std::size_t points) {
+  std::vector<double> values;
+  for (std::size_t k = 0; k < points; ++k)
+    values.push_back(start + (end - start) * static_cast<double>(k) / static_cast<double>(points - 1));
+  return values;
+}
+
 // Every row of a 13-point throat sweep of the example motor has the figures of
 // a run of tervol on that motor with that throat; the sweep writes its table
 // and picture script and no file of any single run, and shows the table on
@@ -88,7 +102,7 @@ TEST(sweep, rows_equal_single_runs) {
   EXPECT_EQ(swept.out, console);
 
   const auto rows = table_rows(records);
-  const std::vector<double> values = sweep_values(0.006, 0.012, 13);
+  const std::vector<double> values = evenly_spaced(0.006, 0.012, 13);
   ASSERT_EQ(rows.size(), values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     SCOPED_TRACE(k);
@@ -187,7 +201,7 @@ TEST(sweep, segment_key_of_a_stack) {
   const run_result swept = run_with(dir, {"--varrer", "segmento.1.diametro_alma=8mm:14mm:3"});
   ASSERT_EQ(swept.status, 0) << swept.err;
   const auto rows = table_rows(file_records(dir / "output" / "Pilha_varredura.txt"));
-  const std::vector<double> values = sweep_values(0.008, 0.014, 3);
+  const std::vector<double> values = evenly_spaced(0.008, 0.014, 3);
   ASSERT_EQ(rows.size(), values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     SCOPED_TRACE(k);
@@ -249,6 +263,137 @@ TEST(sweep, target_within_the_range) {
   EXPECT_NE(missed.err.find("não é alcançado na varredura"), std::string::npos) << missed.err;
 }
 
+// Numbers without a unit are SI on the command line as in the file: the
+// sweep's ends in m give the sweep in mm, and a target in Pa the target in MPa.
+TEST(sweep, numbers_without_unit_are_si) {
+  scratch_dir scratch("sweep-si");
+  std::string table[2], console[2];
+  const std::vector<std::string> forms[2] = {
+      {"--varrer", "bocal.diametro_garganta=6mm:12mm:4", "--alvo", "pressao_maxima=5MPa"},
+      {"--varrer", "bocal.diametro_garganta=0.006:0.012:4", "--alvo", "pressao_maxima=5000000"}};
+  for (int k = 0; k < 2; ++k) {
+    const fs::path dir = scratch.path() / std::to_string(k);
+    lay_example(dir);
+    const run_result r = run_with(dir, forms[k]);
+    ASSERT_EQ(r.status, 0) << r.err;
+    table[k] = read_file(dir / "output" / "KNSu BATES_varredura.txt");
+    console[k] = r.out;
+  }
+  EXPECT_EQ(table[0], table[1]);
+  EXPECT_EQ(console[0], console[1]);
+  EXPECT_NE(console[1].find("pressao_maxima = 50.0000 bar (5.0000 MPa)"), std::string::npos) << console[1];
+}
+
+// A motor's own pressure limit is the one its rows are told of and its
+// picture draws, named as the user's; a limit cannot be swept, and a value
+// no motor can have is refused as in the file.
+TEST(sweep, the_motors_own_limit) {
+  scratch_dir scratch("sweep-limits");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  write_file(dir / "tervol.in", "'motor.toml'\n");
+  write_file(dir / "motor.toml", read_file(example_dir / "motor.toml") + "\n[limites]\npressao_maxima = \"3 MPa\"\n");
+  const run_result r = run_with(dir, {"--varrer", "bocal.diametro_garganta=6mm:12mm:4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> records = file_records(dir / "output" / "KNSu BATES_varredura.txt");
+  const auto rows = table_rows(records);
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const bool above = std::stod(rows[k][3]) > 30;  // p_max (bar)
+    EXPECT_EQ(records[3 + k].find("acima de 3.00 MPa (limite informado)") != std::string::npos, above) << records[3 + k];
+  }
+  EXPECT_GT(std::stod(rows[0][3]), 30);
+  EXPECT_LT(std::stod(rows[3][3]), 30);
+  const std::string script = read_file(dir / "output" / "KNSu BATES_varredura.gnu");
+  EXPECT_NE(script.find(", 30.0 title 'limite da câmara, informado (3.00 MPa)' with lines"), std::string::npos)
+      << script;
+
+  const auto before = snapshot(dir);
+  const run_result limit = run_with(dir, {"--varrer", "limites.pressao_maxima=2MPa:4MPa:3"});
+  EXPECT_EQ(limit.status, 1);
+  EXPECT_NE(limit.err.find("um limite só muda os avisos"), std::string::npos) << limit.err;
+  const run_result heavy = run_with(dir, {"--varrer", "camara.massa_vazia=100g:3kg:3"});
+  EXPECT_EQ(heavy.status, 1);
+  EXPECT_NE(heavy.err.find("com camara.massa_vazia = 3000.000000 g: motor.toml, linha 1: [camara] massa_vazia: 3 kg "
+                           "é mais que a massa de um cilindro maciço de aço"),
+            std::string::npos)
+      << heavy.err;
+  EXPECT_EQ(differences(before, snapshot(dir)), "");
+}
+
+// The records of a script that start with `head`.
+std::vector<std::string> records_starting(const std::vector<std::string>& records, const std::string& head) {
+  std::vector<std::string> found;
+  for (const std::string& r : records)
+    if (r.rfind(head, 0) == 0) found.push_back(r);
+  return found;
+}
+
+// The sweep's picture: its legend below the plot, off the casing limit; for
+// a throat also the Kn (initial and peak) and the peak port flux with its
+// limit; the value --alvo found marked by a line across the panels and a
+// point on its figure's panel, where the search's motor has it. A length
+// swept without a target draws neither. With gnuplot the picture is whole.
+TEST(sweep, picture_marks_the_target_and_what_limits_a_throat) {
+  scratch_dir scratch("sweep-picture");
+  const fs::path dir = scratch.path() / "m";
+  lay_example(dir);
+  run_options options;
+  options.path_env = plotter_on_path() ? std::string(std::getenv("PATH")) : "/nonexistent";
+  options.args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:7", "--alvo", "pressao_maxima=3MPa"};
+  const run_result found = run_in(dir, options);
+  ASSERT_EQ(found.status, 0) << found.err;
+  const std::string tag = "com bocal.diametro_garganta = ";
+  const std::size_t at = found.out.find(tag);
+  ASSERT_NE(at, std::string::npos) << found.out;
+  const double throat_mm = std::stod(found.out.substr(at + tag.size()));
+  const std::vector<std::string> script = file_records(dir / "output" / "KNSu BATES_varredura.gnu");
+
+  const std::vector<std::string> arrow = records_starting(script, "set arrow 1 from first ");
+  ASSERT_EQ(arrow.size(), 1u);
+  EXPECT_NEAR(std::stod(arrow[0].substr(23)), throat_mm, 1e-6);
+  const std::vector<std::string> value_label = records_starting(script, "set label 1 '");
+  ASSERT_EQ(value_label.size(), 1u);
+  EXPECT_NEAR(std::stod(value_label[0].substr(13)), throat_mm, 1e-6);
+  ASSERT_EQ(records_starting(script, "set multiplot ").size(), 1u);
+  EXPECT_NE(records_starting(script, "set multiplot ")[0].find("; alvo: pressao_maxima = 30.0000 bar"),
+            std::string::npos);
+  const std::vector<std::string> point = records_starting(script, "set label 2 '' at ");
+  ASSERT_EQ(point.size(), 1u);
+  std::istringstream xy(point[0].substr(18));
+  double x = 0, y = 0;
+  char comma = 0;
+  xy >> x >> comma >> y;
+  EXPECT_NEAR(x, throat_mm, 1e-6);
+  EXPECT_NEAR(y, 30.0, 30.0 * 1e-5);  // bar, on the pressure panel
+  const std::size_t pressure_plot =
+      std::find(script.begin(), script.end(), records_starting(script, "plot '")[1]) - script.begin();
+  const std::size_t point_at = std::find(script.begin(), script.end(), point[0]) - script.begin();
+  EXPECT_LT(point_at, pressure_plot);
+  EXPECT_EQ(script[pressure_plot + 1], "unset label 2");
+  EXPECT_EQ(records_starting(script, "set key below").size(), 1u);
+  EXPECT_TRUE(records_starting(script, "set key top").empty());
+  EXPECT_EQ(records_starting(script, "set multiplot layout 2, 2 ").size(), 1u);
+  const std::vector<std::string> plots = records_starting(script, "plot '");
+  ASSERT_EQ(plots.size(), 4u);
+  EXPECT_NE(plots[2].find("using 1:8 title 'Kn inicial'"), std::string::npos);
+  EXPECT_NE(plots[2].find("using 1:9 title 'Kn máximo'"), std::string::npos);
+  EXPECT_NE(plots[3].find("using 1:10 title 'fluxo máximo na alma'"), std::string::npos);
+  EXPECT_NE(plots[3].find("1406 title 'limite de queima erosiva (1406 kg/(m²·s))'"), std::string::npos);
+  if (plotter_on_path()) {
+    const std::string png = read_file(dir / "output" / "KNSu BATES_varredura.png");
+    EXPECT_TRUE(png.starts_with("\x89PNG") && png.find("IEND") != std::string::npos);
+  }
+
+  options.args = {"--varrer", "grao.comprimento=80mm:120mm:3"};
+  ASSERT_EQ(run_in(dir, options).status, 0);
+  const std::vector<std::string> length = file_records(dir / "output" / "KNSu BATES_varredura.gnu");
+  EXPECT_EQ(records_starting(length, "plot '").size(), 2u);
+  EXPECT_TRUE(records_starting(length, "set arrow").empty());
+  EXPECT_TRUE(records_starting(length, "set label").empty());
+  EXPECT_EQ(records_starting(length, "set key below").size(), 1u);
+}
+
 // Requests that cannot give a sweep are refused on one line, before anything
 // is written.
 TEST(sweep, refusals) {
@@ -256,6 +401,7 @@ TEST(sweep, refusals) {
     std::vector<std::string> args;
     int status;
     std::string words;
+    const char* fixture = nullptr;  // the motor swept; none: the example
   };
   const std::vector<row> rows = {
       {{"--varrer", "bocal.diametro_gargant=6mm:12mm:13"}, 1, "a mais próxima é 'bocal.diametro_garganta'"},
@@ -268,12 +414,24 @@ TEST(sweep, refusals) {
       {{"--alvo", "pressao_maxima=6.9MPa"}, 2, "só vale com --varrer"},
       {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--alvo", "massa=3"}, 2, "FIGURA=VALOR"},
       {{"--varrer", "bocal.diametro_garganta=6mm:12mm:3", "--tarefas", "0"}, 2, "--tarefas"},
+      // Values of a library propellant's gas that no propellant has, each
+      // blamed on its own key.
+      {{"--varrer", "propelente.k=0.9:1.2:4"}, 1,
+       "com propelente.k = 0.900000 : motor.toml, linha 5: [propelente] k: deve ser maior que 1", "named_target"},
+      {{"--varrer", "propelente.massa_molar=-10kg/kmol:40kg/kmol:3"}, 1,
+       "[propelente] massa_molar: o valor deve ser positivo (-1.000E+01)", "named_target"},
+      {{"--varrer", "propelente.temperatura_chama=0K:1600K:3"}, 1,
+       "[propelente] temperatura_chama: o valor deve ser positivo (0.000E+00)", "named_target"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());
     scratch_dir scratch("sweep-refused");
     const fs::path dir = scratch.path() / "m";
-    lay_example(dir);
+    if (r.fixture) {
+      lay_fixture(r.fixture, dir);
+    } else {
+      lay_example(dir);
+    }
     const run_result result = run_with(dir, r.args);
     EXPECT_EQ(result.status, r.status);
     EXPECT_NE(result.err.find(r.words), std::string::npos) << result.err;
@@ -320,6 +478,74 @@ TEST(design_checks, dead_motor_and_choked_port_on_whole_runs) {
   const run_result e = run_with(example, {});
   ASSERT_EQ(e.status, 0);
   EXPECT_TRUE(design_lines(e.err).empty()) << e.err;
+}
+
+// With a limit on the user's processes that lets only some of the asked
+// threads start, the sweep runs on those (or on its own thread) and gives the
+// table of a sweep without the limit; nothing is left behind.
+TEST(sweep, a_thread_limit_runs_on_the_threads_that_start) {
+  scratch_dir scratch("sweep-threads");
+  const fs::path free_dir = scratch.path() / "free";
+  const fs::path limited = scratch.path() / "limited";
+  lay_example(free_dir);
+  lay_example(limited);
+  const std::vector<std::string> args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:40", "--tarefas", "300"};
+  ASSERT_EQ(run_with(free_dir, args).status, 0);
+  // The limit holds for a user other than root: the run is that of "nobody".
+  if (geteuid() == 0) fs::permissions(scratch.path(), fs::perms::all, fs::perm_options::add);
+  for (const auto& f : fs::recursive_directory_iterator(limited))
+    fs::permissions(f.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(limited, fs::perms::all, fs::perm_options::add);
+  run_options options;
+  options.path_env = "/nonexistent";
+  options.args = args;
+  options.in_child = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    const rlimit few{20, 20};
+    setrlimit(RLIMIT_NPROC, &few);
+  };
+  const run_result r = run_in(limited, options);
+  if (r.status == 125) GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(limited / "output" / "KNSu BATES_varredura.txt"),
+            read_file(free_dir / "output" / "KNSu BATES_varredura.txt"));
+  EXPECT_FALSE(fs::exists(limited / "output" / ".tervol.lock"));
+}
+
+// The sweep's table and picture take their places as one set, like a run's:
+// a link planted at the picture's name is replaced, never written through,
+// and SIGTERM while the plotter draws leaves the earlier sweep's files as
+// they were, and says so.
+TEST(sweep, files_switch_as_one_set) {
+  scratch_dir dir("sweep-set", scratch_dir::working);
+  lay_example(dir.path());
+  const fs::path victim = dir.path() / "victim.txt";
+  write_file(victim, "a file of the user's\n");
+  fs::create_symlink(victim, dir.path() / "output" / "KNSu BATES_varredura.png");
+  run_options options;
+  options.path_env = stand_in_plotter(dir.path(), "").string() + ":/usr/bin:/bin";
+  options.args = {"--varrer", "bocal.diametro_garganta=6mm:12mm:5"};
+  ASSERT_EQ(run_in(dir.path(), options).status, 0);
+  EXPECT_EQ(read_file(victim), "a file of the user's\n");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "output" / "KNSu BATES_varredura.png"));
+  const auto before = snapshot(dir.path() / "output");
+  ASSERT_EQ(before.size(), 3u);
+
+  const fs::path marker = dir.path() / "plotting";
+  options.path_env = stand_in_plotter(dir.path(), "touch '" + marker.string() + "'; exec sleep 60").string() +
+                     ":/usr/bin:/bin";
+  options.args = {"--varrer", "bocal.diametro_garganta=7mm:11mm:4"};
+  const started_run run = start_in(dir.path(), options);
+  bool drawing = false;
+  for (int k = 0; k < 10000 && !drawing; ++k, usleep(2000)) drawing = fs::exists(marker);
+  kill(run.pid, drawing ? SIGTERM : SIGKILL);
+  const run_result r = finish_run(run, dir.path(), options);
+  ASSERT_TRUE(drawing);
+  EXPECT_EQ(r.status, 143);
+  EXPECT_EQ(r.err.substr(r.err.rfind("tervol: ")),
+            "tervol: execução interrompida; os arquivos incompletos foram apagados e os de execuções anteriores "
+            "ficaram como estavam\n");
+  EXPECT_EQ(differences(snapshot(dir.path() / "output"), before), "");
 }
 
 }  // namespace

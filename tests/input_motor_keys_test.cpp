@@ -53,6 +53,7 @@ TEST(motor_keys, set_where_the_motor_keeps_it) {
   EXPECT_EQ(*throat.kind, quantity::length);
   set_key_value(m, throat, read_key_value(m, throat, "6.5mm", "--varrer"));
   EXPECT_EQ(m.nozzle.throat_diameter, 0.0065);
+  EXPECT_EQ(read_key_value(m, throat, "0.0065", "--varrer"), 0.0065);  // a number alone is in m, as in the file
 
   const numeric_key a = find_numeric_key(m, "propelente.a", "--varrer");
   set_key_value(m, a, read_key_value(m, a, "8.26 mm/s/MPa^n", "--varrer"));
@@ -92,6 +93,8 @@ TEST(motor_keys, refusals) {
       {&bates, "propelente.k", "vêm dos ajustes do modelo original"},
       {&bates, "camara.comprimento", "só vale para uma pilha de segmentos"},
       {&bates, "bocal.semiangulo_divergente", "só vale com diametro_saida"},
+      {&bates, "limites.pressao_maxima", "um limite só muda os avisos"},
+      {&bates, "limites.pressao_max", "a mais próxima é 'limites.pressao_maxima'"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.key);

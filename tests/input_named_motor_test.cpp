@@ -135,6 +135,12 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
   const std::string grain = "[grao]\ntipo = 6\ndiametro_externo = 0.05\ndiametro_alma = 0.02\ncomprimento = 0.1\n";
   const std::string nozzle = "[bocal]\ndiametro_garganta = 0.012\n";
   const std::string later = " ainda não está disponível nesta versão do tervol";
+  auto with_case = [&](const std::string& chamber) { return head + prop + grain + nozzle + "[camara]\n" + chamber; };
+  auto delay_refused = [](int line, const std::string& value) {
+    return "m.toml, linha " + std::to_string(line) +
+           ": [camara] atrasos: o atraso deve ser um número inteiro de segundos de 0 a 99 (" + value +
+           " s); \"P\" é o motor tampado";
+  };
   struct feature_case {
     const char* name;
     std::string text;
@@ -181,11 +187,46 @@ TEST(named_motor, faults_of_the_file_are_refused_by_key) {
        "m.toml, linha 9: [grao] comprimento: o valor deve ser um número finito"},
       {"delays that are no list", head + prop + grain + nozzle + "[camara]\natrasos = \"4\"\n",
        "m.toml, linha 15: [camara] atrasos: esperada uma lista de atrasos em s, ou \"P\" (tampado)"},
+      // A simulator keeps the whole seconds of a delay, and reads 100 s as none.
+      {"fractional delay", with_case("atrasos = [4, 6.5]\n"), delay_refused(15, "6.500E+00")},
+      {"fractional delay in ms", with_case("atrasos = [\n  4,\n  \"6500 ms\"]\n"), delay_refused(17, "6.500E+00")},
+      {"delay of 100 s", with_case("atrasos = [100]\n"), delay_refused(15, "1.000E+02")},
+      {"negative delay", with_case("atrasos = [-1]\n"), delay_refused(15, "-1.000E+00")},
   };
   for (const feature_case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(refusal(c.text), c.report);
   }
+}
+
+// The [limites] of the design checks: each given one is the user's, each left
+// out the default, said to be so; without the table every limit is the
+// built-in default. They change nothing else of the run.
+TEST(run_input_of, limits_of_the_design_checks) {
+  using tervol::limit_origin;
+  const tervol::run_input plain = tervol::run_input_of(read(minimal));
+  for (const tervol::design_limit* l : {&plain.limits.pressure, &plain.limits.port_flux, &plain.limits.port_to_throat})
+    EXPECT_EQ(l->origin, limit_origin::built_in);
+  EXPECT_EQ(plain.limits.pressure.value, tervol::chamber_pressure_limit);
+  EXPECT_EQ(plain.limits.port_flux.value, tervol::port_mass_flux_limit);
+  EXPECT_EQ(plain.limits.port_to_throat.value, tervol::min_port_to_throat_ratio);
+
+  const tervol::run_input own = tervol::run_input_of(read(minimal + "[limites]\npressao_maxima = \"6.9 MPa\"\n"
+                                                                    "fluxo_maximo = \"1 lb/in2/s\"\n"));
+  EXPECT_EQ(own.limits.pressure.value, 6.9e6);
+  EXPECT_EQ(own.limits.pressure.origin, limit_origin::given);
+  EXPECT_EQ(own.limits.port_flux.value, 703.0695796391593);  // 0.45359237 / 0.0254^2
+  EXPECT_EQ(own.limits.port_flux.origin, limit_origin::given);
+  EXPECT_EQ(own.limits.port_to_throat.value, tervol::min_port_to_throat_ratio);
+  EXPECT_EQ(own.limits.port_to_throat.origin, limit_origin::standard);
+  EXPECT_FALSE(own.named);  // still the 25-value motor
+  expect_same_fields(own.params, plain.params);
+
+  const tervol::run_input ratio = tervol::run_input_of(read(minimal + "[limites]\nrazao_alma_garganta_minima = 1\n"));
+  EXPECT_EQ(ratio.limits.port_to_throat.value, 1);
+  EXPECT_EQ(ratio.limits.pressure.origin, limit_origin::standard);
+  EXPECT_EQ(refusal(minimal + "[limites]\nfluxo_maximo = 0\n"),
+            "m.toml, linha 15: [limites] fluxo_maximo: o valor deve ser positivo (0.000E+00)");
 }
 
 // The case of the motor files: the [camara] table's values, a [grao] motor's
@@ -197,14 +238,14 @@ TEST(named_motor, case_of_the_motor_files) {
                             "[bocal]\ndiametro_garganta = 0.012\n";
   EXPECT_EQ(tervol::motor_file_case_of(read(motor)), std::nullopt);
   const motor_description described =
-      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [4, \"6500 ms\"]\n");
+      read(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\natrasos = [7, \"4000 ms\", 0, 99.0]\n");
   EXPECT_EQ(refusal(motor + "[camara]\ndiametro_motor = \"54 mm\"\nmassa_vazia = \"0.62 kg\"\n"), "<accepted>");
   const std::optional<tervol::motor_file_case> c = tervol::motor_file_case_of(described);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->motor_diameter, 0.054);
   EXPECT_EQ(c->motor_length, std::nullopt);
   EXPECT_EQ(c->empty_mass, 0.62);
-  EXPECT_EQ(c->delays, (std::vector<double>{4, 6.5}));
+  EXPECT_EQ(c->delays, (std::vector<double>{7, 4, 0, 99}));  // the motor files sort them
   const std::optional<tervol::motor_file_case> plugged = tervol::motor_file_case_of(read(motor + "[camara]\n"));
   ASSERT_TRUE(plugged.has_value());
   EXPECT_TRUE(plugged->delays.empty());
@@ -257,9 +298,9 @@ TEST(named_motor, converted_text_reads_back) {
   p.parameter_file_name = tervol::make_text("motor.par");
   p.title = tervol::make_text("  Aspas \" e \\ barra\ttab, acentuação");
   p.throat_diameter = 0.1 + 0.2;
-  p.grain_outer_diameter = 1e300;
+  p.grain_outer_diameter = 100;  // the largest and smallest sizes a motor file prints
   p.grain_core_diameter = -0.0;
-  p.grain_length = 5e-324;
+  p.grain_length = 1.0000000000000002e-4;
   p.grain_type = 11;
   p.freq = -7;
   p.activation_rate = 123456789012345680.0;
@@ -450,9 +491,16 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
        "modo só"},
       {"k", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1\nmassa_molar = 40\ntemperatura_chama = 1650\n"
             "a = 1e-4\nn = 0.3\n",
-       "motor.toml, linha 5: [propelente] k: deve ser maior que 1"},
+       "motor.toml, linha 5: [propelente] k: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás monoatômico); "
+       "encontrado 1.000E+00"},
+      // No gas has a ratio of 5/3 or more: 1.7 gave an exhaust faster than any propellant's.
+      {"k at 5/3", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.6666666666666667\nmassa_molar = 40\n"
+                   "temperatura_chama = 1650\na = 1e-4\nn = 0.3\n",
+       "motor.toml, linha 5: [propelente] k: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás monoatômico); "
+       "encontrado 1.667E+00"},
       {"k2", user + "k_bifasico = 0.99\na = 1e-4\nn = 0.3\n",
-       "motor.toml, linha 8: [propelente] k_bifasico: deve ser maior que 1"},
+       "motor.toml, linha 8: [propelente] k_bifasico: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+       "monoatômico); encontrado 9.900E-01"},
       {"M", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.1\nmassa_molar = 0\ntemperatura_chama = 1650\n"
             "a = 1e-4\nn = 0.3\n",
        "motor.toml, linha 6: [propelente] massa_molar: o valor deve ser positivo (0.000E+00)"},
@@ -460,7 +508,8 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
              "temperatura_chama = \"-5 K\"\na = 1e-4\nn = 0.3\n",
        "motor.toml, linha 7: [propelente] temperatura_chama: o valor deve ser positivo (-5.000E+00)"},
       {"library k below 1 from the file", "[propelente]\nnome = \"KNDX\"\nk = 1.2\nk_bifasico = 1\n",
-       "motor.toml, linha 5: [propelente] k_bifasico: deve ser maior que 1"},
+       "motor.toml, linha 5: [propelente] k_bifasico: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+       "monoatômico); encontrado 1.000E+00"},
   };
   for (const refusal& c : cases) {
     SCOPED_TRACE(c.name);

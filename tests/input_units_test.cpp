@@ -52,6 +52,9 @@ TEST(read_with_unit, each_unit_gives_its_value) {
       // 0.45359237 / 0.0254^3 = 27679.904710203121193...
       {"1 lb/in3", quantity::density, 27679.90471020312},
       {"0.0625 lb/in3", quantity::density, 1729.994044387695},  // 1729.99404438769507...
+      {"1406 kg/m2/s", quantity::mass_flux, 1406},
+      // 2 x 0.45359237 / 0.0254^2 = 1406.13915927831855...
+      {"2 lb/in2/s", quantity::mass_flux, 1406.1391592783186},
   };
   for (const unit_case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -103,6 +106,37 @@ TEST(read_with_unit, refusals_say_what_is_wrong) {
   }
   // A number too small for a double reads as zero, as the bare number would.
   EXPECT_EQ(read_with_unit("1e-999 m", quantity::length).value, 0.0);
+}
+
+// On the command line a number alone is in the bare unit, as a number
+// without quotes is in the file; anything else reads as a value with its unit.
+TEST(read_number_or_with_unit, a_number_alone_is_in_the_bare_unit) {
+  struct value_case {
+    const char* text;
+    quantity q;
+    double value;
+    const char* error;  // part of the refusal; "" when read
+  };
+  const value_case cases[] = {
+      {"0.006", quantity::length, 0.006, ""},
+      {"6mm", quantity::length, 0.006, ""},
+      {" 5e6 ", quantity::pressure, 5e6, ""},
+      {"+5000000", quantity::pressure, 5e6, ""},
+      {"5MPa", quantity::pressure, 5e6, ""},
+      {"-2", quantity::mass, -2, ""},
+      {"0,006", quantity::length, 0, "vírgula decimal"},
+      {"inf", quantity::pressure, 0, "esperado um número e uma unidade de pressão"},
+      {"6 kg", quantity::length, 0, "\"kg\" é unidade de massa, não de comprimento"},
+  };
+  for (const value_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto r = tervol::read_number_or_with_unit(c.text, c.q);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.empty(), *c.error == 0) << r.error;
+    if (r.error.empty()) {
+      EXPECT_EQ(r.value, c.value);
+    }
+  }
 }
 
 }  // namespace

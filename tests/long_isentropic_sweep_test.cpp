@@ -42,7 +42,7 @@ TEST(long_isentropic, supersonic_root_against_mpfr) {
     const double want = exact.mach();
     const double bound = tervol_test::root_error_bound(eps, k, want);
     ASSERT_LE(std::fabs(M - want), bound) << std::hexfloat << "eps " << eps << " k " << k << " M " << M;
-    const double pr = exit_pressure_ratio(eps, k);
+    const double pr = pressure_ratio(M, k);
     const double pr_exact = exact.pressure_ratio();
     const double gain = k * M * M / (1 + (k - 1) / 2 * (M * M));
     ASSERT_LE(std::fabs(pr - pr_exact), pr_exact * (gain * bound / M + 8 * tervol_test::isentropic_u53))

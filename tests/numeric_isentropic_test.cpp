@@ -45,7 +45,7 @@ TEST(isentropic, supersonic_root_and_exit_pressure_against_mpfr) {
       ASSERT_LE(std::fabs(M - want), bound) << std::hexfloat << "eps " << eps << " k " << k << " M " << M
                                             << " exact " << want;
       // pe/p0 moves with M by d log(pe/p0) / d log M = -k M^2 / (1 + (k-1)/2 M^2).
-      const double pr = exit_pressure_ratio(eps, k);
+      const double pr = pressure_ratio(M, k);
       const double pr_exact = exact.pressure_ratio();
       const double gain = k * M * M / (1 + (k - 1) / 2 * (M * M));
       ASSERT_LE(std::fabs(pr - pr_exact), pr_exact * (gain * bound / M + 8 * u53))
@@ -80,7 +80,7 @@ TEST(isentropic, optimal_expansion_ratio_against_mpfr_and_round_trip) {
       const double amplification = (k + 1) / (k - 1) + 1 / (Me2 < 1 ? 1e-300 : Me2 - 1) + 1;
       ASSERT_LE(std::fabs(eps - want), want * 8 * u53 * amplification) << "r " << r << " k " << k;
       // Its exit pressure is r again.
-      const double back = exit_pressure_ratio(eps, k);
+      const double back = pressure_ratio(supersonic_mach(eps, k), k);
       ASSERT_NEAR(back / r, 1, 1e-9 + 64 * u53 * amplification * k / (k - 1)) << "r " << r << " k " << k;
     }
   }
@@ -98,11 +98,8 @@ TEST(isentropic, special_values) {
     const double M = supersonic_mach(r.eps, r.k);
     EXPECT_TRUE(tervol_test::same(M, r.M)) << "eps " << r.eps << " k " << r.k << " gives " << M;
   }
-  EXPECT_EQ(exit_pressure_ratio(1, 1.2), pressure_ratio(1, 1.2));
-  EXPECT_EQ(exit_pressure_ratio(inf, 1.2), 0);
+  EXPECT_EQ(pressure_ratio(inf, 1.2), 0);  // the exit of an endless nozzle
   EXPECT_EQ(pressure_ratio(0, 1.2), 1);
-  EXPECT_TRUE(std::isnan(area_ratio(0, 1.2)));
-  EXPECT_NEAR(area_ratio(1, 1.2), 1, 4 * u53);
   // The optimal exit of a chamber that does not choke the throat is the throat.
   const double critical = std::pow(2 / 2.2, 1.2 / 0.2);
   EXPECT_EQ(optimal_expansion_ratio(critical * 1.0001, 1.2), 1);
@@ -114,12 +111,13 @@ TEST(isentropic, special_values) {
 }
 
 // Figures of the textbook tables (air, k = 1.4): at eps = 4, M = 2.94 and
-// p/p0 = 0.0298; at eps = 25, M = 5.00 (A/A* = 25.00 there).
+// p/p0 = 0.0298; at eps = 25, M = 5.00 (A/A* = 25.00 there); M = 2 at
+// A/A* = ((2 / 2.4) * 1.8)^3 / 2 = 1.5^3 / 2 = 1.6875.
 TEST(isentropic, textbook_figures_for_air) {
   EXPECT_NEAR(supersonic_mach(4, 1.4), 2.94, 0.005);
-  EXPECT_NEAR(exit_pressure_ratio(4, 1.4), 0.0298, 0.00005);
+  EXPECT_NEAR(pressure_ratio(supersonic_mach(4, 1.4), 1.4), 0.0298, 0.00005);
   EXPECT_NEAR(supersonic_mach(25, 1.4), 5.0, 0.001);
-  EXPECT_NEAR(area_ratio(2, 1.4), 1.6875, 1e-12);  // ((2 / 2.4) * 1.8)^3 / 2 = 1.5^3 / 2
+  EXPECT_NEAR(supersonic_mach(1.6875, 1.4), 2, 1e-12);
 }
 
 }  // namespace

@@ -70,7 +70,6 @@ TEST(constant_property, range_in_force_with_gaps_and_any_order) {
   const range_in_force none = burn_rate_range_at({}, 1e6);
   EXPECT_EQ(none.index, -1);
   EXPECT_TRUE(std::isnan(none.a) && std::isnan(none.n));
-  EXPECT_TRUE(std::isnan(burn_rate_by_range(none, 1e6)));
 }
 
 TEST(constant_property, checks_of_a_users_ranges) {
@@ -128,12 +127,13 @@ TEST(constant_property, checks_of_a_users_properties) {
 // same Me, pe and Ve as the ideal expansion, within the accuracy of the root.
 TEST(constant_property, fixed_exit_at_the_optimum_is_the_ideal_expansion) {
   for (const library_propellant& lp : propellant_library()) {
-    const exhaust_gas gas = exhaust_gas_of(constant_propellant_of(lp, lp.ideal_density), 0.95);
+    const constant_propellant c = constant_propellant_of(lp, lp.ideal_density);
+    const double R = gas_constant_of(c.M), T = 0.95 * c.T0;
     for (double p0 : {0.5e6, 2e6, 5e6, 10e6}) {
       const double pa = 101325;
-      const double eps = optimal_expansion_ratio(pa / p0, gas.k2);
-      const exit_state fixed = exit_at_expansion(eps, p0, gas.k2, gas.R, gas.T);
-      const exit_state ideal = exit_at_ambient(p0, pa, gas.k2, gas.R, gas.T);
+      const double eps = optimal_expansion_ratio(pa / p0, c.k2);
+      const exit_state fixed = exit_at_expansion(eps, p0, c.k2, R, T);
+      const exit_state ideal = exit_at_ambient(p0, pa, c.k2, R, T);
       EXPECT_NEAR(fixed.pe / pa, 1, 1e-10) << lp.name << " " << p0;
       EXPECT_NEAR(fixed.Me / ideal.Me, 1, 1e-12) << lp.name << " " << p0;
       EXPECT_NEAR(fixed.Ve / ideal.Ve, 1, 1e-12) << lp.name << " " << p0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/elementary.h"
+#include "propellant/burn_rate.h"
 #include "propellant/constant_property.h"
 #include "propellant/library.h"
 
@@ -147,8 +148,7 @@ TEST(propellant_library, characteristic_velocity_against_an_independent_form) {
   for (const library_propellant& p : propellant_library()) {
     for (double Et : {1.0, 0.95, 0.9}) {
       const constant_propellant c = constant_propellant_of(p, p.ideal_density);
-      const exhaust_gas gas = exhaust_gas_of(c, Et);
-      const double got = characteristic_velocity(gas.k, gas.R, gas.T);
+      const double got = characteristic_velocity(c.k, gas_constant_of(c.M), Et * c.T0);
       const double want = exact_c_star(p.k, p.M, Et * p.T0);
       // A handful of roundings, the power's exponent (about 8) amplifying that of (k+1)/2.
       EXPECT_NEAR(got / want, 1, 3e-15) << p.name << " Et " << Et;
@@ -170,7 +170,7 @@ TEST(propellant_library, si_burn_rate_law_equals_the_published_one) {
         const double P = p.ranges[j].p_min + share * (p.ranges[j].p_max - p.ranges[j].p_min);
         const range_in_force in_force = burn_rate_range_at(c.ranges, P);
         ASSERT_EQ(in_force.index, static_cast<int>(j)) << p.name << " " << P;
-        const double r = burn_rate_by_range(in_force, P);
+        const double r = burn_rate(in_force.a, in_force.n, P);
         const double published_mm_s = p.ranges[j].a * std::pow(P / 1e6, p.ranges[j].n);
         EXPECT_NEAR(r * 1e3 / published_mm_s, 1, 1e-14) << p.name << " " << P;
       }

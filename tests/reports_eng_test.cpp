@@ -21,6 +21,8 @@
 #include "reports/curve_fit.h"
 #include "reports/designation.h"
 #include "reports/eng.h"
+#include "reports/motor_case.h"
+#include "reports/motor_file_text.h"
 #include "support.h"
 
 namespace {
@@ -142,6 +144,23 @@ TEST(eng_designation, class_letter_then_rounded_average_thrust) {
   for (const designation_case& c : cases) {
     EXPECT_EQ(tervol::eng_designation(c.J, c.F), c.expected) << c.J << " N s";
   }
+}
+
+// The motor files' masses keep four significant figures (a micro motor's
+// 0.4536 g is not 0.00045 kg), and their delays come sorted, each once.
+TEST(motor_file_text, masses_and_delays) {
+  struct mass_case {
+    double v;
+    int decimals;
+    const char* text;
+  };
+  const mass_case masses[] = {{0.28863382, 5, "0.28863"}, {0.00045359237, 5, "0.0004536"}, {0.0123456, 5, "0.01235"},
+                              {0.0, 5, "0.00000"},          {288.6338, 3, "288.634"},        {0.45359237, 3, "0.4536"},
+                              {1.5e-9, 5, "0.000000001500"}};
+  for (const mass_case& c : masses) EXPECT_EQ(tervol::mass_text(c.v, c.decimals), c.text) << c.v;
+  EXPECT_EQ(tervol::delays_text({7, 5, 7, 0}, "-"), "0-5-7");
+  EXPECT_EQ(tervol::delays_text({7, 5, 7, 0}, ","), "0,5,7");
+  EXPECT_EQ(tervol::delays_text({}, "-"), "P");
 }
 
 // A main burn of 100 N for a second, then a long tail of 3 N (below 5 % of the
@@ -336,7 +355,7 @@ TEST_F(eng_file_test, runs_without_a_motor_say_why_and_leave_no_file) {
   write_file("output/nada.eng", "of an earlier run\r\n");
   const fed_run silent = feed(dt, 50, [](std::int32_t, double) { return 0.0; });
   EXPECT_EQ(tervol::write_eng_file(params, silent.totals, silent.curve, mass_of(params)),
-            no_file + "nenhum passo teve empuxo; o de um ensaio anterior foi removido");
+            no_file + "nenhum passo teve empuxo; o de um ensaio anterior sai com os arquivos desta execução");
   EXPECT_FALSE(fs::exists("output/nada.eng"));
 
   const fed_run run = feed(dt, 50, [](std::int32_t, double) { return 20.0; });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace tervol {
 namespace {
@@ -88,6 +89,17 @@ TEST(project, findings_at_their_thresholds) {
   input.model.search = pressure_search::relaxed_secant;
   f.exit_diameter.reset();
   EXPECT_EQ(model_warnings(input, totals, f, std::nullopt).size(), 1u);  // only the data's range
+
+  // A departure never shows as a figure that rounds to zero.
+  totals.farthest_above = false;
+  const std::pair<double, const char*> departures[] = {
+      {5e3, "no máximo 0.01 MPa abaixo"}, {4.9e3, "no máximo 4.90 kPa abaixo"},
+      {5, "no máximo 0.01 kPa abaixo"}, {1.5, "no máximo 1.50 Pa abaixo"}, {1e-3, "no máximo menos de 0.01 Pa abaixo"}};
+  for (const auto& [by, text] : departures) {
+    totals.farthest_outside = by;
+    const std::string line = model_warnings(input, totals, f, std::nullopt).at(0).line;
+    EXPECT_NE(line.find(text), std::string::npos) << line;
+  }
 }
 
 }  // namespace

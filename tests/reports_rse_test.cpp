@@ -37,6 +37,7 @@ const std::string sound_rse =
     "Itot=\"200.27\" burn-time=\"1.98\" Isp=\"70.75\">\r\n"
     "      <comments>tervol: Motor 1</comments>\r\n"
     "      <data>\r\n"
+    "        <eng-data t=\"0.0000\" f=\"0.000\" m=\"788.6\" cg=\"80.05\"/>\r\n"
     "        <eng-data t=\"0.0010\" f=\"34.191\" m=\"788.5\" cg=\"80.10\"/>\r\n"
     "        <eng-data t=\"1.0000\" f=\"80.500\" m=\"600.0\" cg=\"90.00\"/>\r\n"
     "        <eng-data t=\"2.0000\" f=\"0.000\" m=\"500.0\" cg=\"100.00\"/>\r\n"
@@ -59,7 +60,7 @@ TEST(strict_rocksim_reader, finds_each_broken_rule) {
     const char* rule;
     std::string bytes;
   };
-  const std::string point = "        <eng-data t=\"0.0010\" f=\"34.191\" m=\"788.5\" cg=\"80.10\"/>\r\n";
+  const std::string launch = "        <eng-data t=\"0.0000\" f=\"0.000\" m=\"788.6\" cg=\"80.05\"/>\r\n";
   const broken_case cases[] = {
       {"element not closed", replaced(sound_rse, "      </data>\r\n", "")},
       {"wrong closing tag", replaced(sound_rse, "</engine-list>", "</engine-lists>")},
@@ -88,11 +89,16 @@ TEST(strict_rocksim_reader, finds_each_broken_rule) {
       {"negative cg", replaced(sound_rse, "cg=\"90.00\"", "cg=\"-1\"")},
       {"point without cg", replaced(sound_rse, " cg=\"90.00\"", "")},
       {"times not increasing", replaced(sound_rse, "t=\"1.0000\"", "t=\"0.0010\"")},
-      {"no closing zero", replaced(sound_rse, "f=\"0.000\"", "f=\"1.000\"")},
+      {"no closing zero", replaced(sound_rse, "t=\"2.0000\" f=\"0.000\"", "t=\"2.0000\" f=\"1.000\"")},
       {"zero inside", replaced(sound_rse, "f=\"80.500\"", "f=\"0\"")},
       {"no data", sound_rse.substr(0, sound_rse.find("      <data>")) +
                       sound_rse.substr(sound_rse.find("      </data>\r\n") + 15)},
-      {"a point out of its data", replaced(sound_rse, "      <data>\r\n" + point, point + "      <data>\r\n")},
+      {"a point out of its data", replaced(sound_rse, "      <data>\r\n" + launch, launch + "      <data>\r\n")},
+      {"no launch point", replaced(sound_rse, launch, "")},
+      {"launch point after 0", replaced(sound_rse, "t=\"0.0000\"", "t=\"0.0005\"")},
+      {"thrust at launch", replaced(sound_rse, "f=\"0.000\"", "f=\"1.000\"")},
+      {"launch mass not initWt", replaced(sound_rse, "m=\"788.6\"", "m=\"788.60\"")},
+      {"launch cg beyond len", replaced(sound_rse, "cg=\"80.05\"", "cg=\"200.5\"")},
       {"bare line feeds", replaced(sound_rse, "<engine-database>\r\n", "<engine-database>\n")},
       {"not ASCII", replaced(sound_rse, "Motor 1", "Motor n\xC2\xBA 1")},
   };
@@ -209,7 +215,7 @@ TEST_F(rse_file_test, has_the_points_of_the_rasp_file_with_mass_and_centre) {
   motor_case.motor_diameter = 0.054;
   motor_case.motor_length = 0.2;
   motor_case.empty_mass = 0.45;
-  motor_case.delays = {3, 5.5};
+  motor_case.delays = {7, 3, 5, 3};  // written sorted and each once
   const double loaded = *tervol::loaded_propellant_mass(b.params);
   ASSERT_EQ(tervol::write_eng_file(b.params, b.totals, b.thrust, loaded, motor_case), std::nullopt);
   ASSERT_EQ(tervol::write_rse_file(b.params, b.totals, b.thrust, b.propellant, loaded, motor_case), std::nullopt);
@@ -223,7 +229,7 @@ TEST_F(rse_file_test, has_the_points_of_the_rasp_file_with_mass_and_centre) {
   ASSERT_EQ(eng.header.size(), 7u);
   EXPECT_EQ(eng.header[1], "54");
   EXPECT_EQ(eng.header[2], "200");
-  EXPECT_EQ(eng.header[3], "3-5.5");
+  EXPECT_EQ(eng.header[3], "3-5-7");
   EXPECT_NEAR(number(eng.header[4]), loaded, 5e-6);
   EXPECT_NEAR(number(eng.header[5]), loaded + 0.45, 5e-6);
   EXPECT_NE(std::find(eng.comments.begin(), eng.comments.end(),
@@ -235,15 +241,18 @@ TEST_F(rse_file_test, has_the_points_of_the_rasp_file_with_mass_and_centre) {
   EXPECT_EQ(rse.engine.at("mfg"), "tervol");
   EXPECT_EQ(rse.engine.at("dia"), "54");
   EXPECT_EQ(rse.engine.at("len"), "200");
-  EXPECT_EQ(rse.engine.at("delays"), "3,5.5");
+  EXPECT_EQ(rse.engine.at("delays"), "3,5,7");
   EXPECT_NEAR(number(rse.engine.at("propWt")), 1000 * loaded, 5e-4);
   EXPECT_NEAR(number(rse.engine.at("initWt")), 1000 * (loaded + 0.45), 5e-4);
   EXPECT_NEAR(number(rse.engine.at("Itot")), b.totals.total_impulse, 5e-5);
   EXPECT_NEAR(number(rse.engine.at("Isp")), b.totals.total_impulse / (loaded * 9.80665), 0.005);
 
-  // The same points, to the byte, each with the mass of the case and of the
-  // grain left at its time, and the centre between the grain's middle (50 mm
-  // from the forward end) and the case's (100 mm).
+  // At launch the loaded motor (its mass is initWt, as the reader checks),
+  // with its centre between the grain's middle (50 mm from the forward end)
+  // and the case's (100 mm); then the same points, to the byte, each with the
+  // mass of the case and of the grain left at its time.
+  EXPECT_EQ(rse.launch.t_text, "0.0000");
+  EXPECT_NEAR(rse.launch.cg, (0.45 * 0.1 + loaded * 0.05) / (0.45 + loaded) * 1000, 0.005);
   ASSERT_EQ(rse.points.size(), eng.points.size());
   const std::vector<std::string> records = file_records("output/teste.eng");
   const std::size_t first_point = records.size() - eng.points.size();
@@ -296,7 +305,7 @@ TEST_F(rse_file_test, written_only_for_a_motor_with_a_case) {
   write_file("output/teste.rse", "of an earlier run");
   EXPECT_EQ(tervol::write_rse_file(b.params, b.totals, b.thrust, b.propellant, std::nullopt, tervol::motor_file_case{}),
             "o arquivo de motor ./output/teste.rse não foi gravado: o tipo de grão 2 não tem massa de propelente; o de "
-            "um ensaio anterior foi removido");
+            "um ensaio anterior sai com os arquivos desta execução");
   EXPECT_FALSE(fs::exists("output/teste.rse"));
   const tervol::thrust_curve silent;
   EXPECT_EQ(tervol::write_rse_file(b.params, b.totals, silent, b.propellant, loaded, tervol::motor_file_case{}),

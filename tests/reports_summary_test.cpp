@@ -207,6 +207,70 @@ TEST(design_warnings, one_line_per_finding_at_its_limit) {
   }
 }
 
+// A motor's own limits ([limites]) replace the defaults in the checks, and a
+// finding says whose its limit is: the user's, or the default of a motor
+// whose [limites] leaves it out. A motor without [limites] keeps the wording
+// above.
+TEST(design_warnings, own_limits_and_whose_they_are) {
+  const std::string check_the_case = ": confira se o tubo, as tampas e a sua fixação suportam essa pressão com folga";
+  const std::string wider_port =
+      ": o gás corre depressa demais na alma, o que traz queima erosiva e um pico de pressão na ignição; aumente o "
+      "diâmetro da alma";
+  const std::string erosive =
+      ": espere queima erosiva, que este cálculo não inclui, e uma pressão real maior que a calculada; aumente o "
+      "diâmetro da alma ou encurte o grão";
+  struct row {
+    const char* name;
+    design_limits limits;
+    double max_pressure;
+    double throat_diameter;  // over the 20 mm port of a type 6 grain
+    std::optional<flux_peak> flux;
+    std::vector<std::string> lines;
+    std::vector<std::string> briefs;
+  };
+  const design_limit standard_pressure{chamber_pressure_limit, limit_origin::standard};
+  const std::vector<row> rows = {
+      {"own pressure below the default", {{8e6, limit_origin::given}}, 9e6, 0.01, std::nullopt,
+       {"a pressão máxima na câmara é de 9.00 MPa (90.0 bar), acima de 8.00 MPa, o limite informado em [limites] "
+        "pressao_maxima" + check_the_case},
+       {"Pressão máxima de 9.00 MPa, acima de 8.00 MPa (limite informado)"}},
+      {"own pressure above the default", {{12e6, limit_origin::given}}, 11e6, 0.01, std::nullopt, {}, {}},
+      {"the default in a motor with [limites]", {standard_pressure}, 10.35e6, 0.01, std::nullopt,
+       {"a pressão máxima na câmara é de 10.35 MPa (103.5 bar), acima de 10.34 MPa (1500 psi), o limite padrão (o do "
+        "seu motor vai em [limites] pressao_maxima)" + check_the_case},
+       {"Pressão máxima de 10.35 MPa, acima de 10.34 MPa (padrão)"}},
+      {"own least ratio below the port's", {standard_pressure, {1406}, {2.5, limit_origin::given}}, 2.52e6, 0.0125,
+       std::nullopt, {}, {}},
+      {"own least ratio", {standard_pressure, {1406}, {2.75, limit_origin::given}}, 2.52e6, 0.0125, std::nullopt,
+       {"a razão entre a seção da alma e a da garganta é de 2.56 no início da queima, abaixo de 2.75, o mínimo "
+        "informado em [limites] razao_alma_garganta_minima" + wider_port},
+       {"Alma/garganta no início: 2.56, abaixo de 2.75 (limite informado)"}},
+      {"own least ratio, lower than the default", {{chamber_pressure_limit}, {1406}, {1.5, limit_origin::given}},
+       2.52e6, 0.0143, std::nullopt, {}, {}},
+      {"own flux limit", {standard_pressure, {1000, limit_origin::given}}, 2.52e6, 0.01, flux_peak{1200, 0.012},
+       {"o fluxo de massa na alma chega a 1200 kg/(m²·s) em t = 0.0120 s, acima de 1000 kg/(m²·s), o limite "
+        "informado em [limites] fluxo_maximo" + erosive},
+       {"Fluxo de massa na alma de 1200 kg/(m²·s), acima de 1000 (limite informado)"}},
+      {"the default flux in a motor with [limites]", {standard_pressure, {1406, limit_origin::standard}}, 2.52e6, 0.01,
+       flux_peak{1500, 0.012},
+       {"o fluxo de massa na alma chega a 1500 kg/(m²·s) em t = 0.0120 s, acima de 1406 kg/(m²·s) (2 lb/(in²·s)), o "
+        "limite padrão (o do seu motor vai em [limites] fluxo_maximo)" + erosive},
+       {"Fluxo de massa na alma de 1500 kg/(m²·s), acima de 1406 (padrão)"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    run_parameters p = motor(6);
+    p.throat_diameter = r.throat_diameter;
+    run_totals t = sound_totals();
+    t.max_pressure = r.max_pressure;
+    const auto warnings = design_warnings(p, run_constants_of(p), t, r.flux, {}, true, r.limits);
+    EXPECT_EQ(lines_of(warnings), r.lines);
+    std::vector<std::string> briefs;
+    for (const design_warning& w : warnings) briefs.push_back(w.brief);
+    EXPECT_EQ(briefs, r.briefs);
+  }
+}
+
 // The checks that name a cause: a motor that does not pressurise (by its Kn,
 // a burn rate not above zero in the file or a table row, a tiny burn rate), a
 // port narrower than the throat, a narrow port behind a throat that is too
@@ -376,6 +440,27 @@ TEST(summary_figures, values_with_units) {
   const auto huge = summary_figures(p, absurd, c, 0.2886);
   EXPECT_EQ(huge[3].value, "1.50e+300 N");
   EXPECT_EQ(huge[4].value, "2.00e+09 s");
+}
+
+// The grain's figures of the box, whole numbers but the ratio; "-" where the
+// grain has no port or no burning row.
+TEST(grain_summary, kn_port_and_flux) {
+  design_facts facts;
+  facts.initial_Kn = 190.7;
+  facts.peak_Kn = 228.1;
+  const std::vector<summary_figure> shown = grain_summary(facts, 6.25, flux_peak{443.4, 0.5});
+  const std::vector<summary_figure> expected = {
+      {"Kn inicial / máx.", "191 / 228"}, {"Alma/garganta inicial", "6.25"}, {"Fluxo máx. na alma", "443 kg/(m²·s)"}};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(shown[k].label, expected[k].label);
+    EXPECT_EQ(shown[k].value, expected[k].value);
+  }
+  const std::vector<summary_figure> none = grain_summary(design_facts{}, std::nullopt, std::nullopt);
+  ASSERT_EQ(none.size(), 3u);
+  EXPECT_EQ(none[0].value, "- / -");
+  EXPECT_EQ(none[1].value, "-");
+  EXPECT_EQ(none[2].value, "-");
 }
 
 TEST(wrapped, breaks_at_blanks_counting_characters) {

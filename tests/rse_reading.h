@@ -196,7 +196,8 @@ struct rse_point {
 
 struct rse_file {
   std::map<std::string, std::string> engine;  // the <engine>'s attributes
-  std::vector<rse_point> points;
+  rse_point launch{};                         // the first point, the motor at t = 0
+  std::vector<rse_point> points;              // the points after it
   std::vector<std::string> problems;  // every rule the file breaks
 };
 
@@ -207,10 +208,12 @@ struct rse_file {
 // and masses above zero); delays "P" or plain decimals joined by ',';
 // auto-calc-mass and auto-calc-cg "0" (else the simulator ignores the points'
 // mass and centre); propWt at most initWt. Its <data> holds the points as
-// <eng-data> with t, f, m and cg, plain decimals: times above zero and
-// strictly increasing, one zero thrust, the last; m never above initWt and
-// never rising, down to initWt - propWt at the last point within 0.5 % of
-// propWt; cg within 0 and len.
+// <eng-data> with t, f, m and cg, plain decimals: first the motor at launch,
+// t = 0 with zero thrust and m the text of initWt (a simulator takes the first
+// point's mass as the launch mass, and the curve's impulse from there); then
+// times above zero and strictly increasing, one zero thrust, the last; m
+// never above initWt and never rising, down to initWt - propWt at the last
+// point within 0.5 % of propWt; cg within 0 and len.
 inline rse_file read_rse_file(const std::string& bytes) {
   rse_file f;
   for (unsigned char c : bytes) {
@@ -281,6 +284,7 @@ inline rse_file read_rse_file(const std::string& bytes) {
     f.problems.push_back("no <data>");
     return f;
   }
+  bool launch_read = false;
   for (const xml_element& point : data->children) {
     if (point.name != "eng-data") {
       f.problems.push_back("<" + point.name + "> in <data>");
@@ -303,10 +307,21 @@ inline rse_file read_rse_file(const std::string& bytes) {
     }
     if (!sound) continue;
     const std::string at = " at t = " + p.t_text;
+    if (!launch_read) {
+      launch_read = true;
+      f.launch = p;
+      if (p.t != 0) f.problems.push_back("first point not at t = 0" + at);
+      if (p.f != 0) f.problems.push_back("thrust at t = 0");
+      if (const std::string* init_text = attribute_of(*engine, "initWt");
+          init_text && *attribute_of(point, "m") != *init_text)
+        f.problems.push_back("m at t = 0 not initWt");
+      if (!(p.cg >= 0 && p.cg <= len)) f.problems.push_back("cg outside 0..len" + at);
+      continue;
+    }
     if (f.points.empty() ? !(p.t > 0) : !(p.t > f.points.back().t)) f.problems.push_back("time not increasing" + at);
     if (!f.points.empty() && f.points.back().f == 0) f.problems.push_back("a zero thrust before the last point");
     if (p.m > init) f.problems.push_back("m above initWt" + at);
-    if (!f.points.empty() && p.m > f.points.back().m) f.problems.push_back("m rising" + at);
+    if (p.m > (f.points.empty() ? f.launch.m : f.points.back().m)) f.problems.push_back("m rising" + at);
     if (!(p.cg >= 0 && p.cg <= len)) f.problems.push_back("cg outside 0..len" + at);
     f.points.push_back(p);
   }

@@ -399,7 +399,8 @@ inline bool plotter_on_path() {
 
 inline fs::path fixture_path(const std::string& name) { return fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs" / name; }
 
-// The fixtures of tests/runs/, in name order.
+// The fixtures of tests/runs/, in name order: the 25-value motors (motor.par,
+// with the named twin of named/) and the named motors alone (motor.toml).
 inline std::vector<std::string> fixture_names() {
   std::vector<std::string> names;
   for (auto& d : fs::directory_iterator(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs"))
@@ -408,12 +409,40 @@ inline std::vector<std::string> fixture_names() {
   return names;
 }
 
+// Whether the fixture is a 25-value parameter file (which has a named twin).
+inline bool is_parameter_fixture(const std::string& name) { return fs::exists(fixture_path(name) / "motor.par"); }
+
+// The fixtures of 25-value parameter files, in name order.
+inline std::vector<std::string> parameter_fixture_names() {
+  std::vector<std::string> names = fixture_names();
+  std::erase_if(names, [](const std::string& name) { return !is_parameter_fixture(name); });
+  return names;
+}
+
+// The command-line arguments of the fixture's run (a sweep, a target): the
+// lines of its file "args", one argument each; none without the file.
+inline std::vector<std::string> fixture_arguments(const std::string& name) {
+  std::vector<std::string> args;
+  std::istringstream in(read_file(fixture_path(name) / "args"));
+  for (std::string line; std::getline(in, line);) args.push_back(line);
+  return args;
+}
+
+// The fixtures of single runs, in name order: all but those run with
+// arguments (a sweep writes its table alone, no file of a run).
+inline std::vector<std::string> single_run_fixture_names() {
+  std::vector<std::string> names = fixture_names();
+  std::erase_if(names, [](const std::string& name) { return !fixture_arguments(name).empty(); });
+  return names;
+}
+
 // Copies the input files of the fixture tests/runs/<name> (not its expected
-// outputs) into `dir` and adds output/ and temp/.
+// outputs, nor its arguments) into `dir` and adds output/ and temp/.
 inline void lay_fixture(const std::string& name, const fs::path& dir, bool with_dirs = true) {
   fs::create_directories(dir);
   for (const auto& f : fs::directory_iterator(fixture_path(name)))
-    if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
+    if (f.is_regular_file() && f.path().filename() != "args")
+      fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
   if (with_dirs) {
     fs::create_directory(dir / "output");
     fs::create_directory(dir / "temp");
@@ -520,9 +549,10 @@ inline run_result run_in(const fs::path& dir, const std::string& path_env = "") 
   return run_in(dir, options);
 }
 
-// Runs `exe` on the fixture `name` without a plotter on PATH and compares what
-// it leaves (the files of output/ and temp/ but the pictures, "stdout",
-// "stderr" and "status") with the fixture's expected/ directory. Returns one
+// Runs `exe` on the fixture `name`, with the fixture's arguments, without a
+// plotter on PATH and compares what it leaves (the files of output/ and temp/
+// but the pictures, "stdout", "stderr" and "status") with the fixture's
+// expected/ directory. Returns one
 // line per difference, naming the file and the line and column of its first
 // differing byte; "" when every byte is as stored. `prepare`, when given,
 // changes the laid-out inputs before the run (a named twin in place of the
@@ -538,6 +568,7 @@ inline std::string expected_output_differences(const std::string& name, const st
   run_options options;
   options.path_env = no_plotter.path().string();
   options.exe = exe;
+  options.args = fixture_arguments(name);
   const run_result r = run_in(dir.path(), options);
 
   std::map<std::string, std::string> got;

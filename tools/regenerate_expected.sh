@@ -3,7 +3,9 @@
 # tervol on each fixture of tests/runs/ (or only the named ones) in a scratch
 # directory without a plotter on PATH, and stores under tests/runs/<fixture>/expected/
 # every file it leaves in output/ and temp/ (pictures excepted), its standard
-# output, its standard error and its exit status.
+# output, its standard error and its exit status. A fixture whose run takes
+# command-line arguments (a sweep, a target) lists them in its file `args`, one
+# per line; that file is not laid out among the run's inputs.
 #
 # Regenerating is deliberate: run it only when a change is meant to alter printed
 # bytes, read `git diff --stat tests/runs` and the changed lines, and say in the
@@ -27,9 +29,11 @@ for f in "${fixtures[@]}"; do
   [ -f "$f/tervol.in" ] || { echo "$f: not a fixture (no tervol.in)" >&2; exit 1; }
   run="$work/$f"
   mkdir -p "$run/output" "$run/temp"
-  find "$f" -maxdepth 1 -type f -exec cp {} "$run/" \;
+  find "$f" -maxdepth 1 -type f ! -name args -exec cp {} "$run/" \;
+  args=()
+  if [ -f "$f/args" ]; then mapfile -t args <"$f/args"; fi
   status=0
-  (cd "$run" && PATH="$work/no-plotter" "$exe" >"$work/$f.stdout" 2>"$work/$f.stderr") || status=$?
+  (cd "$run" && PATH="$work/no-plotter" "$exe" "${args[@]}" >"$work/$f.stdout" 2>"$work/$f.stderr") || status=$?
   rm -rf "$f/expected"
   mkdir -p "$f/expected"
   (cd "$run" && find output temp -type f ! -name '*.png' ! -name '*.gif' -print0 |

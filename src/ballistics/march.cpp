@@ -12,6 +12,18 @@ namespace tervol {
 
 namespace {
 
+// Below this many times the ambient pressure the chamber is at its ignition
+// or at the end of its tail-off: published burn-rate data start above the
+// ambient (Nakka's at 0.101 or 0.103 MPa), and a pressure there below the
+// lowest range has not left the data.
+constexpr double ignition_pressure_ratio = 2.0;
+
+// Whether a step's pressure counts as outside the burn-rate data.
+bool leaves_the_data(const range_in_force& r, double p_prev, double atmospheric_pressure) {
+  if (r.position == range_position::inside) return false;
+  return !(r.position == range_position::below && p_prev < ignition_pressure_ratio * atmospheric_pressure);
+}
+
 // a and n of the step: from the table, or from the range holding p_prev (a
 // burning step outside the ranges is counted in the totals). Returns the
 // pressure of the table row taken (0 when none is).
@@ -22,7 +34,7 @@ double take_rate_coefficients(run_parameters& params, const burn_rate_table& tab
     const range_in_force r = burn_rate_range_at(model.ranges, p_prev);
     params.a = r.a;
     params.n = r.n;
-    if (outside && r.position != range_position::inside) {
+    if (outside && leaves_the_data(r, p_prev, params.atmospheric_pressure)) {
       if (outside->steps_outside_data == 0) outside->first_outside_time = step.tempo;
       ++outside->steps_outside_data;
       if (r.outside_by > outside->farthest_outside) {
@@ -142,6 +154,7 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     const step_solution solved =
         chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned});
     totals.burned_volume += burned;
+    if (!original) grain.burned_volume = totals.burned_volume;
     if (!solved.pressure_found) {
       count_step_without_pressure(totals, step, p_prev, chamber);
       if (model.ranges.empty() && params.tab_pq == 1 && !table.pressure.empty() &&
@@ -193,23 +206,41 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     grain.free_volume = grain.free_volume_prev;
     step.r = 0;
     step.dp = 0;
+    // A fixed exit's thrust says nothing of the chamber (an over-expanded exit
+    // gives none while pressure is left): its tail-off runs until the chamber
+    // is back at the ambient pressure, within the search's tolerance.
+    const bool ends_at_ambient = model.nozzle.exit_diameter.has_value();
     bool tail_off_ended = false;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
+      const step_record before = step;
       p_prev = step.p;
       take_rate_coefficients(params, table, p_prev, step, model, nullptr);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
       const step_solution solved =
           chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
-      // The newer models count a tail-off step without a pressure too.
-      if (!original && !solved.pressure_found) count_step_without_pressure(totals, step, p_prev, chamber);
+      // With nothing burning the chamber can only empty. The relaxed secant,
+      // which ends on its step, can stop above the previous pressure once the
+      // chamber is within a few pascals of the ambient: such a step of a fixed
+      // exit has met the ambient as closely as the search resolves it, and the
+      // phase ends before it, without its row.
+      if (ends_at_ambient && step.p > p_prev) {
+        step = before;
+        tail_off_ended = true;
+        break;
+      }
+      // The bracketed search counts a tail-off step without a pressure too;
+      // for the relaxed secant such a step stands at the ambient and ends the
+      // phase, as in the original model.
+      if (!original && model.search == pressure_search::bracketed && !solved.pressure_found)
+        count_step_without_pressure(totals, step, p_prev, chamber);
       if (!original) add_exit(totals, step, solved, pa, dt, false);
 
       totals.total_impulse += step.Fd * dt;
       totals.mass_flow_sum += step.fmt;
       put_row(rows, step, grain, totals);
 
-      if (step.Fd <= tail_off_thrust) {
+      if (ends_at_ambient ? !(step.p - pa > params.tolerance) : step.Fd <= tail_off_thrust) {
         tail_off_ended = true;
         break;
       }

@@ -11,7 +11,10 @@
 
 namespace tervol {
 
-// Thrust at or below which the depressurisation phase ends after its row, N.
+// Thrust at or below which the depressurisation phase ends after its row, N;
+// with a fixed nozzle exit the phase ends instead after the row whose chamber
+// pressure is within `tolerance` of the ambient (or at it: a step without a
+// pressure), whatever its thrust.
 inline constexpr double tail_off_thrust = 0.3;
 
 // Runs both phases from x = 0 and p = atmospheric_pressure, hands each row to

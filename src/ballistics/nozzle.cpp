@@ -68,8 +68,7 @@ nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& p
   s.lambda = divergence_factor(nozzle.divergent_half_angle);
   if (gas) {
     s.constant_k = true;
-    s.Me = supersonic_mach(s.eps, gas->k2);
-    s.pe_ratio = pressure_ratio(s.Me, gas->k2);
+    s.unit_exit = exit_at_expansion(s.eps, 1.0, gas->k2, gas->R, params.Et * gas->T0);
   }
   return s;
 }
@@ -85,18 +84,35 @@ nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, c
   step.fmt = chamber.mass_flow;
   double F = 0;
   if (nozzle.fixed_exit && out.choked) {
-    const double Me = nozzle.constant_k ? nozzle.Me : supersonic_mach(nozzle.eps, k);
-    out.pe = p * (nozzle.constant_k ? nozzle.pe_ratio : pressure_ratio(Me, k));
-    step.Ve = Me * std::sqrt(T / stagnation_ratio(k, Me) * R * k);
-    F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (out.pe - pa.x) * nozzle.exit_area);
+    // The exit of a choked throat: solved once for a constant k, at every
+    // step's pressure for the k of the fits.
+    const exit_state exit = nozzle.constant_k ? exit_state{nozzle.unit_exit.Me, p * nozzle.unit_exit.pe,
+                                                           nozzle.unit_exit.Ve}
+                                              : exit_at_expansion(nozzle.eps, p, k, R, T);
+    out.pe = exit.pe;
+    const double separation = separation_ratio * pa.x;
+    if (out.pe < separation) {
+      // The flow leaves the wall where its pressure falls to Summerfield's
+      // share of the ambient: the nozzle works as if cut there, its exit the
+      // section of that pressure.
+      out.separated = true;
+      const double Ms = exit_mach(power_base_of(p), power_base_of(separation), k);
+      const double cut_area = optimal_expansion_ratio(separation / p, k) * At;
+      step.Ve = Ms * std::sqrt(T / stagnation_ratio(k, Ms) * R * k);
+      F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (separation - pa.x) * cut_area);
+    } else {
+      step.Ve = exit.Ve;
+      F = nozzle.efficiency * (nozzle.lambda * step.fmt * step.Ve + (out.pe - pa.x) * nozzle.exit_area);
+    }
   } else {
     // The ideal expansion to the ambient pressure, with the expansion's k.
     const double Me = k == chamber.gas.k ? chamber.Me : exit_mach(power_base_of(p), pa, k);
     step.Ve = Me * std::sqrt(T / stagnation_ratio(k, Me) * R * k);
     F = nozzle.efficiency * (step.fmt * step.Ve);
   }
-  // An over-expanded exit at a low chamber pressure would give a negative
-  // pressure term larger than the momentum: no nozzle pulls the motor back.
+  // Even cut where it separates, an over-expanded nozzle at a low chamber
+  // pressure would give a negative pressure term larger than the momentum:
+  // no nozzle pulls the motor back.
   step.Fd = F > 0 ? F : 0;
   step.Is = step.Fd / (step.fmt * constants.g0);
   if (std::isnan(step.Is)) step.Is = 0;

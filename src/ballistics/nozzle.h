@@ -9,6 +9,7 @@
 #include "model/run_parameters.h"
 #include "model/step.h"
 #include "numeric/elementary.h"
+#include "propellant/constant_property.h"
 #include "propellant/fits.h"
 
 namespace tervol {
@@ -67,8 +68,9 @@ void evaluate_nozzle(step_record& step, const run_constants& constants, const ch
 // The nozzle beyond its throat, prepared once per run: a fixed exit (the
 // expansion ratio eps = (De/Dt)^2, its area and the divergence factor lambda)
 // and the efficiency eta on the thrust. For a constant expansion k (a
-// constant-property propellant) the exit Mach number and pressure ratio of the
-// fixed exit are solved once here.
+// constant-property propellant, whose chamber temperature is constant too) the
+// fixed exit's state is solved once here, for a chamber of unit pressure: the
+// exit Mach number, pe / p and the exit velocity.
 struct nozzle_setup {
   bool fixed_exit = false;
   double eps = 0;
@@ -76,8 +78,7 @@ struct nozzle_setup {
   double lambda = 1;
   double efficiency = 1;
   bool constant_k = false;
-  double Me = 0;           // with constant_k
-  double pe_ratio = 0;     // pe / p, with constant_k
+  exit_state unit_exit{};  // with constant_k
 };
 
 nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& params,
@@ -89,13 +90,18 @@ nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& p
 struct nozzle_exit {
   double pe = 0;
   bool choked = false;
+  bool separated = false;  // pe below separation_ratio times the ambient: the thrust of the cut nozzle
 };
 
 // evaluate_nozzle for a nozzle with a fixed exit or an efficiency. With the
 // throat choked and a fixed exit, the exit Mach number is the supersonic root
 // of the area relation at eps with k_expansion, the exit velocity Ve follows
 // from it, and Fd = eta * (lambda * fmt * Ve + (pe - pa) * Ae), never below
-// zero. Otherwise (no fixed exit, or a chamber too low to choke the throat)
+// zero. Where pe falls below separation_ratio * pa the flow separates from the
+// wall (Summerfield's criterion) and the nozzle is taken as cut there: Ve and
+// the exit are those of the section whose pressure is ps = separation_ratio *
+// pa, Fd = eta * (lambda * fmt * Ve + (ps - pa) * As), never below zero; pe
+// stays the full exit's. Otherwise (no fixed exit, or a chamber too low to choke the throat)
 // the flow expands ideally to the ambient pressure with k_expansion and
 // Fd = eta * fmt * Ve.
 nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber,

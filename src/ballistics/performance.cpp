@@ -7,19 +7,44 @@
 #include "numeric/elementary.h"
 #include "numeric/isentropic.h"
 #include "propellant/constant_property.h"
+#include "propellant/fits.h"
 
 namespace tervol {
 
+double exhaust_velocity_bound(const run_parameters& params, const motor_model& model) {
+  auto bound = [](double k, double R, double T0) {
+    const double v = std::sqrt(2 * k / (k - 1) * R * T0);
+    return k > 1 && std::isfinite(v) ? v : HUGE_VAL;
+  };
+  if (model.propellant) {
+    const constant_gas gas = constant_gas_of(*model.propellant);
+    const double k = gas.k2 > 1 && gas.k2 < gas.k ? gas.k2 : gas.k;
+    return bound(k, gas.R, gas.T0);
+  }
+  double fastest = 0;
+  for (double P : {1e5, 2e5, 5e5, 1e6, 2e6, 5e6, 1e7, 2e7}) {
+    const gas_properties g = evaluate_gas_properties(params.prop, P);
+    const double v = bound(g.k, g.R, g.T0);
+    if (!(v <= fastest)) fastest = v;
+  }
+  return fastest;
+}
+
 propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& params, const run_constants& constants,
-                                                       const motor_model& model, const run_totals& totals) {
+                                                       const motor_model& model, const run_totals& totals,
+                                                       std::optional<double> loaded_mass) {
   propellant_nozzle_figures f;
   const double pa = params.atmospheric_pressure;
   const double At = constants.throat_area;
+  // As a firing gives it: the geometric throat times the pressure integral,
+  // over the propellant the motor was loaded with (the gas ejected for a
+  // grain without a loaded mass).
   const double ejected = params.time_step * totals.mass_flow_sum;
-  f.c_star = ejected > 0 ? totals.flow_pressure_integral * At / ejected : 0;
+  const double mass = loaded_mass && *loaded_mass > 0 ? *loaded_mass : ejected;
+  f.c_star = mass > 0 ? totals.flow_pressure_integral * At / mass : 0;
   if (model.propellant) {
     const constant_gas gas = constant_gas_of(*model.propellant);
-    f.c_star_ideal = characteristic_velocity(gas.k, gas.R, params.Et * gas.T0);
+    f.c_star_ideal = characteristic_velocity(gas.k, gas.R, gas.T0);
   }
   f.mean_pressure = totals.mean_pressure;
   f.exit_diameter = model.nozzle.exit_diameter;

@@ -32,6 +32,8 @@ constexpr const char* usage =
     "\n"
     "Grava em ./output/ (o diretório deve existir), com T o título da simulação:\n"
     "  T.txt            a tabela da história no tempo\n"
+    "  T.csv            a mesma história em unidades SI, para planilhas (RFC 4180:\n"
+    "                   vírgula entre campos, ponto decimal, cabeçalho com as unidades)\n"
     "  T_resultados.txt os parâmetros, a classe do motor e os resultados\n"
     "  T.eng            a curva de empuxo para simuladores de voo\n"
     "  T.rse            a curva com a massa e o centro de gravidade (RockSim),\n"

@@ -9,6 +9,7 @@
 #include "grain/grain.h"
 #include "platform/os.h"
 #include "records/error.h"
+#include "records/sinks.h"
 
 namespace tervol {
 
@@ -54,5 +55,35 @@ output_directory_lock::output_directory_lock() {
 }
 
 output_directory_lock::~output_directory_lock() { give_up_lock(); }
+
+output_file_set::output_file_set() { open_file_set("./output/", plotter_staging_supported()); }
+
+output_file_set::~output_file_set() { abandon_file_set(); }
+
+void output_file_set::commit() { commit_file_set(); }
+
+void finish_interrupted_switch() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory("./output", ec)) return;
+  if (std::filesystem::symlink_status("./output/.tervol-troca", ec).type() == std::filesystem::file_type::not_found)
+    return;
+  int err = 0;
+  if (lock_for_this_process("./output/.tervol.lock", err) != lock_status::taken) return;
+  switch_completion done;
+  try {
+    done = complete_interrupted_switch("./output/");
+  } catch (...) {
+    give_up_lock();
+    throw;
+  }
+  give_up_lock();
+  if (!done.found) return;
+  std::string line = "a troca dos arquivos de ./output/ que uma execução interrompida deixou pela metade foi "
+                     "completada: " +
+                     std::to_string(done.renamed) + (done.renamed == 1 ? " arquivo posto" : " arquivos postos") +
+                     " no lugar";
+  if (!done.failed.empty()) line += "; não foi possível pôr no lugar " + done.failed.front();
+  warn(line);
+}
 
 }  // namespace tervol

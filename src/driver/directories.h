@@ -24,4 +24,25 @@ class output_directory_lock {
   output_directory_lock& operator=(const output_directory_lock&) = delete;
 };
 
+// The run's files in ./output/ as one set (records/sinks.h), put in place
+// together by commit() or removed when the object goes without it. Deferred
+// to the end only where the plotter draws in its staging directory, which
+// reads the table and the scripts under their temporary names; elsewhere
+// each file takes its place when it is complete.
+class output_file_set {
+ public:
+  output_file_set();
+  ~output_file_set();
+  void commit();
+  output_file_set(const output_file_set&) = delete;
+  output_file_set& operator=(const output_file_set&) = delete;
+};
+
+// First thing in a run: when a run killed outright in the middle of the
+// switch of its files left its list in ./output/, finishes that switch under
+// the directory's lock and says so with one line on stderr. Nothing when there
+// is no list (or another run holds the lock: it has done it). Throws
+// run_error naming the list when it is not one the program wrote.
+void finish_interrupted_switch();
+
 }  // namespace tervol

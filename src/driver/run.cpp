@@ -16,6 +16,7 @@
 #include "driver/progress.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
+#include "input/named_motor.h"
 #include "input/parameters.h"
 #include "input/refusals.h"
 #include "input/validation.h"
@@ -23,9 +24,11 @@
 #include "records/error.h"
 #include "records/format.h"
 #include "records/sinks.h"
+#include "records/text.h"
 #include "reports/animation.h"
 #include "reports/designation.h"
 #include "reports/eng.h"
+#include "reports/history_csv.h"
 #include "reports/motor_case.h"
 #include "reports/names.h"
 #include "reports/plots.h"
@@ -42,8 +45,9 @@ namespace tervol {
 namespace {
 
 // Hands every row of the march to each of its sinks in turn (the time-history
-// table, the thrust curve and the propellant left of the motor files, the
-// port-flux check, the progress line, the frames of the animation).
+// table and its CSV form, the thrust curve and the propellant left of the
+// motor files, the port-flux check, the progress line, the frames of the
+// animation).
 class row_fan_out : public step_sink {
  public:
   void add(step_sink& sink) { sinks_.push_back(&sink); }
@@ -98,41 +102,8 @@ class animation_frames_removal {
   bool animated_;
 };
 
-// The plot phase's staging directory, removed with the pictures in it when the
-// phase ends by an exception.
-class picture_stage_guard {
- public:
-  picture_stage_guard(const run_parameters& params) { begin_pictures(params); }
-  ~picture_stage_guard() {
-    if (!ended_) abandon_pictures();
-  }
-  picture_phase_end end() const {
-    ended_ = true;
-    return end_pictures();
-  }
-  picture_stage_guard(const picture_stage_guard&) = delete;
-  picture_stage_guard& operator=(const picture_stage_guard&) = delete;
-
- private:
-  mutable bool ended_ = false;
-};
-
 // "1 passo", "N passos".
 std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
-
-// The run's files in ./output/ as one set, put in place together at the end
-// (commit) or removed when the run fails. Only where the plotter draws in its
-// staging directory, which reads the table and the scripts under their
-// temporary names; elsewhere each file takes its place when it is complete.
-class output_file_set {
- public:
-  output_file_set() {
-    if (plotter_staging_supported()) open_file_set("./output/");
-  }
-  ~output_file_set() { abandon_file_set(); }
-  output_file_set(const output_file_set&) = delete;
-  output_file_set& operator=(const output_file_set&) = delete;
-};
 
 // Drops every record: the console of a march that shows nothing.
 class no_records : public record_sink {
@@ -150,6 +121,49 @@ design_facts facts_of(const design_watch& watch, const run_parameters& params, c
   return facts;
 }
 
+// "12345.6" with one decimal, for the figures of a warning.
+std::string one_decimal(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+// The warning of figures that no motor of this propellant can give: an
+// impulse above what the loaded mass can deliver at the propellant's fastest
+// exhaust (exhaust_velocity_bound), or a delivered specific impulse above
+// it. Bad settings of the pressure search are the likely cause (a tolerance
+// far above 0.1 Pa lets it stop on a wrong pressure, step after step), and
+// the warning names them with their values. None when the figures can be.
+std::optional<std::string> impossible_figures_warning(const run_parameters& params, const run_constants& constants,
+                                                      const motor_model& model, const run_totals& totals,
+                                                      std::optional<double> loaded_mass) {
+  const double fastest = exhaust_velocity_bound(params, model);
+  const double J = totals.total_impulse;
+  const double ejected = params.time_step * totals.mass_flow_sum;
+  std::string what;
+  if (loaded_mass && *loaded_mass > 0 && J > *loaded_mass * fastest) {
+    what = "o impulso total de " + one_decimal(J) + " N·s sai de " + shown_real(*loaded_mass) +
+           " kg de propelente, um impulso específico de " + one_decimal(J / (*loaded_mass * constants.g0)) + " s";
+  } else if (ejected > 0 && J > ejected * fastest) {
+    what = "o impulso específico entregue é de " + one_decimal(J / (ejected * constants.g0)) + " s";
+  } else {
+    return std::nullopt;
+  }
+  const bool named = is_named_motor_file(trimmed(params.parameter_file_name));
+  auto setting = [&](parameter_field field, const char* name, const std::string& value) {
+    return (named ? named_key_of(field) : std::string(name)) + " = " + value;
+  };
+  return "os números deste motor são impossíveis: " + what + ", e este propelente dá no máximo " +
+         one_decimal(fastest / constants.g0) +
+         " s (com a expansão sem fim); a causa provável são os ajustes da busca da pressão (" +
+         setting(parameter_field::tolerance, "tolerance", shown_real(params.tolerance) + " Pa") + ", " +
+         setting(parameter_field::ho, "ho", shown_real(params.ho) + " Pa") + ", " +
+         setting(parameter_field::relax, "relax", shown_real(params.relax)) + ", " +
+         setting(parameter_field::max_iterations, "max_iterations", std::to_string(params.max_iterations)) +
+         "): comece por " + setting(parameter_field::tolerance, "tolerance", "0.1 Pa") + " e " +
+         setting(parameter_field::ho, "ho", "100 Pa") + " (seção 3.3 do guia)";
+}
+
 int run_sequence(run_warnings& warnings) {
   run_input input = read_run_input("tervol.in");
   run_parameters& params = input.params;
@@ -161,7 +175,8 @@ int run_sequence(run_warnings& warnings) {
   check_directories(params);
   const output_directory_lock lock;
   check_activation_front(params);
-  const output_file_set files;
+  check_animation_frames(params);
+  output_file_set files;
 
   const run_constants constants = run_constants_of(params);
 
@@ -179,6 +194,9 @@ int run_sequence(run_warnings& warnings) {
   }
 
   time_history_table history(params);
+  std::optional<case_figures> case_shown;
+  if (motor_case) case_shown = case_figures_of(*motor_case, params);
+  history_csv csv(params, grain, case_shown);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
   thrust_curve curve;
   propellant_curve propellant(params, grain);
@@ -191,8 +209,9 @@ int run_sequence(run_warnings& warnings) {
   const animation_frames_removal frames(animation, animated);
   row_fan_out rows;
   rows.add(history);
+  rows.add(csv);
   rows.add(curve);
-  if (motor_case) rows.add(propellant);  // only the RockSim file asks for it
+  rows.add(propellant);
   rows.add(flux);
   rows.add(watch);
   rows.add(progress);
@@ -202,17 +221,25 @@ int run_sequence(run_warnings& warnings) {
   run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
   progress.finish();
   history.close();
+  csv.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
   const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
+  const design_facts facts = facts_of(watch, params, table, input.model);
   // A named motor beyond the 25-value form: its figures go into the "Projeto"
   // section, the summary picture and the warnings.
   std::optional<named_results> named;
   std::vector<summary_figure> figures = summary_figures(params, totals, constants, loaded_mass);
+  if (!stack) {
+    const std::vector<summary_figure> grain_boxed =
+        grain_summary(facts, initial_port_to_throat_ratio(grain, params, constants), flux.peak());
+    figures.insert(figures.end(), grain_boxed.begin(), grain_boxed.end());
+  }
   std::vector<design_warning> model_findings;
   if (input.named) {
     named.emplace(named_results{input, {}});
-    const propellant_nozzle_figures nozzle = propellant_nozzle_figures_of(params, constants, input.model, totals);
+    const propellant_nozzle_figures nozzle =
+        propellant_nozzle_figures_of(params, constants, input.model, totals, loaded_mass);
     const std::vector<std::string> lines = propellant_nozzle_lines(nozzle);
     named->project.insert(named->project.end(), lines.begin(), lines.end());
     const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
@@ -234,30 +261,35 @@ int run_sequence(run_warnings& warnings) {
     warnings.add("a despressurização não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": a curva de empuxo está cortada");
   }
-  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass, motor_case)) {
+  if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass, motor_case,
+                                                                 propellant.at(totals.end_time).mass)) {
     warnings.add(std::move(*no_motor_file));
-  } else if (motor_case && !case_figures_of(*motor_case, params).empty_mass_given) {
+  } else if (case_shown && !case_shown->empty_mass_given) {
     warnings.add(missing_case_mass_warning());
   }
   if (std::optional<std::string> no_motor_file =
           write_rse_file(params, totals, curve, propellant, loaded_mass, motor_case)) {
     warnings.add(std::move(*no_motor_file));
   }
+  // On stderr alone: the results file and the summary keep their bytes.
+  if (std::optional<std::string> impossible =
+          impossible_figures_warning(params, constants, input.model, totals, loaded_mass))
+    warnings.add(std::move(*impossible));
   std::vector<design_warning> design =
-      design_warnings(grain, params, constants, totals, flux.peak(), facts_of(watch, params, table, input.model),
-                      input.model.search == pressure_search::relaxed_secant);
+      design_warnings(grain, params, constants, totals, flux.peak(), facts,
+                      input.model.search == pressure_search::relaxed_secant, input.limits);
   design.insert(design.end(), model_findings.begin(), model_findings.end());
   int failed_pictures = 0;
   {
-    const picture_stage_guard stage(params);
-    write_plot_scripts(params);
+    picture_phase stage(params);
+    write_plot_scripts(params, input.model.nozzle.exit_diameter.has_value());
     draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
     if (animated && params.freq > 0) animation.write_animation(grain);
-    commit_file_set();
     picture_phase_end pictures = stage.end();
     failed_pictures = pictures.failed;
     warnings.add(pictures.warnings);
   }
+  files.commit();
   warnings.add(design);
   warnings.print();
   return failed_pictures == 0 ? 0 : pictures_failed_status;
@@ -288,11 +320,12 @@ run_figures run_figures_of(const run_input& input, const burn_rate_table& table)
   // The warnings of a single run of this motor, in its order: the design
   // checks, then those of a named motor's model.
   std::vector<design_warning> design = design_warnings(grain, params, constants, figures.totals, flux.peak(), facts,
-                                                       input.model.search == pressure_search::relaxed_secant);
+                                                       input.model.search == pressure_search::relaxed_secant,
+                                                       input.limits);
   if (input.named) {
     const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
     const propellant_nozzle_figures nozzle =
-        propellant_nozzle_figures_of(params, constants, input.model, figures.totals);
+        propellant_nozzle_figures_of(params, constants, input.model, figures.totals, loaded_mass);
     const std::vector<design_warning> model_findings =
         model_warnings(input, figures.totals, nozzle, mass_check_of(params, input.model, figures.totals, loaded_mass));
     design.insert(design.end(), model_findings.begin(), model_findings.end());
@@ -309,6 +342,7 @@ int run_tervol() {
   install_interrupt_handling();
   run_warnings warnings;
   try {
+    finish_interrupted_switch();
     const int status = run_sequence(warnings);
     console().finish();
     // A console that could not be written to (a full disk behind a redirection)

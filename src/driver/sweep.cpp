@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <system_error>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "input/motor_keys.h"
 #include "input/named_motor.h"
 #include "input/parameters.h"
+#include "input/plausibility.h"
 #include "input/refusals.h"
 #include "input/units.h"
 #include "input/validation.h"
@@ -72,7 +75,7 @@ sweep_target read_target(std::string_view text) {
     t.figure = f.figure;
     t.text = std::string(text);
     if (f.kind) {
-      const unit_reading r = read_with_unit(value, *f.kind);
+      const unit_reading r = read_number_or_with_unit(value, *f.kind);
       if (!r.error.empty()) refuse(option, "'" + std::string(value) + "': " + r.error);
       t.value = r.value;
       return t;
@@ -160,33 +163,110 @@ std::vector<std::string> table_lines(const std::string& title, const numeric_key
 // A text as one string of the script, as the run's own scripts write it.
 std::string quoted(std::string_view text) { return plot_string(text); }
 
+// How the picture names a limit: whose it is, when the motor has
+// [limites].
+std::string limit_label(const std::string& name, const design_limit& limit, const std::string& value) {
+  switch (limit.origin) {
+    case limit_origin::built_in: break;
+    case limit_origin::standard: return name + ", padrão (" + value + ")";
+    case limit_origin::given: return name + ", informado (" + value + ")";
+  }
+  return name + " (" + value + ")";
+}
+
+std::string pressure_limit_label(const design_limit& limit) {
+  return limit_label("limite da câmara", limit, fixed_text(limit.value * 1e-6, 2) + " MPa");
+}
+
+std::string flux_limit_label(const design_limit& limit) {
+  return limit_label("limite de queima erosiva", limit, fixed_text(limit.value, 0) + " kg/(m²·s)");
+}
+
+// Whether the swept key is a throat or a core diameter: what the Kn and the
+// port's mass flux limit.
+bool sets_kn_and_flux(const numeric_key& key) {
+  const std::string_view name = key.name;
+  return name == "bocal.diametro_garganta" || name.ends_with(".diametro_alma");
+}
+
+// The value that a target search found, as the picture marks it: the value in
+// the table's unit, the figure and the figure's value there.
+struct found_point {
+  double value;
+  target_figure figure;
+  double figure_value;
+  std::string text;    // what the search met, "pressao_maxima = 69.0000 bar ... com ... = 8.1 mm", for the title
+  std::string value_text;  // the value with its unit, beside its line
+  bool right_half;     // the value lies in the right half of the sweep: the label goes to its left
+};
+
 // The sweep's picture: total impulse and peak pressure against the value,
-// with the pressure limit of a hobby casing and the design range drawn.
+// with the motor's pressure limit and the design range drawn (their legend
+// below the plot, off the lines); for a throat or a core also the Kn (initial
+// and peak) and the peak port mass flux with the motor's limit. The value a
+// target search found is a vertical line across every panel, and a point on
+// the panel of its figure.
 void write_sweep_script(const std::string& path, const std::string& T, const std::string& title,
-                        const numeric_key& key) {
+                        const numeric_key& key, const std::optional<found_point>& found,
+                        const design_limits& motor_limits) {
   const shown_unit unit = shown_unit_of(key);
   const std::string data = quoted("./output/" + T + "_varredura.txt");
   const std::string xlabel = unit.name.empty() ? key.name : key.name + " (" + unit.name + ")";
+  const bool limits = sets_kn_and_flux(key);
+  const std::string mark = "lc rgb '#e07000'";
+  // The found point on the panel of `figure`, at `y`; removed after the panel.
+  auto point_on = [&](text_file& file, target_figure figure, double y) {
+    if (!found || found->figure != figure) return false;
+    file.put_record("set label 2 '' at " + fixed_text(found->value, 9) + ", " + fixed_text(y, 9) +
+                    " point pt 7 ps 2.5 " + mark + " front");
+    return true;
+  };
   text_file file(path);
-  file.put_record("set term png nocrop enhanced size 1000, 800");
+  file.put_record(limits ? "set term png nocrop enhanced size 1400, 900" : "set term png nocrop enhanced size 1000, 800");
   file.put_record("set out " + quoted("./output/" + T + "_varredura.png"));
   file.put_record("set encoding utf8");
-  file.put_record("set multiplot layout 2, 1 title " + quoted("Varredura de " + key.name + ": " + title) +
+  file.put_record(std::string("set multiplot layout ") + (limits ? "2, 2" : "2, 1") + " title " +
+                  quoted("Varredura de " + key.name + ": " + title + (found ? "; alvo: " + found->text : "")) +
                   " noenhanced");
   file.put_record("set grid");
+  file.put_record("set datafile missing '-'");
   file.put_record("set xlabel " + quoted(xlabel) + " noenhanced");
+  if (found) {
+    file.put_record("set style textbox opaque noborder");
+    file.put_record("set arrow 1 from first " + fixed_text(found->value, 9) + ", graph 0 to first " +
+                    fixed_text(found->value, 9) + ", graph 1 nohead dt 4 lw 2 " + mark + " front");
+    file.put_record("set label 1 " + quoted(found->value_text) + " at first " + fixed_text(found->value, 9) +
+                    ", graph 0.93 " + (found->right_half ? "right offset -0.8, 0" : "left offset 0.8, 0") +
+                    " textcolor rgb '#e07000' boxed front noenhanced");
+  }
   file.put_record("set ylabel 'Impulso total (N·s)'");
   file.put_record("set key off");
+  const bool on_impulse = found && point_on(file, target_figure::total_impulse, found->figure_value);
   file.put_record("plot " + data + " using 1:2 with linespoints pt 7 lw 2 lc rgb '#1f4e9a'");
+  if (on_impulse) file.put_record("unset label 2");
   file.put_record("set ylabel 'Pressão máxima (bar)'");
-  file.put_record("set key top right opaque");
+  file.put_record("set key below horizontal");
+  const bool on_pressure = found && point_on(file, target_figure::peak_pressure, found->figure_value * 1e-5);
   file.put_record("plot " + data + " using 1:4 title 'pressão máxima' with linespoints pt 7 lw 2 lc rgb '#b02020', " +
-                  fixed_text(chamber_pressure_limit * 1e-5, 1) + " title 'limite da câmara (" +
-                  fixed_text(chamber_pressure_limit * 1e-6, 2) + " MPa)' with lines dt 2 lw 2 lc rgb '#000000', " +
+                  fixed_text(motor_limits.pressure.value * 1e-5, 1) + " title " + quoted(pressure_limit_label(motor_limits.pressure)) +
+                  " with lines dt 2 lw 2 lc rgb '#000000', " +
                   fixed_text(design_pressure_high * 1e-5, 1) + " title 'faixa de projeto (" +
                   fixed_text(design_pressure_low * 1e-6, 0) + " a " + fixed_text(design_pressure_high * 1e-6, 0) +
                   " MPa)' with lines dt 3 lw 2 lc rgb '#208020', " + fixed_text(design_pressure_low * 1e-5, 1) +
                   " notitle with lines dt 3 lw 2 lc rgb '#208020'");
+  if (on_pressure) file.put_record("unset label 2");
+  if (limits) {
+    file.put_record("set ylabel 'Kn'");
+    const bool on_kn = found && point_on(file, target_figure::initial_kn, found->figure_value);
+    file.put_record("plot " + data + " using 1:8 title 'Kn inicial' with linespoints pt 7 lw 2 lc rgb '#6a3d9a', " +
+                    data + " using 1:9 title 'Kn máximo' with linespoints pt 5 lw 2 lc rgb '#1f78b4'");
+    if (on_kn) file.put_record("unset label 2");
+    file.put_record("set ylabel 'Fluxo de massa máximo na alma (kg/(m²·s))'");
+    file.put_record("plot " + data + " using 1:10 title 'fluxo máximo na alma' with linespoints pt 7 lw 2 lc rgb "
+                                     "'#b15928', " +
+                    fixed_text(motor_limits.port_flux.value, 0) + " title " + quoted(flux_limit_label(motor_limits.port_flux)) +
+                    " with lines dt 2 lw 2 lc rgb '#000000'");
+  }
   file.put_record("unset multiplot");
   file.close();
 }
@@ -212,6 +292,7 @@ const char* figure_label(target_figure figure) {
 sweep_request read_sweep_request(int argc, const char* const* argv, int first) {
   sweep_request r;
   bool swept = false;
+  bool tasks_given = false;
   for (int i = first; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option != "--varrer" && option != "--tarefas" && option != "--alvo")
@@ -233,6 +314,8 @@ sweep_request read_sweep_request(int argc, const char* const* argv, int first) {
       r.end = std::string(value.substr(colon1 + 1, colon2 - colon1 - 1));
       r.points = whole_number(value.substr(colon2 + 1), option, 2, most_points);
     } else if (option == "--tarefas") {
+      if (tasks_given) refuse(option, "dada duas vezes; dê o número de tarefas uma vez só");
+      tasks_given = true;
       r.tasks = whole_number(value, option, 1, 4096);
     } else {
       if (r.target) refuse(option, "um só alvo por varredura");
@@ -264,10 +347,16 @@ std::vector<double> sweep_values(double start, double end, std::size_t points) {
 
 std::vector<run_figures> run_variants(const std::vector<run_input>& variants, const burn_rate_table& table,
                                       std::size_t tasks) {
-  std::vector<run_figures> figures(variants.size());
-  if (variants.empty()) return figures;
+  return run_variants(
+      variants.size(), [&variants](std::size_t k) { return variants[k]; }, table, tasks);
+}
+
+std::vector<run_figures> run_variants(std::size_t count, const std::function<run_input(std::size_t)>& variant_at,
+                                      const burn_rate_table& table, std::size_t tasks) {
+  std::vector<run_figures> figures(count);
+  if (count == 0) return figures;
   if (tasks < 1) tasks = 1;
-  if (tasks > variants.size()) tasks = variants.size();
+  if (tasks > count) tasks = count;
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::condition_variable changed;
@@ -276,9 +365,10 @@ std::vector<run_figures> run_variants(const std::vector<run_input>& variants, co
   auto work = [&] {
     for (;;) {
       const std::size_t k = next.fetch_add(1);
-      if (k >= variants.size()) return;
+      if (k >= count) return;
       try {
-        run_figures f = run_figures_of(variants[k], table);
+        // The variant lives only while it runs: a sweep holds its figures.
+        run_figures f = run_figures_of(variant_at(k), table);
         const std::lock_guard<std::mutex> hold(mutex);
         figures[k] = std::move(f);
         ++done;
@@ -286,25 +376,33 @@ std::vector<run_figures> run_variants(const std::vector<run_input>& variants, co
         const std::lock_guard<std::mutex> hold(mutex);
         if (!failure) failure = std::current_exception();
         ++done;
-        next = variants.size();
+        next = count;
       }
       changed.notify_one();
     }
   };
+  // A thread the system cannot start (a limit on the user's processes) is
+  // left out: the sweep runs on those that started, or on this thread alone.
   std::vector<std::thread> threads;
   threads.reserve(tasks);
-  for (std::size_t t = 0; t < tasks; ++t) threads.emplace_back(work);
+  for (std::size_t t = 0; t < tasks; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (threads.empty()) work();
   // The progress of the sweep on the terminal, from this thread alone.
   const bool shown = stderr_is_terminal();
   {
     std::unique_lock<std::mutex> hold(mutex);
     std::size_t last_shown = 0;
-    while (done < variants.size() && !failure) {
+    while (done < count && !failure) {
       changed.wait_for(hold, std::chrono::milliseconds(100));
       if (shown && done != last_shown) {
         last_shown = done;
-        const std::string line = "varredura: " + std::to_string(done) + " de " + std::to_string(variants.size()) +
-                                 " motores";
+        const std::string line = "varredura: " + std::to_string(done) + " de " + std::to_string(count) + " motores";
         hold.unlock();
         show_transient_line(line);
         hold.lock();
@@ -324,11 +422,9 @@ swept_motor read_swept_motor() {
   if (is_named_motor_file(name)) {
     m.motor = read_named_motor_file(name);
   } else {
-    const std::string text = named_motor_text(m.params);
-    m.motor = read_named_motor(in_memory_text{text, name});
-    // Its lines are those of the converted text, not of the user's file: the
-    // run parameters take the file's own (see variant_parameters).
-    m.motor.lines.clear();
+    // Its lines are the converted text's, not the user's file's: the run
+    // parameters take the file's own (see variant_parameters).
+    m.motor = named_motor_of(m.params);
   }
   if (m.params.tab_pq == 1) m.table = load_burn_rate_table(m.params.burn_rate_table_name);
   return m;
@@ -340,6 +436,9 @@ run_input variant_parameters(const motor_description& motor, const std::string& 
   const numeric_key k = find_numeric_key(motor, key, "--varrer");
   set_key_value(variant, k, value);
   check_segment_stack(variant);
+  // A value no motor can have, as the named file refuses it (a 25-value
+  // motor keeps the checks of its own file).
+  if (is_named_motor_file(trimmed(base.parameter_file_name))) check_plausible(variant);
   run_input input = run_input_of(variant);
   input.params.parameter_file_name = base.parameter_file_name;
   input.params.line_of = base.line_of;  // the lines of the user's file, whichever kind it is
@@ -353,6 +452,7 @@ int run_sweep(const sweep_request& request) {
   install_interrupt_handling();
   std::vector<std::string> warnings;
   try {
+    finish_interrupted_switch();
     const swept_motor m = read_swept_motor();
     check_title(m.params);
     const numeric_key key = find_numeric_key(m.motor, request.key, "--varrer");
@@ -361,12 +461,12 @@ int run_sweep(const sweep_request& request) {
     std::optional<sweep_target> target;
     if (request.target) target = read_target(*request.target);
     const std::vector<double> values = sweep_values(start, end, request.points);
-    std::vector<run_input> variants;
-    variants.reserve(values.size());
     const shown_unit unit = shown_unit_of(key);
+    // Every value is checked before anything is written; each variant is
+    // made again when it runs, so that the sweep never holds them all.
     for (double v : values) {
       try {
-        variants.push_back(variant_parameters(m.motor, request.key, v, m.params, m.table));
+        variant_parameters(m.motor, request.key, v, m.params, m.table);
       } catch (const run_error& e) {
         throw run_error("--varrer: com " + key.name + " = " + fixed_text(v * unit.scale, 6) + " " + unit.name +
                         ": " + e.what());
@@ -377,28 +477,29 @@ int run_sweep(const sweep_request& request) {
     writing.freq = 0;
     check_directories(writing);
     const output_directory_lock lock;
+    // The table and the picture take their places together, as a run's files do.
+    output_file_set files;
 
     std::size_t tasks = request.tasks;
     if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<run_figures> rows = run_variants(variants, m.table, tasks);
+    const std::vector<run_figures> rows = run_variants(
+        values.size(),
+        [&](std::size_t k) { return variant_parameters(m.motor, request.key, values[k], m.params, m.table); }, m.table,
+        tasks);
 
     const std::string T = trimmed(m.params.title);
     const std::vector<std::string> lines = table_lines(T, key, values, rows);
+    const std::string table = "./output/" + T + "_varredura.txt";
     {
-      text_file file("./output/" + T + "_varredura.txt");
+      text_file file(table);
       for (const std::string& line : lines) file.put_record(line);
       file.close();
     }
     for (const std::string& line : lines) console().put_record(" " + line);
-    const std::string script = "./output/" + T + "_varredura.gnu";
-    write_sweep_script(script, T, T, key);
-    // The plotter draws in the working directory, as it reads the table there.
-    draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
-    const picture_phase_end pictures = end_pictures();
-    warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
 
-    int status = pictures.failed == 0 ? 0 : pictures_failed_status;
+    int status = 0;
     std::string missed;  // the target the sweep does not reach
+    std::optional<found_point> found_mark;  // the value the target search found, for the picture
     if (target) {
       // The target must lie between the figures of two neighbouring values.
       std::optional<std::size_t> bracket;
@@ -445,13 +546,31 @@ int run_sweep(const sweep_request& request) {
         }
         const run_input input = variant_parameters(m.motor, request.key, found, m.params, m.table);
         const run_figures figures = run_figures_of(input, m.table);
-        console().put_record(" " + std::string(figure_label(target->figure)) + " = " +
-                             figure_text(target->figure, figure_value(figures, target->figure)) + " com " + key.name +
-                             " = " + fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name));
+        const std::string met = std::string(figure_label(target->figure)) + " = " +
+                                figure_text(target->figure, figure_value(figures, target->figure)) + " com " +
+                                key.name + " = " + fixed_text(found * unit.scale, 6) +
+                                (unit.name.empty() ? "" : " " + unit.name);
+        console().put_record(" " + met);
+        const bool right_half = std::abs(found - values.front()) > std::abs(values.back() - found);
+        found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure), met,
+                                 fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name),
+                                 right_half};
         const std::vector<std::string> one = table_lines(T, key, {found}, {figures});
         for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
       }
     }
+    {
+      // The picture is drawn in the staging directory, from the table there.
+      picture_phase stage({table}, false);
+      const std::string script = "./output/" + T + "_varredura.gnu";
+      write_sweep_script(script, T, T, key, found_mark,
+                         variant_parameters(m.motor, request.key, values.front(), m.params, m.table).limits);
+      draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
+      const picture_phase_end pictures = stage.end();
+      warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+      if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
+    }
+    files.commit();
     console().finish();
     for (const std::string& w : warnings) warn(w);
     if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());

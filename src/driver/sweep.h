@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ std::vector<double> sweep_values(double start, double end, std::size_t points);
 // order of the variants. Each thread holds one run at a time.
 std::vector<run_figures> run_variants(const std::vector<run_input>& variants, const burn_rate_table& table,
                                       std::size_t tasks);
+// The same for `count` variants, each made by `variant_at(k)` on the thread
+// that runs it and dropped once its figures are kept. A thread that cannot be
+// started is done without: the variants run on the others, or on the calling
+// thread when none started.
+std::vector<run_figures> run_variants(std::size_t count, const std::function<run_input(std::size_t)>& variant_at,
+                                      const burn_rate_table& table, std::size_t tasks);
 
 // The motor that "tervol.in" names, as a named motor (a 25-value motor in the
 // named form that runs it byte for byte), with the burn-rate table it reads.

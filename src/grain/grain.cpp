@@ -279,7 +279,11 @@ std::optional<double> propellant_left(const grain_state& grain, const run_parame
   // The cylinders and tubes: what stands of the grain with each burning face
   // receded by x. (Their free volume, kept as the chamber solution has always
   // taken it, does not count the end slabs of types 6 and 7.) The activation
-  // front and the cones: what their free volume has gained.
+  // front and the cones: what the march has burned where it counts it (the
+  // newer models: a cone's formulas go on giving it a burning area and a
+  // free volume once its port has reached the casing, and the free volume
+  // then lags behind the propellant burned), else what their free volume has
+  // gained.
   double left = 0;
   switch (grain.kind) {
     case grain_kind::cigarette: left = rho * pi * square(Re) * span(L - x); break;
@@ -290,7 +294,10 @@ std::optional<double> propellant_left(const grain_state& grain, const run_parame
     case grain_kind::solid_cylinder: left = rho * pi * square(Rout) * span(L - 2 * x); break;
     case grain_kind::tube_port_ends: left = rho * pi * (square(Re) - square(Rin)) * span(L - 2 * x); break;
     case grain_kind::tube_port_one_end: left = rho * pi * (square(Re) - square(Rin)) * span(L - x); break;
-    default: left = *loaded - rho * (grain.free_volume - grain.initial_free_volume); break;
+    default:
+      left = grain.burned_volume ? *loaded - rho * *grain.burned_volume
+                                 : *loaded - rho * (grain.free_volume - grain.initial_free_volume);
+      break;
   }
   if (!(left > 0)) return 0.0;  // a volume that is not a number too: nothing is counted as left
   return std::min(left, *loaded);

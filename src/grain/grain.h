@@ -67,6 +67,11 @@ struct grain_state {
   // chamber's volume holds the stack, its gaps and the free space around it.
   std::vector<segment_state> segments;
   double chamber_volume = 0;  // m3
+
+  // The propellant volume burned so far as the newer models' march counts it
+  // (each step's mean burning area times the distance burned, no more than
+  // the grain holds), m3; none in the original model, which does not count it.
+  std::optional<double> burned_volume;
 };
 
 // Whether the grain is a stack of segments rather than one of the ten types.
@@ -211,9 +216,10 @@ double grain_diameter_of(const run_parameters& params);
 // the density times the volume burned, within 0 and the loaded mass. For the
 // cylinders and tubes (types 1, 2, 3, 5, 6, 7) the volume of the grain with
 // each burning face receded by x; for the activation front and the cones the
-// volume the free chamber volume has gained since ignition (the chamber being
-// the grain's envelope); for a stack, what stands of each segment. No value
-// for a grain without a loaded mass.
+// volume the newer models' march has burned (burned_volume), or in the
+// original model the volume the free chamber volume has gained since ignition
+// (the chamber being the grain's envelope); for a stack, what stands of each
+// segment. No value for a grain without a loaded mass.
 std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params);
 
 // Where the propellant left stands along the grain, m from its forward end:

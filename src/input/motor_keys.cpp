@@ -71,6 +71,9 @@ const key_entry entries[] = {
   {"simulacao", "tolerancia", quantity::pressure, [](motor_description& m, std::size_t) { return &m.simulation.tolerance; }},
   {"simulacao", "relaxacao", std::nullopt, [](motor_description& m, std::size_t) { return &m.simulation.relax; }},
   {"simulacao", "passo_inicial", quantity::pressure, [](motor_description& m, std::size_t) { return &m.simulation.ho; }},
+  {"limites", "pressao_maxima", quantity::pressure, [](motor_description& m, std::size_t) { return set_first(m.limits.max_pressure, nan); }},
+  {"limites", "fluxo_maximo", quantity::mass_flux, [](motor_description& m, std::size_t) { return set_first(m.limits.max_port_flux, nan); }},
+  {"limites", "razao_alma_garganta_minima", std::nullopt, [](motor_description& m, std::size_t) { return set_first(m.limits.min_port_to_throat_ratio, nan); }},
 };
 // clang-format on
 
@@ -155,6 +158,8 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
   if (table == "propelente" && (key == "a" || key == "n") && !motor.propellant.table.empty())
     refuse(where, "'" + name + "': o motor lê a e n da tabela " + motor.propellant.table +
                       ", e a varredura daria o mesmo motor em todos os valores");
+  if (table == "limites")
+    refuse(where, "'" + name + "': um limite só muda os avisos, e a varredura daria o mesmo motor em todos os valores");
   if (table == "segmento") {
     if (motor.segments.empty()) refuse(where, "'" + name + "': o motor não tem [[segmento]]; é um motor [grao]");
     if (at.segment >= motor.segments.size())
@@ -167,7 +172,7 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
 double read_key_value(const motor_description& motor, const numeric_key& key, std::string_view text,
                       std::string_view where) {
   if (key.kind) {
-    const unit_reading r = read_with_unit(text, *key.kind, motor.propellant.n.value_or(0));
+    const unit_reading r = read_number_or_with_unit(text, *key.kind, motor.propellant.n.value_or(0));
     if (!r.error.empty()) refuse(where, "'" + std::string(text) + "': " + r.error);
     return r.value;
   }
@@ -189,6 +194,7 @@ void set_key_value(motor_description& motor, const numeric_key& key, double valu
   const long line = table_line != motor.lines.end() ? table_line->second : 1;
   motor.lines.emplace(table, line);
   motor.lines.emplace(key.name, line);
+  motor.bare_numbers.erase(key.name);  // the value is the sweep's, not the file's number
 }
 
 }  // namespace tervol

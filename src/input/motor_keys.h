@@ -28,17 +28,19 @@ struct numeric_key {
 // does not read (a grain key of another grain type, a and n of a motor that
 // reads them from its burn-rate table, the gas properties of an original
 // propellant, the divergent angle of an ideal expansion, the chamber's own
-// length and bore in a [grao] motor).
+// length and bore in a [grao] motor, the [limites], which change no figure).
 numeric_key find_numeric_key(const motor_description& motor, std::string_view dotted, std::string_view where);
 
-// Reads `text` as a value of `key` ("6mm", "6 mm", "0.006"); the coefficient
+// Reads `text` as a value of `key` ("6mm", "6 mm", "0.006": a number without
+// unit is in the bare unit of the key's kind, as in the file); the coefficient
 // a takes the motor's exponent n for its units. Throws run_error naming
 // `where` on a text that is no such value.
 double read_key_value(const motor_description& motor, const numeric_key& key, std::string_view text,
                       std::string_view where);
 
 // Sets `key` of `motor` to `value` (in the bare unit of its kind), and counts
-// the key as given (motor.lines holds it and its table).
+// the key as given (motor.lines holds it and its table) but not as a number
+// written without unit.
 void set_key_value(motor_description& motor, const numeric_key& key, double value);
 
 }  // namespace tervol

@@ -13,6 +13,7 @@
 
 #include <toml++/toml.h>
 
+#include "input/plausibility.h"
 #include "input/refusals.h"
 #include "input/units.h"
 #include "model/chamber.h"
@@ -28,16 +29,106 @@ namespace {
 // The names of the four original propellants, by prop (case-insensitive).
 const char* const original_names[propellant_count] = {"KNSu 65/35", "Polvora Bandeirante", "KNSu 60/40",
                                                       "KNSu 70/30"};
-// The names of the library's propellants of constant properties.
-const char* const library_names[] = {"KNDX", "KNSB fino", "KNSB grosso", "KNSU", "KNER", "KNMN"};
 
 constexpr std::size_t named_file_limit = 1 << 20;
+
+// The most segments a stack and the most delays a case may list: a motor
+// has a handful of each, and a file's lists are copied for every value of a
+// sweep.
+constexpr std::size_t most_segments = 100;
+constexpr std::size_t most_delays = 20;
+
+// The keys of each table of the file, by the table's dotted name ("": the top
+// level): the keys check_keys accepts there, and the tables a key written in
+// the wrong one belongs to.
+struct table_keys {
+  std::string_view table;
+  std::vector<std::string_view> keys;
+};
+const std::vector<table_keys>& vocabulary() {
+  static const std::vector<table_keys> tables = {
+      {"", {"titulo", "propelente", "grao", "segmento", "camara", "bocal", "simulacao", "limites"}},
+      {"propelente",
+       {"nome", "densidade", "a", "n", "tabela", "k", "k_bifasico", "massa_molar", "temperatura_chama", "faixa"}},
+      {"propelente.faixa", {"pressao_min", "pressao_max", "a", "n"}},
+      {"grao",
+       {"tipo", "diametro_externo", "diametro_alma", "comprimento", "quadros_a_cada", "taxa_ativacao",
+        "diametro_cone_1", "diametro_cone_2", "comprimento_tampao"}},
+      {"segmento", {"diametro_externo", "diametro_alma", "comprimento", "faces", "espacamento"}},
+      {"camara", {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor", "massa_vazia", "atrasos"}},
+      {"bocal",
+       {"diametro_garganta", "diametro_saida", "semiangulo_divergente", "eficiencia", "coeficiente_descarga",
+        "eficiencia_temperatura"}},
+      {"simulacao",
+       {"pressao_ambiente", "passo_tempo", "passos_max", "iteracoes_max", "tolerancia", "relaxacao", "passo_inicial"}},
+      {"limites", {"pressao_maxima", "fluxo_maximo", "razao_alma_garganta_minima"}},
+  };
+  return tables;
+}
+
+const std::vector<std::string_view>& keys_of(std::string_view table) {
+  for (const table_keys& t : vocabulary())
+    if (t.table == table) return t.keys;
+  return vocabulary().front().keys;
+}
+
+// How a message names a table: "[bocal]", "[[segmento]]" for a list of tables.
+std::string table_shown(std::string_view table) {
+  if (table == "segmento" || table == "propelente.faixa") return "[[" + std::string(table) + "]]";
+  return "[" + std::string(table) + "]";
+}
+
+// Where the key `name`, unknown in `table`, belongs: `"diametro_garganta"
+// pertence a [bocal]`; "" when it is no key of another table (the names of
+// the tables, keys of the top level, only count there as tables).
+std::string home_of_key(std::string_view name, std::string_view table) {
+  if (name == "titulo" && !table.empty()) return "\"titulo\" pertence ao topo do arquivo, antes da primeira tabela";
+  std::vector<std::string> homes;
+  for (const table_keys& t : vocabulary()) {
+    if (t.table.empty() || t.table == table) continue;
+    if (std::find(t.keys.begin(), t.keys.end(), name) != t.keys.end()) homes.push_back(table_shown(t.table));
+  }
+  if (homes.empty()) return "";
+  std::string text = "\"" + std::string(name) + "\" pertence a " + homes.front();
+  for (std::size_t k = 1; k < homes.size(); ++k) text += (k + 1 == homes.size() ? " ou a " : ", a ") + homes[k];
+  return text;
+}
+
+// "\"a\"", "\"a\" e \"b\"", "\"a\", \"b\" e \"c\"".
+std::string quoted_list(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " e " : ", ";
+    text += "\"" + names[k] + "\"";
+  }
+  return text;
+}
 
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
+}
+
+// The names of the propellants nearest to `name`, which is none of them: those
+// it begins (a family name: "KNSB" for "KNSB fino" and "KNSB grosso"), else
+// those that begin it, else those fewest edits away (case-insensitive).
+std::vector<std::string> nearest_propellant_names(std::string_view name) {
+  std::vector<std::string> all(std::begin(original_names), std::end(original_names));
+  for (const library_propellant& p : propellant_library()) all.emplace_back(p.name);
+  const std::string key = lowered(name);
+  std::vector<std::string> nearest;
+  for (const std::string& n : all)
+    if (!key.empty() && lowered(n).starts_with(key)) nearest.push_back(n);
+  for (const std::string& n : all)
+    if (nearest.empty() && key.starts_with(lowered(n))) nearest.push_back(n);
+  if (!nearest.empty()) return nearest;
+  std::size_t best = std::numeric_limits<std::size_t>::max();
+  for (const std::string& n : all) best = std::min(best, edit_distance(key, lowered(n)));
+  for (const std::string& n : all)
+    if (edit_distance(key, lowered(n)) == best) nearest.push_back(n);
+  return nearest;
 }
 
 // How a refusal names a key: "[bocal] diametro_garganta", "titulo".
@@ -59,21 +150,21 @@ std::string toml_real(double v) {
   return s;
 }
 
-// Line of the first byte outside ASCII that stands where TOML allows none,
-// outside strings and comments (keys and table names are ASCII); 0 when none.
-// An accented key ("diâmetro_externo") is a likely slip, told in plain words.
-long misplaced_non_ascii_line(std::string_view s) {
+// Hands every byte of the TOML text `s` that stands outside strings and
+// comments (a byte-order mark at the start skipped) to `code(c, line)`, with
+// the line it stands on; the line end that closes a comment or an unclosed
+// one-line string is handed over too. Stops at the first byte for which `code`
+// returns true and returns its line; 0 when it never does.
+template <class Code>
+long scan_code_bytes(std::string_view s, Code code) {
   enum class state { normal, comment, basic, literal, multi_basic, multi_literal } at = state::normal;
   long line = 1;
   std::size_t i = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   auto starts = [&](std::size_t k, std::string_view what) { return s.substr(k, what.size()) == what; };
   for (; i < s.size(); ++i) {
     const char c = s[i];
-    const bool ascii = static_cast<unsigned char>(c) < 0x80;
-    if (c == '\n') ++line;
     switch (at) {
       case state::normal:
-        if (!ascii) return line;
         if (c == '#') {
           at = state::comment;
         } else if (starts(i, "\"\"\"")) {
@@ -84,20 +175,33 @@ long misplaced_non_ascii_line(std::string_view s) {
           at = state::basic;
         } else if (c == '\'') {
           at = state::literal;
+        } else if (code(c, line)) {
+          return line;
         }
         break;
       case state::comment:
-        if (c == '\n') at = state::normal;
+        if (c == '\n') {
+          at = state::normal;
+          if (code(c, line)) return line;
+        }
         break;
       case state::basic:
         if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
           ++i;
-        } else if (c == '"' || c == '\n') {
+        } else if (c == '"') {
           at = state::normal;
+        } else if (c == '\n') {
+          at = state::normal;
+          if (code(c, line)) return line;
         }
         break;
       case state::literal:
-        if (c == '\'' || c == '\n') at = state::normal;
+        if (c == '\'') {
+          at = state::normal;
+        } else if (c == '\n') {
+          at = state::normal;
+          if (code(c, line)) return line;
+        }
         break;
       case state::multi_basic:
         if (c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
@@ -116,15 +220,93 @@ long misplaced_non_ascii_line(std::string_view s) {
         }
         break;
     }
+    if (c == '\n') ++line;
   }
   return 0;
 }
 
+// Line of the first byte outside ASCII that stands where TOML allows none,
+// outside strings and comments (keys and table names are ASCII); 0 when none.
+// An accented key ("diâmetro_externo") is a likely slip, told in plain words.
+long misplaced_non_ascii_line(std::string_view s) {
+  return scan_code_bytes(s, [](char c, long) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The deepest nesting a motor file may have: a key's parts (a.b.c), the
+// table it stands in ([a.b]), and the lists and inline tables around its
+// value, all counted together. A motor needs four at most; the TOML library
+// goes one call deeper for each level, and a file thousands of levels deep
+// would exhaust the stack before it said a word.
+constexpr int most_nesting = 64;
+
+// Line on which the nesting of `s` first goes beyond most_nesting; 0 when it
+// never does.
+long too_deep_line(std::string_view s) {
+  enum class mode { line_start, key, header, value } at = mode::line_start;
+  int table_depth = 0;  // levels of the latest [header]
+  int key_depth = 0;    // dots of the key being read, plus one
+  std::vector<char> open;  // '[' and '{' around the value being read
+  auto too_deep = [&] { return table_depth + key_depth + static_cast<int>(open.size()) > most_nesting; };
+  return scan_code_bytes(s, [&](char c, long) {
+    if (c == ' ' || c == '\t' || c == '\r') return false;
+    switch (at) {
+      case mode::line_start:
+        if (c == '\n') return false;
+        if (c == '[') {
+          at = mode::header, table_depth = 1;
+          return false;
+        }
+        at = mode::key, key_depth = 1;
+        [[fallthrough]];
+      case mode::key:
+        if (c == '.') {
+          ++key_depth;
+        } else if (c == '=') {
+          at = mode::value;
+        } else if (c == '}' && !open.empty()) {  // an empty inline table
+          open.pop_back();
+          at = mode::value;
+        } else if (c == '\n' && open.empty()) {
+          at = mode::line_start, key_depth = 0;
+        }
+        return too_deep();
+      case mode::header:
+        if (c == '.') ++table_depth;
+        if (c == '\n') at = mode::line_start;
+        return table_depth > most_nesting;
+      case mode::value:
+        if (c == '[' || c == '{') {
+          open.push_back(c);
+          if (c == '{') at = mode::key, key_depth = 1;
+        } else if ((c == ']' || c == '}') && !open.empty()) {
+          open.pop_back();
+          key_depth = open.empty() ? 0 : key_depth;
+        } else if (c == ',' && !open.empty() && open.back() == '{') {
+          at = mode::key, key_depth = 1;
+        } else if (c == '\n' && open.empty()) {
+          at = mode::line_start, key_depth = 0;
+        }
+        return too_deep();
+    }
+    return false;
+  });
+}
+
 class named_reader {
  public:
-  explicit named_reader(const std::string& file) : file_(file) { motor_.file_name = file; }
+  // `plausible`: refuse the values no motor can have (plausibility.h) as
+  // they are read.
+  explicit named_reader(const std::string& file, bool plausible = true) : file_(file), plausible_(plausible) {
+    motor_.file_name = file;
+  }
 
   motor_description read(std::string_view text) {
+    if (const long line = too_deep_line(text))
+      refuse(line, "aninhamento de mais de " + std::to_string(most_nesting) +
+                       " níveis (chaves com pontos, tabelas e listas umas dentro das outras): nenhum motor precisa "
+                       "de tanto");
+    if (text.starts_with("\xEF\xBB\xBF\xEF\xBB\xBF"))
+      refuse(1, two_byte_order_marks);
     if (const long line = misplaced_non_ascii_line(text))
       refuse(line, "caractere acentuado ou fora do ASCII fora de um texto entre aspas: as chaves e os nomes das "
                    "tabelas não têm acento (diametro_externo, não diâmetro_externo)");
@@ -162,11 +344,16 @@ class named_reader {
         record[column] >= '0' && record[column] <= '9' && record[column - 2] >= '0' && record[column - 2] <= '9')
       refuse(line, "vírgula decimal no número da coluna " + std::to_string(column) +
                        "; escreva o decimal com ponto (2.5, não 2,5)");
-    if (const std::size_t at = description.find("cannot redefine existing"); at != std::string::npos) {
-      const std::size_t open = description.find('\'', at);
-      const std::size_t close = open == std::string::npos ? open : description.find('\'', open + 1);
-      std::string key = close == std::string::npos ? std::string() : description.substr(open + 1, close - open - 1);
-      refuse(line, "chave repetida" + (key.empty() ? std::string() : " \"" + shown_text(key) + "\"") +
+    if (description.find("cannot redefine existing") != std::string::npos) {
+      const std::string written = key_written_before(record, column);
+      if (written == "segmento" || written == "propelente.faixa")
+        refuse(line, "a tabela [" + written + "] aparece de novo: uma lista de tabelas se escreve " +
+                         table_shown(written) + ", com colchetes duplos, uma vez para cada " +
+                         (written == "segmento" ? "segmento" : "faixa"));
+      // A key that holds quotes of its own is shown as written.
+      const std::string key = shown_text(written);
+      const bool quoted = key.find_first_of("\"'") != std::string::npos;
+      refuse(line, "chave repetida" + (key.empty() ? std::string() : quoted ? " " + key : " \"" + key + "\"") +
                        ": cada chave aparece uma só vez");
     }
     if (description.find("utf-8") != std::string::npos || description.find("UTF-8") != std::string::npos)
@@ -174,19 +361,65 @@ class named_reader {
     refuse(line, "erro de sintaxe TOML na coluna " + std::to_string(column));
   }
 
-  // Refuses a key of `t` that is not in `known`, naming the closest known one.
-  void check_keys(const toml::table& t, std::string_view table, std::initializer_list<const char*> known) const {
+  // The key as the line `record` writes it, where the library found it
+  // defined a second time at `column` (from 1): the key before the last '='
+  // ahead of that column (after the '{' or ',' that opens it in an inline
+  // table), else the name of the table header. The library's own wording
+  // repeats parts of a quoted key.
+  static std::string key_written_before(std::string_view record, std::size_t column) {
+    const std::string_view ahead = record.substr(0, std::min(record.size(), column > 0 ? column - 1 : 0));
+    auto trim = [](std::string_view t) {
+      while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+      while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+      return t;
+    };
+    std::string_view header = trim(record);
+    if (header.starts_with('[')) {
+      header.remove_prefix(header.starts_with("[[") ? 2 : 1);
+      return std::string(trim(header.substr(0, header.find(']'))));
+    }
+    // The keys of the line outside quotes: where each begins, and the '='
+    // that ends it. A dotted key over a value is found at the start of its
+    // line, the library's column then pointing there.
+    std::size_t from = 0, key_from = 0, eq = std::string_view::npos;
+    char quote = 0;
+    for (std::size_t k = 0; k < record.size(); ++k) {
+      const char c = record[k];
+      if (quote != 0) {
+        if (c == '\\' && quote == '"') ++k;
+        else if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '{' || c == ',') {
+        from = k + 1;
+      } else if (c == '=') {
+        if (eq != std::string_view::npos && k >= ahead.size()) break;
+        eq = k, key_from = from;
+      }
+    }
+    if (eq == std::string_view::npos) return "";
+    return std::string(trim(record.substr(key_from, eq - key_from)));
+  }
+
+  // Refuses a key of `t` that is not one of `table`'s, naming the closest key
+  // of this table, and the table the key belongs to when it is another's (that
+  // alone unless a key here is a likely misspelling of it).
+  void check_keys(const toml::table& t, std::string_view table) const {
+    const std::vector<std::string_view>& known = keys_of(table);
     for (auto&& [key, node] : t) {
       const std::string_view name = key.str();
-      bool found = false;
-      for (const char* k : known) found = found || name == k;
-      if (found) continue;
-      const char* closest = *known.begin();
-      for (const char* k : known)
+      if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+      std::string_view closest = known.front();
+      for (std::string_view k : known)
         if (edit_distance(name, k) < edit_distance(name, closest)) closest = k;
+      const std::size_t edits = edit_distance(name, closest);
+      const bool misspelt = edits <= 3 && 2 * edits < name.size();
       const std::string where = table.empty() ? "no arquivo" : "em [" + std::string(table) + "]";
+      const std::string suggestion = "a mais próxima é \"" + std::string(closest) + "\"";
+      const std::string home = home_of_key(name, table);
       refuse(static_cast<long>(key.source().begin.line),
-             "chave desconhecida \"" + shown_text(name) + "\" " + where + "; a mais próxima é \"" + closest + "\"");
+             "chave desconhecida \"" + shown_text(name) + "\" " + where + "; " +
+                 (home.empty() ? suggestion : misspelt ? suggestion + " (" + home + ")" : home));
     }
   }
 
@@ -211,6 +444,7 @@ class named_reader {
     const toml::node* node = t.get(key);
     if (node == nullptr) return std::nullopt;
     note_line(table, key, *node);
+    if (node->is_number()) motor_.bare_numbers.insert(table.empty() ? std::string(key) : std::string(table) + "." + key);
     if (const auto* i = node->as_integer()) return static_cast<double>(i->get());
     if (const auto* f = node->as_floating_point()) return finite(*node, table, key, f->get());
     if (const auto* s = node->as_string()) {
@@ -234,6 +468,7 @@ class named_reader {
       case quantity::molar_mass: return "39.9 kg/kmol";
       case quantity::angle: return "12 deg";
       case quantity::speed: return "5 mm/s";
+      case quantity::mass_flux: return "1406 kg/m2/s";
       case quantity::burn_rate_coefficient: break;
     }
     return "8.26 mm/s/MPa^n";
@@ -293,6 +528,14 @@ class named_reader {
     refuse(line, key_label(table, key) + ": chave obrigatória ausente");
   }
 
+  // Refuses a size that the motor files print and cannot write (is_motor_size);
+  // zero and below are left to the checks of their own.
+  void check_motor_size(std::string_view table, const char* key, const std::optional<double>& v) const {
+    if (!v || !(*v > 0) || is_motor_size(*v)) return;
+    refuse(line_or_table(table, key), key_label(table, key) + ": " + motor_size_range_text() + "; encontrado " +
+                                          shown_real(*v) + " m");
+  }
+
   // Refuses a value below zero (or not above zero with `positive`).
   void check_sign(std::string_view table, const char* key, const std::optional<double>& v, bool positive) const {
     if (!v) return;
@@ -303,7 +546,7 @@ class named_reader {
 
   // ---- tables
   void read_root(const toml::table& root) {
-    check_keys(root, "", {"titulo", "propelente", "grao", "segmento", "camara", "bocal", "simulacao"});
+    check_keys(root, "");
     const std::optional<std::string> title = text_value(root, "", "titulo");
     if (!title) refuse(1, "titulo: chave obrigatória ausente (o título da simulação, que dá nome aos arquivos)");
     if (title->size() > parameter_text_length)
@@ -317,6 +560,7 @@ class named_reader {
     const toml::table* chamber = table_of(root, "camara");
     const toml::table* nozzle = table_of(root, "bocal");
     const toml::table* simulation = table_of(root, "simulacao");
+    const toml::table* limits = table_of(root, "limites");
 
     if (grain && segments)
       refuse(line_of(*segments), "[[segmento]]: o arquivo tem [grao] e [[segmento]]; descreva o grão com um só deles");
@@ -331,20 +575,28 @@ class named_reader {
     if (chamber) read_chamber(*chamber);
     read_nozzle(*nozzle);
     if (simulation) read_simulation(*simulation);
+    if (limits) read_limits(*limits);
   }
 
   void read_propellant(const toml::table& t) {
     const char* table = "propelente";
-    check_keys(t, table, {"nome", "densidade", "a", "n", "tabela", "k", "k_bifasico", "massa_molar",
-                          "temperatura_chama", "faixa"});
+    check_keys(t, table);
     propellant_description& p = motor_.propellant;
     if (auto name = text_value(t, table, "nome")) {
+      // The name goes into the results file and the summary, as the title
+      // does, and follows the title's rules.
+      const long line = motor_.lines["propelente.nome"];
+      if (name->size() > parameter_text_length)
+        refuse(line, "[propelente] nome: o nome tem " + std::to_string(name->size()) + " bytes; o máximo é " +
+                         std::to_string(parameter_text_length));
+      check_visible_text(file_, line, "[propelente] nome: o nome", *name,
+                         "ele vai para o arquivo de resultados e o resumo");
       p.name = *name;
       const std::string key = lowered(*name);
       for (int k = 0; k < propellant_count; ++k)
         if (key == lowered(original_names[k])) p.original = k;
       if (key == "pólvora bandeirante" || key == "pÓlvora bandeirante") p.original = 1;
-      for (const char* l : library_names) p.library = p.library || key == lowered(l);
+      p.library = find_library_propellant(*name) != nullptr;
     }
     p.density = quantity_value(t, table, "densidade", quantity::density);
     p.n = plain_value(t, table, "n");
@@ -362,9 +614,14 @@ class named_reader {
     check_sign(table, "densidade", p.density, true);
     check_sign(table, "massa_molar", p.molar_mass, true);
     check_sign(table, "temperatura_chama", p.flame_temperature, true);
-    if (p.k && !(*p.k > 1)) refuse(line_or_table(table, "k"), "[propelente] k: deve ser maior que 1");
-    if (p.k_two_phase && !(*p.k_two_phase > 1))
-      refuse(line_or_table(table, "k_bifasico"), "[propelente] k_bifasico: deve ser maior que 1");
+    // No gas has a ratio of specific heats of 5/3 (a monatomic gas's) or more.
+    for (const char* key : {"k", "k_bifasico"}) {
+      const std::optional<double>& k = std::string_view(key) == "k" ? p.k : p.k_two_phase;
+      if (k && !(*k > 1 && *k < 5.0 / 3.0))
+        refuse(line_or_table(table, key), std::string("[propelente] ") + key +
+                                              ": deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
+                                              "monoatômico); encontrado " + shown_real(*k));
+    }
     if (p.a.has_value() != p.n.has_value())
       missing(line_or_table(table, p.a ? "a" : "n"), table, p.a ? "n" : "a");
     const bool law = p.a || !p.table.empty() || !p.ranges.empty();
@@ -375,12 +632,29 @@ class named_reader {
       if (!law) missing(line, table, "a");
     } else if (!p.library) {
       // A propellant defined in full by its keys.
-      if (!p.density) missing(line, table, "densidade");
-      if (!law) missing(line, table, "a");
-      if (!p.k) missing(line, table, "k");
-      if (!p.molar_mass) missing(line, table, "massa_molar");
-      if (!p.flame_temperature) missing(line, table, "temperatura_chama");
+      const char* lacking = !p.density             ? "densidade"
+                            : !law                 ? "a"
+                            : !p.k                 ? "k"
+                            : !p.molar_mass        ? "massa_molar"
+                            : !p.flame_temperature ? "temperatura_chama"
+                                                   : nullptr;
+      // Without any of its gas properties the name was meant as the library's.
+      const bool own = p.k || p.k_two_phase || p.molar_mass || p.flame_temperature;
+      if (lacking && !own && motor_.lines.count("propelente.nome")) not_in_library(p.name, lacking);
+      if (lacking) missing(line, table, lacking);
     }
+  }
+
+  // A name that is neither one of the four nor of the library, for a
+  // propellant without its gas properties: most likely a name of the library
+  // mistyped or cut short.
+  [[noreturn]] void not_in_library(const std::string& name, const char* lacking) const {
+    const std::vector<std::string> nearest = nearest_propellant_names(name);
+    refuse(motor_.lines.at("propelente.nome"),
+           "[propelente] nome: \"" + shown_text(name) + "\" não é um propelente da biblioteca; " +
+               (nearest.size() == 1 ? "o mais próximo é " : "os mais próximos são ") + quoted_list(nearest) +
+               " (com outro nome, o propelente é seu e as chaves o definem por inteiro, e falta [propelente] " +
+               lacking + ")");
   }
 
   // The tables of the list `key` of [`parent`] (of the file itself for ""),
@@ -398,7 +672,7 @@ class named_reader {
     for (const toml::node& item : list_of_tables(node, "propelente", "faixa")) {
       const toml::table& t = *item.as_table();
       const char* table = "propelente.faixa";
-      check_keys(t, table, {"pressao_min", "pressao_max", "a", "n"});
+      check_keys(t, table);
       burn_rate_range r;
       const long range_line = line_of(item);
       const auto low = quantity_value(t, table, "pressao_min", quantity::pressure);
@@ -421,8 +695,7 @@ class named_reader {
 
   void read_grain(const toml::table& t) {
     const char* table = "grao";
-    check_keys(t, table, {"tipo", "diametro_externo", "diametro_alma", "comprimento", "quadros_a_cada",
-                          "taxa_ativacao", "diametro_cone_1", "diametro_cone_2", "comprimento_tampao"});
+    check_keys(t, table);
     grain_description g;
     const auto type = integer_value(t, table, "tipo");
     if (!type) missing(motor_.lines["grao"], table, "tipo");
@@ -435,14 +708,22 @@ class named_reader {
     g.cone_diameter_1 = quantity_value(t, table, "diametro_cone_1", quantity::length).value_or(0);
     g.cone_diameter_2 = quantity_value(t, table, "diametro_cone_2", quantity::length).value_or(0);
     g.plug_length = quantity_value(t, table, "comprimento_tampao", quantity::length).value_or(0);
+    check_motor_size(table, "diametro_externo", g.outer_diameter);
+    check_motor_size(table, "comprimento", g.length);
+    check_motor_size(table, "comprimento_tampao", g.plug_length);
     motor_.grain = g;
   }
 
   void read_segments(const toml::node& node) {
-    for (const toml::node& item : list_of_tables(node, "", "segmento")) {
+    const toml::array& list = list_of_tables(node, "", "segmento");
+    if (list.size() > most_segments)
+      refuse(line_of(*list.get(most_segments)),
+             "[[segmento]]: a pilha tem " + std::to_string(list.size()) + " segmentos; o máximo é " +
+                 std::to_string(most_segments));
+    for (const toml::node& item : list) {
       const toml::table& t = *item.as_table();
       const char* table = "segmento";
-      check_keys(t, table, {"diametro_externo", "diametro_alma", "comprimento", "faces", "espacamento"});
+      check_keys(t, table);
       segment_description s;
       s.line = line_of(item);
       const auto outer = quantity_value(t, table, "diametro_externo", quantity::length);
@@ -484,8 +765,7 @@ class named_reader {
 
   void read_chamber(const toml::table& t) {
     const char* table = "camara";
-    check_keys(t, table,
-               {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor", "massa_vazia", "atrasos"});
+    check_keys(t, table);
     case_description& c = motor_.chamber;
     c.inner_diameter = quantity_value(t, table, "diametro_interno", quantity::length);
     c.length = quantity_value(t, table, "comprimento", quantity::length);
@@ -497,11 +777,20 @@ class named_reader {
     check_sign(table, "diametro_motor", c.motor_diameter, true);
     check_sign(table, "comprimento_motor", c.motor_length, true);
     check_sign(table, "massa_vazia", c.empty_mass, false);
+    for (const char* key : {"diametro_interno", "comprimento", "diametro_motor", "comprimento_motor"})
+      check_motor_size(table, key,
+                       std::string_view(key) == "diametro_interno" ? c.inner_diameter
+                       : std::string_view(key) == "comprimento"    ? c.length
+                       : std::string_view(key) == "diametro_motor" ? c.motor_diameter
+                                                                   : c.motor_length);
     if (const toml::node* delays = t.get("atrasos")) {
       note_line(table, "atrasos", *delays);
       if (const auto* s = delays->as_string()) {
         if (s->get() != "P") refuse(*delays, table, "atrasos", "esperada uma lista de atrasos em s, ou \"P\" (tampado)");
       } else if (const auto* list = delays->as_array()) {
+        if (list->size() > most_delays)
+          refuse(*delays, table, "atrasos",
+                 "a lista tem " + std::to_string(list->size()) + " atrasos; o máximo é " + std::to_string(most_delays));
         for (const toml::node& item : *list) {
           double v = 0;
           if (const auto* i = item.as_integer()) {
@@ -515,7 +804,13 @@ class named_reader {
           } else {
             refuse(item, table, "atrasos", "esperado um atraso em s");
           }
-          if (v < 0) refuse(item, table, "atrasos", "o atraso deve ser zero ou positivo (" + shown_real(v) + ")");
+          // The motor files carry whole seconds below 100: a flight simulator
+          // keeps only the whole part of a delay, and reads 100 as no delay
+          // or as a plugged motor.
+          if (!(v >= 0 && v <= 99 && v == std::floor(v)))
+            refuse(item, table, "atrasos",
+                   "o atraso deve ser um número inteiro de segundos de 0 a 99 (" + shown_real(v) +
+                       " s); \"P\" é o motor tampado");
           c.delays.push_back(v);
         }
       } else {
@@ -526,8 +821,7 @@ class named_reader {
 
   void read_nozzle(const toml::table& t) {
     const char* table = "bocal";
-    check_keys(t, table, {"diametro_garganta", "diametro_saida", "semiangulo_divergente", "eficiencia",
-                          "coeficiente_descarga", "eficiencia_temperatura"});
+    check_keys(t, table);
     nozzle_description& z = motor_.nozzle;
     const auto throat = quantity_value(t, table, "diametro_garganta", quantity::length);
     if (!throat) missing(motor_.lines["bocal"], table, "diametro_garganta");
@@ -541,6 +835,8 @@ class named_reader {
     z.efficiency = plain_value(t, table, "eficiencia").value_or(z.efficiency);
     z.Cd = plain_value(t, table, "coeficiente_descarga").value_or(z.Cd);
     z.Et = plain_value(t, table, "eficiencia_temperatura").value_or(z.Et);
+    // A throat in the wrong unit is told as such, not as an exit too narrow.
+    if (plausible_) check_throat_fits(motor_);
     if (z.exit_diameter && !(*z.exit_diameter > z.throat_diameter))
       refuse(line_or_table(table, "diametro_saida"), "[bocal] diametro_saida: a saída deve ser maior que a garganta (" +
                                                          shown_real(*z.exit_diameter) + " m)");
@@ -552,8 +848,7 @@ class named_reader {
 
   void read_simulation(const toml::table& t) {
     const char* table = "simulacao";
-    check_keys(t, table, {"pressao_ambiente", "passo_tempo", "passos_max", "iteracoes_max", "tolerancia",
-                          "relaxacao", "passo_inicial"});
+    check_keys(t, table);
     simulation_settings& s = motor_.simulation;
     s.atmospheric_pressure =
         quantity_value(t, table, "pressao_ambiente", quantity::pressure).value_or(s.atmospheric_pressure);
@@ -565,16 +860,30 @@ class named_reader {
     s.ho = quantity_value(t, table, "passo_inicial", quantity::pressure).value_or(s.ho);
   }
 
+  void read_limits(const toml::table& t) {
+    const char* table = "limites";
+    check_keys(t, table);
+    limits_description& l = motor_.limits;
+    l.max_pressure = quantity_value(t, table, "pressao_maxima", quantity::pressure);
+    l.max_port_flux = quantity_value(t, table, "fluxo_maximo", quantity::mass_flux);
+    l.min_port_to_throat_ratio = plain_value(t, table, "razao_alma_garganta_minima");
+    check_sign(table, "fluxo_maximo", l.max_port_flux, true);
+  }
+
   std::string file_;
+  bool plausible_;
   motor_description motor_;
 };
 
-// Line of a key of the motor, else of its table, else 1.
+}  // namespace
+
 long line_in(const motor_description& m, const std::string& dotted) {
   if (auto k = m.lines.find(dotted); k != m.lines.end()) return k->second;
   if (auto t = m.lines.find(dotted.substr(0, dotted.find('.'))); t != m.lines.end()) return t->second;
   return 1;
 }
+
+namespace {
 
 // The field of the parameter file and the named key that holds it.
 struct field_key {
@@ -659,13 +968,23 @@ motor_description read_named_motor(const in_memory_text& text) {
   named_reader reader(text.name);
   motor_description motor = reader.read(text.text);
   check_segment_stack(motor);
+  check_plausible(motor);
+  return motor;
+}
+
+motor_description named_motor_of(const run_parameters& params) {
+  const std::string file = trimmed(params.parameter_file_name);
+  named_reader reader(file, false);
+  motor_description motor = reader.read(named_motor_text(params));
+  // The lines and the numbers without unit are the converted text's, not the
+  // user's file's: the run parameters keep the file's own lines.
+  motor.lines.clear();
+  motor.bare_numbers.clear();
   return motor;
 }
 
 motor_description read_named_motor_file(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr)
-    throw file_error(path, "não foi possível abrir o arquivo (" + system_reason_text(errno) + ")");
+  std::FILE* f = open_input(path, path, named_file_limit, "um arquivo de motor");
   std::string bytes;
   char block[65536];
   for (;;) {
@@ -673,7 +992,8 @@ motor_description read_named_motor_file(const std::string& path) {
     bytes.append(block, got);
     if (bytes.size() > named_file_limit) {
       std::fclose(f);
-      throw file_error(path, "arquivo grande demais para um arquivo de motor (mais de 1 MiB)");
+      throw file_error(path, "arquivo grande demais para um arquivo de motor (mais de " +
+                                 bytes_bound_text(named_file_limit) + ")");
     }
     if (got < sizeof block) break;
   }
@@ -698,20 +1018,10 @@ run_parameters grain_fields(const motor_description& m) {
         throw input_error(m.file_name, line_in(m, std::string("camara.") + key),
                           std::string("[camara] ") + key +
                               ": só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
-    // The case's other keys only describe the motor files; the motor must hold
-    // its grain.
-    const grain_description& grain = *m.grain;
-    const double grain_length = grain.type == 10 ? grain.length + grain.plug_length : grain.length;  // the plug at the head
-    if (m.chamber.motor_diameter && *m.chamber.motor_diameter < grain.outer_diameter)
-      throw input_error(m.file_name, line_in(m, "camara.diametro_motor"),
-                        "[camara] diametro_motor: o motor (" + shown_real(*m.chamber.motor_diameter) +
-                            " m) é mais estreito que o grão (diametro_externo = " + shown_real(grain.outer_diameter) +
-                            " m)");
-    if (m.chamber.motor_length && *m.chamber.motor_length < grain_length)
-      throw input_error(m.file_name, line_in(m, "camara.comprimento_motor"),
-                        "[camara] comprimento_motor: o motor (" + shown_real(*m.chamber.motor_length) +
-                            " m) é mais curto que o grão (" + shown_real(grain_length) + " m)");
   }
+  // The case's other keys only describe the motor files; the motor must hold
+  // its grain.
+  check_case_holds_grain(m);
   const propellant_description& p = m.propellant;
 
   run_parameters r;
@@ -802,10 +1112,38 @@ constant_propellant described_propellant(const motor_description& m) {
   }
   // A law of the motor's own replaces the library's ranges.
   if (!p.ranges.empty() || p.a || !p.table.empty()) c.ranges = p.ranges;
-  if (c.k2 <= 1)
-    throw input_error(m.file_name, line_in(m, "propelente.k_bifasico"),
-                      "[propelente] k_bifasico: deve ser maior que 1");
+  // The propellant as the run takes it, whatever gave each value (the file,
+  // the library, a sweep's value): one no propellant can have is refused,
+  // naming its key. A density not above zero is refused with the grain's
+  // values (check_runnable).
+  std::string key, what;
+  switch (check_properties(c)) {
+    case property_fault::k: key = "k", what = "deve ser maior que 1"; break;
+    case property_fault::k2: key = "k_bifasico", what = "deve ser maior que 1"; break;
+    case property_fault::molar_mass: key = "massa_molar", what = "o valor deve ser positivo (" + shown_real(c.M) + ")"; break;
+    case property_fault::flame_temperature:
+      key = "temperatura_chama", what = "o valor deve ser positivo (" + shown_real(c.T0) + ")";
+      break;
+    case property_fault::density:
+    case property_fault::none: break;
+  }
+  if (!key.empty()) throw input_error(m.file_name, line_in(m, "propelente." + key), "[propelente] " + key + ": " + what);
   return c;
+}
+
+// The limits of the design checks: the defaults, and with a [limites] table
+// the user's, each saying whose it is.
+design_limits design_limits_of(const motor_description& m) {
+  design_limits d;
+  if (!m.lines.count("limites")) return d;
+  auto take = [](design_limit& limit, const std::optional<double>& given) {
+    limit.origin = given ? limit_origin::given : limit_origin::standard;
+    if (given) limit.value = *given;
+  };
+  take(d.pressure, m.limits.max_pressure);
+  take(d.port_flux, m.limits.max_port_flux);
+  take(d.port_to_throat, m.limits.min_port_to_throat_ratio);
+  return d;
 }
 
 }  // namespace
@@ -840,6 +1178,7 @@ run_input run_input_of(const motor_description& m) {
   model.nozzle.divergent_half_angle = m.nozzle.divergent_half_angle;
   model.nozzle.efficiency = m.nozzle.efficiency;
   if (!is_original_model(model)) in.named = m;
+  in.limits = design_limits_of(m);
   return in;
 }
 

@@ -20,13 +20,26 @@ bool is_named_motor_file(std::string_view name);
 
 // Reads and checks a named motor file from its text (`text.name` names it in
 // the reports). Throws run_error, with the file, the line, the key and what is
-// wrong, on a file that is no TOML, an unknown key (naming the closest known
-// one), a value of the wrong type, unit or sign, a missing required key, or
-// `[grao]` together with `[[segmento]]`.
+// wrong, on a file that is no TOML, an unknown key (naming the table it
+// belongs to, or else the closest known one), a value of the wrong type, unit
+// or sign, a missing required key (for a propellant named outside the library,
+// saying so with the nearest names), `[grao]` together with `[[segmento]]`, a
+// stack that does not fit its chamber (check_segment_stack) and a value no
+// motor can have (check_plausible).
 motor_description read_named_motor(const in_memory_text& text);
 
 // Reads the named motor file at `path` (at most a megabyte).
 motor_description read_named_motor_file(const std::string& path);
+
+// The motor that a 25-value parameter file describes, in the named form (the
+// text of named_motor_text read back; the sweep reads a 25-value motor so).
+// Its lines are left empty, as its run parameters keep the file's own, and
+// the refusals of check_plausible, which the named file adds, are not made.
+motor_description named_motor_of(const run_parameters& params);
+
+// The line of the key `dotted` of a motor ("bocal.diametro_garganta"), else of
+// its table, else 1.
+long line_in(const motor_description& motor, const std::string& dotted);
 
 // The run of a `[grao]` motor: the fields of the parameter file its keys
 // give, and its model. A motor that the 25-value file can say (one of the
@@ -37,7 +50,9 @@ motor_description read_named_motor_file(const std::string& path);
 // or a nozzle efficiency changes the thrust of either. Throws run_error on
 // ranges that overlap, a law given two ways, a k_bifasico not above 1, the
 // properties of an original propellant given as keys, the chamber's size
-// given for a [grao] motor, and a motor narrower or shorter than its grain.
+// given for a [grao] motor, and a motor narrower or shorter than its grain or
+// its chamber (check_case_holds_grain). The limits of its design checks are
+// the [limites] of the file, each missing one the default.
 run_input run_input_of(const motor_description& motor);
 
 // The case that the motor files of a named motor describe: a value when the

@@ -60,6 +60,9 @@ const unit units[] = {
     {"m/s/Pa^n", quantity::burn_rate_coefficient},
     {"mm/s/MPa^n", quantity::burn_rate_coefficient, -3, nullptr, 0, 1, pressure_power::megapascal},
     {"in/s/psi^n", quantity::burn_rate_coefficient, 0, "254", -4, 1, pressure_power::psi},
+    {"kg/m2/s", quantity::mass_flux},
+    // 0.45359237 kg / 0.00064516 m2 = 45359237e-8 / 64516e-8.
+    {"lb/in2/s", quantity::mass_flux, 0, "45359237", 0, 64516},
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -171,6 +174,7 @@ const char* quantity_name(quantity q) {
     case quantity::molar_mass: return "massa molar";
     case quantity::angle: return "ângulo";
     case quantity::speed: return "velocidade";
+    case quantity::mass_flux: return "fluxo de massa";
     case quantity::burn_rate_coefficient: break;
   }
   return "coeficiente da taxa de queima";
@@ -257,6 +261,15 @@ unit_reading read_with_unit(std::string_view text, quantity q, double n) {
   }
   r.value = v;
   return r;
+}
+
+unit_reading read_number_or_with_unit(std::string_view text, quantity q, double n) {
+  std::string_view s = without_blanks(text);
+  if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (!s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(v)) return {v, ""};
+  return read_with_unit(text, q, n);
 }
 
 }  // namespace tervol

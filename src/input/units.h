@@ -26,6 +26,7 @@ enum class quantity {
   angle,                  // deg
   speed,                  // m/s
   burn_rate_coefficient,  // m/s/Pa^n
+  mass_flux,              // kg/m2/s
 };
 
 // The name of the kind, as a refusal says it: "comprimento", "pressão".
@@ -45,5 +46,10 @@ struct unit_reading {
 // Reads `text` as a value of `q`. `n` is the burn-rate exponent the
 // coefficient's units `mm/s/MPa^n` and `in/s/psi^n` need (unused otherwise).
 unit_reading read_with_unit(std::string_view text, quantity q, double n = 0);
+
+// The same for a value given on the command line: a number alone (blanks
+// around it allowed) is in the bare unit of the quantity, as a number without
+// quotes is in the named file; anything else is read by read_with_unit.
+unit_reading read_number_or_with_unit(std::string_view text, quantity q, double n = 0);
 
 }  // namespace tervol

@@ -5,6 +5,7 @@
 
 #include "grain/grain.h"
 #include "input/named_motor.h"
+#include "input/refusals.h"
 #include "records/error.h"
 #include "records/text.h"
 
@@ -44,6 +45,12 @@ class checker {
       refuse(field, parameter_name, value, std::string(what) + (feminine ? " deve ser positiva" : " deve ser positivo"));
   }
 
+  // A positive size outside is_motor_size; zero keeps its meaning.
+  void motor_size(parameter_field field, const char* parameter_name, double value, const char* what) const {
+    if (value > 0 && !is_motor_size(value))
+      refuse(field, parameter_name, value, std::string(what) + " " + motor_size_range_text());
+  }
+
   bool named() const { return named_; }
 
  private:
@@ -68,6 +75,15 @@ void check_runnable(const run_parameters& params, const burn_rate_table& table) 
   c.not_negative(parameter_field::grain_outer_diameter, "De", params.grain_outer_diameter,
                  "o diâmetro externo do grão");
   c.not_negative(parameter_field::grain_core_diameter, "Di", params.grain_core_diameter, "o diâmetro da alma");
+  // The motor files print the grain's size in mm: one that shows as 0 mm, or
+  // as hundreds of digits, describes no motor. A named file checks its own
+  // keys (and a stack's sizes are its chamber's).
+  if (!c.named()) {
+    c.motor_size(parameter_field::grain_outer_diameter, "De", params.grain_outer_diameter,
+                 "o diâmetro externo do grão");
+    c.motor_size(parameter_field::grain_length, "L", params.grain_length, "o comprimento do grão");
+    c.motor_size(parameter_field::plug_length, "plug_length", params.plug_length, "o comprimento do tampão");
+  }
   c.not_negative(parameter_field::grain_length, "L", params.grain_length, "o comprimento do grão");
   c.not_negative(parameter_field::cone_diameter_2, "cone_diameter_2", params.cone_diameter_2,
                  "o diâmetro 2 do tronco de cone");

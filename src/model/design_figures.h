@@ -9,8 +9,11 @@ namespace tervol {
 
 // The propellant and the nozzle, at the run's mean chamber pressure.
 struct propellant_nozzle_figures {
-  double c_star = 0;                   // delivered: integral of p dt * At / ejected mass, m/s
-  std::optional<double> c_star_ideal;  // of a constant-property propellant's k, R and Et * T0, m/s
+  // Delivered, as a firing gives it: the geometric throat area times the
+  // integral of p dt over the rows with nozzle flow, over the loaded
+  // propellant mass, m/s.
+  double c_star = 0;
+  std::optional<double> c_star_ideal;  // of a constant-property propellant's k, R and flame temperature T0, m/s
   double mean_pressure = 0;            // Pa
   double Cf_ideal = 0;                 // ideal expansion to ambient, no losses
   double Cf_delivered = 0;             // the motor's nozzle with its Cd, exit, divergence and efficiency

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,14 @@ struct nozzle_description {
   double Et = 0.95;
 };
 
+// The limits of the design checks that the file gives ([limites]); unset:
+// the defaults (model/design_limits.h).
+struct limits_description {
+  std::optional<double> max_pressure;             // Pa, the pressure the case is rated for
+  std::optional<double> max_port_flux;            // kg/(m2 s)
+  std::optional<double> min_port_to_throat_ratio;
+};
+
 struct simulation_settings {
   double atmospheric_pressure = 101325;  // Pa
   double time_step = 1e-3;               // s
@@ -100,8 +109,12 @@ struct motor_description {
   case_description chamber;
   nozzle_description nozzle;
   simulation_settings simulation;
+  limits_description limits;
   // Line of each key given, by its dotted name ("bocal.diametro_garganta").
   std::map<std::string, long> lines;
+  // The keys given as a number without unit (in the bare unit of their kind),
+  // by dotted name: a refusal of an impossible value names the unit meant.
+  std::set<std::string> bare_numbers;
 };
 
 }  // namespace tervol

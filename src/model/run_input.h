@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/design_limits.h"
 #include "model/motor.h"
 #include "model/motor_file_case.h"
 #include "model/propellant.h"
@@ -63,6 +64,9 @@ struct run_input {
   // The case that the motor files describe (a [camara] table, or a stack);
   // none: the motor files of the 25-value twin.
   std::optional<motor_file_case> motor_case;
+  // The limits of the design checks: the defaults, or the [limites] of a
+  // named file (which changes no figure of the run, only its warnings).
+  design_limits limits;
 };
 
 }  // namespace tervol

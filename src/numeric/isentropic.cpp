@@ -87,12 +87,6 @@ mach_root solve_supersonic(double eps, double k) {
 
 }  // namespace
 
-double area_ratio(double M, double k) {
-  if (!(M > 0) || !(k > 1)) return nan;
-  const double base = 2 / (k + 1) * (1 + (k - 1) / 2 * (M * M));
-  return 1 / M * cr_pow(base, (k + 1) / (2 * (k - 1)));
-}
-
 double pressure_ratio(double M, double k) {
   if (!(M >= 0) || !(k > 1)) return nan;
   return cr_pow(1 + (k - 1) / 2 * (M * M), -k / (k - 1));
@@ -101,12 +95,6 @@ double pressure_ratio(double M, double k) {
 double supersonic_mach(double eps, double k) { return solve_supersonic(eps, k).M; }
 
 int supersonic_mach_evaluations(double eps, double k) { return solve_supersonic(eps, k).steps; }
-
-double exit_pressure_ratio(double eps, double k) {
-  const double M = supersonic_mach(eps, k);
-  if (M == infinity) return 0;
-  return pressure_ratio(M, k);
-}
 
 double optimal_expansion_ratio(double r, double k) {
   if (!(k > 1) || !(r >= 0)) return nan;

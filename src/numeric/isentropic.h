@@ -1,6 +1,6 @@
 // Isentropic flow of a perfect gas through a nozzle, as functions of the ratio of
-// specific heats k alone: the area ratio at a Mach number, its supersonic root at
-// a given expansion ratio, the static-to-stagnation pressure ratio, and the
+// specific heats k alone: the supersonic root of the area-Mach relation at a
+// given expansion ratio, the static-to-stagnation pressure ratio, and the
 // expansion ratio at which the exit pressure matches a given back pressure. Every
 // power and logarithm is the correctly rounded one of elementary.h and every
 // operation is in a fixed order, so each result is the same double everywhere.
@@ -8,16 +8,13 @@
 
 namespace tervol {
 
-// A/A* = (1/M) * ((2/(k+1)) * (1 + (k-1)/2 * M^2))^((k+1)/(2(k-1))): the flow
-// area at Mach M over the sonic (throat) area. 1 at M = 1; NaN for M <= 0 or
-// k <= 1.
-double area_ratio(double M, double k);
-
 // p/p0 = (1 + (k-1)/2 * M^2)^(-k/(k-1)) at Mach M >= 0; NaN for k <= 1.
 double pressure_ratio(double M, double k);
 
-// The supersonic Mach number at which A/A* = eps (the exit Mach number of a
-// nozzle of expansion ratio eps = Ae/At with a choked throat): 1 at eps = 1,
+// The supersonic Mach number at which the flow area over the sonic (throat)
+// area, A/A* = (1/M) * ((2/(k+1)) * (1 + (k-1)/2 * M^2))^((k+1)/(2(k-1))),
+// is eps (the exit Mach number of a nozzle of expansion ratio eps = Ae/At
+// with a choked throat): 1 at eps = 1,
 // +inf at eps = +inf, NaN for eps < 1, NaN or k <= 1 (or k NaN). Solved by a
 // safeguarded Halley iteration on the logarithm of the area ratio in M^2, from
 // a start of fixed form, so the result depends on eps and k alone. The error
@@ -31,11 +28,6 @@ double supersonic_mach(double eps, double k);
 // The number of evaluations of the area relation supersonic_mach makes at (eps, k), for its
 // benchmark and tests (0 for the special values).
 int supersonic_mach_evaluations(double eps, double k);
-
-// pe/p0 at the exit of a nozzle of expansion ratio eps with a choked throat:
-// pressure_ratio(supersonic_mach(eps, k), k). 1 at eps = 1; NaN as
-// supersonic_mach is.
-double exit_pressure_ratio(double eps, double k);
 
 // The expansion ratio whose exit pressure ratio is r = pa/p0 (the optimal,
 // ideally expanded exit): with 1 + (k-1)/2 * Me^2 = r^(-(k-1)/k),

@@ -36,9 +36,31 @@ inline void numbered_name(char* name, int k) {
   name[n] = '\0';
 }
 
-// Line the handler writes: "tervol: " and the reason, ending in a line feed.
+// How far the run's files in ./output/ have taken the places of the earlier
+// ones (output_state of os.h): the line the handler writes says so.
+extern std::atomic<int> outputs;
+// Set while the run switches its output set (interruptions held): the
+// console-event thread of Windows waits for it to end.
+extern std::atomic<int> holding;
+
+// Lines the handler writes: "tervol: " and the reason, ending in a line feed,
+// one for each output_state.
 inline constexpr char message[] =
     "tervol: execução interrompida; os arquivos incompletos foram apagados e os de "
     "execuções anteriores ficaram como estavam\n";
+inline constexpr char message_in_place[] =
+    "tervol: execução interrompida; os arquivos desta execução já estavam todos no lugar\n";
+inline constexpr char message_mixed[] =
+    "tervol: execução interrompida; os arquivos incompletos foram apagados, mas parte dos arquivos de "
+    "execuções anteriores já tinha sido substituída pelos desta execução\n";
+
+// The line for the state now, and its length.
+inline const char* interrupted_message(std::size_t& size) {
+  switch (outputs.load()) {
+    case 1: size = sizeof message_in_place - 1; return message_in_place;
+    case 2: size = sizeof message_mixed - 1; return message_mixed;
+    default: size = sizeof message - 1; return message;
+  }
+}
 
 }  // namespace tervol::interrupt_slots

@@ -18,6 +18,8 @@ std::atomic<int> plotter_process{0};
 char numbered_prefix[numbered_part_size];
 char numbered_suffix[numbered_part_size];
 std::atomic<int> numbered_count{0};
+std::atomic<int> outputs{0};
+std::atomic<int> holding{0};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -46,6 +48,12 @@ void set_numbered_temporaries(const std::string& prefix, const std::string& suff
   std::memcpy(numbered_prefix, prefix.c_str(), prefix.size() + 1);
   std::memcpy(numbered_suffix, suffix.c_str(), suffix.size() + 1);
   numbered_count.store(count < 0 ? 0 : count > 99999 ? 99999 : count);
+}
+
+void note_output_state(output_state state) {
+  // Once mixed, a run stays mixed.
+  if (interrupt_slots::outputs.load() != static_cast<int>(output_state::mixed))
+    interrupt_slots::outputs.store(static_cast<int>(state));
 }
 
 void set_transient_line_width(int width) { interrupt_slots::transient_width.store(width > 0 ? width : 0); }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace tervol {
 
@@ -22,6 +23,25 @@ void prepare_console();
 // Whether standard error is shown on a terminal (a console window on Windows),
 // where a line may be rewritten in place; false for a file or a pipe.
 bool stderr_is_terminal();
+
+// ---------------------------------------------------------------------------
+// Input files. Only a regular file is read: a device (/dev/zero), a FIFO, a
+// socket or a directory at an input's name is told apart without ever waiting
+// on it (the name is opened without blocking, then examined).
+
+enum class input_kind { regular, directory, fifo, device, socket, other };
+
+struct input_opening {
+  std::FILE* file = nullptr;  // open for reading bytes unchanged; nullptr unless a regular file
+  int error = 0;              // errno value when the name could not be opened at all
+  input_kind kind = input_kind::regular;
+  unsigned long long size = 0;  // bytes of a regular file when it was opened
+};
+
+// Opens `path` for reading. `file` is set only for a regular file; anything
+// else is closed again at once and described by `kind` (or `error` when the
+// name could not be opened). The file is not handed to child processes.
+input_opening open_input_file(const std::string& path);
 
 // ---------------------------------------------------------------------------
 // Output files, written under a temporary name and put in place in one step
@@ -58,6 +78,32 @@ bool replace_file(const std::string& from, const std::string& to, int& error);
 // so is SIGXFSZ (a write past a file-size limit fails, and is reported like
 // any other write that fails).
 void install_interrupt_handling();
+
+// What an interruption finds of the run's files in ./output/, for the line
+// it writes: none in place yet (the earlier files stand as they were), all in
+// place, or some (the earlier set is partly replaced). The run starts at
+// `none`; `mixed`, once noted, stays.
+enum class output_state { none = 0, all_in_place = 1, mixed = 2 };
+void note_output_state(output_state state);
+
+// Holds off the interruptions (the ending signals of POSIX systems, whose
+// handler runs when allow_interruptions() lets them through; the console
+// events of Windows, whose handler waits) for the few milliseconds in which
+// the run puts its set of files in place. Not nested.
+void hold_interruptions();
+void allow_interruptions();
+
+// Creates `path` as a new file holding `bytes` and has the system write it,
+// with the directory entry that names it, to the disk before it returns;
+// false and the reason as an errno value when it cannot (anything already at
+// the name included).
+bool write_durable_file(const std::string& path, std::string_view bytes, int& error);
+
+// Called by the switch of an output set after each of its steps (a rename or
+// a removal), `step` counting from 1. The program's own does nothing; it
+// stands alone in output_switch_hook.cpp, so that a test build of the program
+// can link one of its own in its place and stop the process at a chosen step.
+void after_output_switch_step(int step);
 
 // Enters the temporary file `path` among those an interruption removes;
 // returns its slot, or -1 when every slot is taken or the path is too long.
@@ -104,8 +150,11 @@ void give_up_lock();
 // directory.
 const char* plotter_program();
 
-// Status of run_plotter when the plotter could not be started at all.
+// Status of run_plotter when the plotter could not be started at all, and
+// when the file for its messages could not be created (something that is no
+// file stands at its name): nothing was started then.
 inline constexpr int plotter_not_started = -2;
+inline constexpr int plotter_capture_failed = -3;
 
 // How the plotter is run: in which working directory (empty: the run's own),
 // into which new file its stdout and stderr go while it runs (read back and
@@ -124,6 +173,7 @@ struct plotter_run {
   int status = plotter_not_started;
   bool timed_out = false;
   std::string messages;
+  int capture_error = 0;  // errno value with plotter_capture_failed
 };
 
 // Runs the plotter on `script_path` (passed as one argument, blanks and all)
@@ -131,7 +181,9 @@ struct plotter_run {
 // set is UTF-8 whatever the user's locale, as the scripts are (the run's
 // environment otherwise). It runs in a process group of its own; when it
 // ends, is stopped, or the run is interrupted, whatever it left running there
-// is stopped with it.
+// is stopped with it and waited for. A run killed outright takes the plotter
+// with it: on Linux the plotter gets SIGKILL when the run's process ends, on
+// Windows it runs in a job that ends with the run.
 plotter_run run_plotter(const std::string& script_path, const plotter_setting& setting);
 
 // Whether the plotter can run in a staging directory of its own (see

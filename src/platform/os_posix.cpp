@@ -2,21 +2,26 @@
 //  - Console: the streams already pass bytes through unchanged.
 //  - Files: open(2) with O_EXCL, which never follows a link at the name, and
 //    rename(2), which replaces the directory entry of the target.
-//  - Interruptions: one handler for SIGINT, SIGHUP and SIGTERM that uses only
-//    async-signal-safe calls (write, unlink, _exit).
+//  - Interruptions: one handler for the ending signals that uses only
+//    async-signal-safe calls (write, unlink, kill, waitpid, _exit); they are
+//    blocked while the output set is switched, and delivered after it.
 //  - Lock: flock(2) on the lock file, whose descriptor stays open (and out of
 //    child processes) until the lock is given up. The file is removed while
 //    still locked; a run that opened it just before and locks it just after
 //    finds that its file is no longer the one of that name, and starts again
 //    with the new one, so that two runs never both hold "the" lock.
-//  - Plotter: posix_spawnp with an argument vector, the standard streams
-//    inherited, and a wait for the child to end.
+//  - Plotter: fork and execvpe with an argument vector, in a process group of
+//    its own that dies with the run (PR_SET_PDEATHSIG on Linux), and a wait
+//    for the child and for what its group left behind.
 #include "platform/os.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -48,6 +53,39 @@ bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 // ---------------------------------------------------------------------------
 // Files.
 
+input_opening open_input_file(const std::string& path) {
+  input_opening opening;
+  // O_NONBLOCK: a FIFO without a writer opens at once instead of waiting.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    opening.error = errno;
+    return opening;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    opening.error = errno;
+    close(fd);
+    return opening;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    opening.kind = S_ISDIR(st.st_mode)                          ? input_kind::directory
+                   : S_ISFIFO(st.st_mode)                       ? input_kind::fifo
+                   : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? input_kind::device
+                   : S_ISSOCK(st.st_mode)                       ? input_kind::socket
+                                                                : input_kind::other;
+    close(fd);
+    return opening;
+  }
+  opening.size = static_cast<unsigned long long>(st.st_size);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opening.file = fdopen(fd, "rb");
+  if (opening.file == nullptr) {
+    opening.error = errno;
+    close(fd);
+  }
+  return opening;
+}
+
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 std::FILE* create_new_file(const std::string& path, int& error) {
@@ -69,6 +107,41 @@ bool replace_file(const std::string& from, const std::string& to, int& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   error = errno;
   return false;
+}
+
+bool write_durable_file(const std::string& path, std::string_view bytes, int& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ok = false;
+      error = n < 0 ? errno : EIO;
+    }
+  }
+  if (ok && fsync(fd) != 0) ok = false, error = errno;
+  if (close(fd) != 0 && ok) ok = false, error = errno;
+  if (!ok) {
+    unlink(path.c_str());
+    return false;
+  }
+  // The directory entry too: the name must reach the disk with the bytes.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
 }
 
 bool create_private_directory(const std::string& path, int& error) {
@@ -108,6 +181,24 @@ void write_all(const char* bytes, std::size_t size) {
 // The signals that end a run the way Ctrl-C does.
 constexpr int ending_signals[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGALRM};
 
+// Stops the plotter's process group and waits for the plotter and for the
+// members of its group that became this process's children (see
+// start_plotter); returns what waitpid gave for the plotter itself.
+// Async-signal-safe: the interruption handler calls it too.
+pid_t stop_plotter_group(pid_t plotter, int* status) {
+  kill(-plotter, SIGKILL);
+  pid_t waited = 0;
+  do {
+    waited = waitpid(plotter, status, 0);
+  } while (waited == -1 && errno == EINTR);
+  for (;;) {
+    const pid_t member = waitpid(-plotter, nullptr, 0);
+    if (member > 0 || (member == -1 && errno == EINTR)) continue;
+    break;
+  }
+  return waited;
+}
+
 extern "C" void end_interrupted_run(int signal_number) {
   using namespace interrupt_slots;
   const int width = transient_width.load();
@@ -121,9 +212,8 @@ extern "C" void end_interrupted_run(int signal_number) {
   // A plotter still drawing is stopped and waited for, so that no picture
   // changes after the run has ended.
   if (const int plotter = plotter_process.load(); plotter > 0) {
-    kill(-plotter, SIGKILL);
-    while (waitpid(plotter, nullptr, 0) == -1 && errno == EINTR) {
-    }
+    int status = 0;
+    stop_plotter_group(plotter, &status);
   }
   // The files first, then the staging directories, inner ones before the
   // ones that hold them.
@@ -137,11 +227,29 @@ extern "C" void end_interrupted_run(int signal_number) {
   for (int pass = 0; pass < 2; ++pass)
     for (int k = count - 1; k >= 0; --k)
       if (used[k].load() != 0) rmdir(paths[k]);
-  write_all(message, sizeof message - 1);
+  std::size_t size = 0;
+  const char* line = interrupted_message(size);
+  write_all(line, size);
   _exit(128 + signal_number);
 }
 
 }  // namespace
+
+void hold_interruptions() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : ending_signals) sigaddset(&held, s);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  interrupt_slots::holding.store(1);
+}
+
+void allow_interruptions() {
+  interrupt_slots::holding.store(0);
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : ending_signals) sigaddset(&held, s);
+  pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
 
 void install_interrupt_handling() {
   struct sigaction action {};
@@ -259,6 +367,78 @@ std::string read_whole(int fd) {
   return bytes;
 }
 
+// Starts the plotter: argv[0] looked up on PATH, its stdout and stderr into
+// `capture`, stdin empty, in `directory` (empty: this one), with `envp`. It
+// leads a process group of its own, gets the default action back for the
+// signals this process ignores or blocks, and on Linux dies with this process
+// however it ends (PR_SET_PDEATHSIG); this process also becomes the reaper of
+// what the plotter leaves orphaned, so that it can wait for the whole group.
+// The interruptions are held off from before the child exists until its id is
+// where the handler finds it. Returns the child's id, or -1 when the program
+// could not be started.
+pid_t start_plotter(char* const* argv, char* const* envp, int capture, const std::string& directory) {
+#ifdef __linux__
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+  // Tells the parent why the program did not start: the child writes errno
+  // there when exec fails; a successful exec closes it unwritten.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = getpid();
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);  // the run ended before the line above
+#endif
+    setpgid(0, 0);
+    for (int s : {SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
+    dup2(capture, STDOUT_FILENO);
+    dup2(capture, STDERR_FILENO);
+    const int empty = open("/dev/null", O_RDONLY);
+    if (empty >= 0 && empty != STDIN_FILENO) dup2(empty, STDIN_FILENO), close(empty);
+    int error = 0;
+    if (!directory.empty() && chdir(directory.c_str()) != 0) error = errno;
+    if (error == 0) {
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      execvpe(argv[0], argv, envp);
+      error = errno;
+    }
+    ssize_t ignored = write(report[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  if (child > 0) {
+    setpgid(child, child);  // the group exists before the handler can stop it
+    interrupt_slots::plotter_process.store(child);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    return -1;
+  }
+  int error = 0;
+  ssize_t n = 0;
+  do {
+    n = read(report[0], &error, sizeof error);
+  } while (n == -1 && errno == EINTR);
+  close(report[0]);
+  if (n > 0) {
+    int status = 0;
+    stop_plotter_group(child, &status);
+    interrupt_slots::plotter_process.store(0);
+    return -1;
+  }
+  return child;
+}
+
 }  // namespace
 
 bool plotter_staging_supported() { return true; }
@@ -269,12 +449,13 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
   std::fflush(nullptr);
   plotter_run result;
 
-  // What the plotter says goes into a file of its own, read back at its end.
-  unlink(setting.capture_path.c_str());
+  // What the plotter says goes into a file of its own, read back at its end;
+  // whatever a run left at its name goes first (an empty directory too).
+  if (unlink(setting.capture_path.c_str()) != 0 && errno == EISDIR) rmdir(setting.capture_path.c_str());
   const int capture = open(setting.capture_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (capture < 0) {
-    result.status = plotter_not_started;
-    result.messages = std::string("não foi possível criar ") + setting.capture_path;
+    result.status = plotter_capture_failed;
+    result.capture_error = errno;
     return result;
   }
   const int capture_slot = enter_temporary(setting.capture_path);
@@ -284,38 +465,14 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(plotter_program()), const_cast<char*>(script_path.c_str()), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, capture, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, capture, STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (!setting.working_directory.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, setting.working_directory.c_str());
-  // The run ignores SIGPIPE; the plotter gets the default back. It gets a
-  // process group of its own, so that an interruption stops it and whatever
-  // it started.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  pid_t child = 0;
-  const int error = posix_spawnp(&child, plotter_program(), &actions, &attributes, argv, envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
+  const pid_t child = start_plotter(argv, envp.data(), capture, setting.working_directory);
+  if (child < 0) {
     close(capture);
     unlink(setting.capture_path.c_str());
     leave_temporary(capture_slot);
     result.status = plotter_not_started;
     return result;
   }
-  interrupt_slots::plotter_process.store(child);
 
   // Waits for the plotter, stopping it when it runs past its limit. Its end is
   // seen first without reaping it, so that its process group is still its own
@@ -332,12 +489,8 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
     }
     usleep(2000);
   }
-  kill(-child, SIGKILL);
   int status = 0;
-  pid_t waited = 0;
-  do {
-    waited = waitpid(child, &status, 0);
-  } while (waited == -1 && errno == EINTR);
+  const pid_t waited = stop_plotter_group(child, &status);
   interrupt_slots::plotter_process.store(0);
 
   result.messages = read_whole(capture);

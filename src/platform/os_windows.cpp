@@ -17,8 +17,9 @@
 //  - Plotter: the program ".\gnuplot\gnuplot.exe" beside the working
 //    directory's files is started directly by CreateProcessA (no command
 //    interpreter, so no character of the title has a meaning to a shell), with
-//    the script path quoted as one argument; the run waits for it to end and
-//    takes its exit code. Its standard output and error go to a hidden file
+//    the script path quoted as one argument, in a job that is killed when
+//    its handle closes (when the run ends, however it ends); the run waits
+//    for it to end and takes its exit code. Its standard output and error go to a hidden file
 //    read back at its end. It runs in the working directory itself: the
 //    staging directory of POSIX systems needs links that Windows grants only
 //    to administrators.
@@ -28,6 +29,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +104,41 @@ bool stderr_is_terminal() {
 // ---------------------------------------------------------------------------
 // Files.
 
+input_opening open_input_file(const std::string& path) {
+  input_opening opening;
+  // FILE_FLAG_BACKUP_SEMANTICS opens a directory too, so that it is named as such.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    opening.error = errno_of_windows_error(GetLastError());
+    return opening;
+  }
+  const DWORD type = GetFileType(handle);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk = type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info);
+  if (!disk || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    opening.kind = disk                      ? input_kind::directory
+                   : type == FILE_TYPE_PIPE ? input_kind::fifo
+                   : type == FILE_TYPE_CHAR ? input_kind::device
+                                            : input_kind::other;
+    CloseHandle(handle);
+    return opening;
+  }
+  opening.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    opening.error = EMFILE;
+    return opening;
+  }
+  opening.file = _fdopen(fd, "rb");
+  if (opening.file == nullptr) {
+    _close(fd);
+    opening.error = EMFILE;
+  }
+  return opening;
+}
+
 bool remove_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 std::FILE* create_new_file(const std::string& path, int& error) {
@@ -149,6 +186,8 @@ void write_all(HANDLE out, const char* bytes, DWORD size) {
 
 BOOL WINAPI end_interrupted_run(DWORD event) {
   using namespace interrupt_slots;
+  // A switch of the output set under way ends first (a few milliseconds).
+  while (holding.load() != 0) Sleep(1);
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   const int width = transient_width.load();
   if (width > 0) {
@@ -165,7 +204,9 @@ BOOL WINAPI end_interrupted_run(DWORD event) {
     numbered_name(numbered, k);
     DeleteFileA(numbered);
   }
-  write_all(err, message, sizeof message - 1);
+  std::size_t size = 0;
+  const char* line = interrupted_message(size);
+  write_all(err, line, static_cast<DWORD>(size));
   TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 143);
   return TRUE;
 }
@@ -173,6 +214,12 @@ BOOL WINAPI end_interrupted_run(DWORD event) {
 }  // namespace
 
 void install_interrupt_handling() { SetConsoleCtrlHandler(end_interrupted_run, TRUE); }
+
+// The console events reach a thread of their own, which cannot be blocked:
+// its handler waits for the switch to end.
+void hold_interruptions() { interrupt_slots::holding.store(1); }
+
+void allow_interruptions() { interrupt_slots::holding.store(0); }
 
 // ---------------------------------------------------------------------------
 // Lock.
@@ -237,24 +284,44 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
   SECURITY_ATTRIBUTES inherited{};
   inherited.nLength = sizeof inherited;
   inherited.bInheritHandle = TRUE;
-  DeleteFileA(setting.capture_path.c_str());
+  // Whatever a run left at its name goes first (an empty directory too).
+  if (!DeleteFileA(setting.capture_path.c_str())) RemoveDirectoryA(setting.capture_path.c_str());
   HANDLE capture = CreateFileA(setting.capture_path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, CREATE_NEW,
                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (capture == INVALID_HANDLE_VALUE) return result;
+  if (capture == INVALID_HANDLE_VALUE) {
+    result.status = plotter_capture_failed;
+    result.capture_error = errno_of_windows_error(GetLastError());
+    return result;
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = capture;
   startup.hStdError = capture;
+  // The plotter runs in a job that ends with its last handle, this process's
+  // own: whatever ends the run (a kill included) ends the plotter and what it
+  // started. Without a job (refused by the system) it runs all the same.
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      CloseHandle(job);
+      job = nullptr;
+    }
+  }
   PROCESS_INFORMATION child{};
   const char* directory = setting.working_directory.empty() ? nullptr : setting.working_directory.c_str();
-  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
-                      &startup, &child)) {
+  if (!CreateProcessA(plotter_executable, command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                      directory, &startup, &child)) {
     CloseHandle(capture);
+    if (job != nullptr) CloseHandle(job);
     return result;
   }
+  if (job != nullptr) AssignProcessToJobObject(job, child.hProcess);
+  ResumeThread(child.hThread);
   CloseHandle(child.hThread);
 
   const double limit_ms = setting.time_limit_seconds * 1000.0;
@@ -269,6 +336,7 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
     result.timed_out = true;
   }
   CloseHandle(child.hProcess);
+  if (job != nullptr) CloseHandle(job);  // stops what the plotter left running
 
   SetFilePointer(capture, 0, nullptr, FILE_BEGIN);
   char buffer[4096];
@@ -279,6 +347,28 @@ plotter_run run_plotter(const std::string& script_path, const plotter_setting& s
 }
 
 bool plotter_staging_supported() { return false; }
+
+bool write_durable_file(const std::string& path, std::string_view bytes, int& error) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = errno_of_windows_error(GetLastError());
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    if (!WriteFile(handle, bytes.data() + done, want, &n, nullptr) || n == 0) {
+      ok = false;
+      error = errno_of_windows_error(GetLastError());
+    }
+    done += n;
+  }
+  if (ok && !FlushFileBuffers(handle)) ok = false, error = errno_of_windows_error(GetLastError());
+  CloseHandle(handle);
+  if (!ok) DeleteFileA(path.c_str());
+  return ok;
+}
 
 bool create_private_directory(const std::string& path, int& error) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return true;

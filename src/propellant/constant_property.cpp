@@ -46,10 +46,6 @@ double characteristic_velocity(double k, double R, double T) {
   return std::sqrt(R * T / k) * cr_pow((k + 1) / 2, (k + 1) / (2 * (k - 1)));
 }
 
-exhaust_gas exhaust_gas_of(const constant_propellant& p, double Et) {
-  return {p.k, p.k2, gas_constant_of(p.M), Et * p.T0};
-}
-
 exit_state exit_at_expansion(double eps, double p0, double k, double R, double T) {
   const double Me = supersonic_mach(eps, k);
   const double pe = p0 * pressure_ratio(Me, k);
@@ -101,8 +97,6 @@ range_in_force burn_rate_range_at(std::span<const burn_rate_range> ranges, doubl
   if (p > ranges[highest].p_max) where = range_position::above;
   return use(nearest, where, distance);
 }
-
-double burn_rate_by_range(const range_in_force& range, double p) { return range.a * cr_pow(p, range.n); }
 
 range_check check_ranges(std::span<const burn_rate_range> ranges) {
   if (ranges.empty()) return {range_fault::empty, -1, -1};

@@ -34,17 +34,6 @@ double gas_constant_of(double M);
 // the chamber temperature T in K (Et * T0). NaN for k <= 1.
 double characteristic_velocity(double k, double R, double T);
 
-// The gas of a constant-property propellant in a chamber of temperature
-// efficiency Et.
-struct exhaust_gas {
-  double k;   // chamber side
-  double k2;  // expansion
-  double R;   // J/(kg K)
-  double T;   // Et * T0, K
-};
-
-exhaust_gas exhaust_gas_of(const constant_propellant& p, double Et);
-
 // The state at a nozzle's exit for stagnation pressure p0 (Pa), expansion
 // ratio of specific heats k, gas constant R and stagnation temperature T:
 // the exit Mach number, the exit pressure (Pa) and the exit velocity (m/s),
@@ -84,9 +73,6 @@ struct range_in_force {
 // check_ranges, and here the first in order holding p is used. A NaN p is
 // `inside` the first range.
 range_in_force burn_rate_range_at(std::span<const burn_rate_range> ranges, double p);
-
-// r = a * p^n, m/s, with a and n of the range in force.
-double burn_rate_by_range(const range_in_force& range, double p);
 
 // The first fault of a set of ranges, for the reader's message.
 enum class range_fault { none, empty, not_finite, reversed, zero_width, overlap };

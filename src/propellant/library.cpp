@@ -52,7 +52,7 @@ bool same_name(std::string_view a, std::string_view b) {
 std::span<const library_propellant> propellant_library() { return library; }
 
 const library_propellant* find_library_propellant(std::string_view name) {
-  for (const library_propellant& p : library) {
+  for (const library_propellant& p : propellant_library()) {
     if (same_name(p.name, name)) return &p;
   }
   return nullptr;

@@ -7,7 +7,19 @@
 
 namespace tervol {
 
-run_error input_error(std::string_view file, long line, std::string_view what) {
+namespace {
+
+// A file name as the reports show it: on one line, and cut when it is longer
+// than any name the run itself makes (a title of 128 bytes in ./output/ with
+// its suffix), as a name read from a file can be.
+constexpr std::size_t shown_name_max = 256;
+
+std::string shown_file(std::string_view file) { return report_text(file, shown_name_max); }
+
+}  // namespace
+
+run_error input_error(std::string_view raw_file, long line, std::string_view what) {
+  const std::string file = shown_file(raw_file);
   std::string m;
   m.reserve(file.size() + what.size() + 32);
   m.append(file);
@@ -18,7 +30,8 @@ run_error input_error(std::string_view file, long line, std::string_view what) {
   return run_error(m);
 }
 
-run_error file_error(std::string_view file, std::string_view what) {
+run_error file_error(std::string_view raw_file, std::string_view what) {
+  const std::string file = shown_file(raw_file);
   std::string m;
   m.reserve(file.size() + what.size() + 2);
   m.append(file);

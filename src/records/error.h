@@ -15,7 +15,9 @@ class run_error : public std::runtime_error {
   explicit run_error(const std::string& message) : std::runtime_error(message) {}
 };
 
-// "<file>, linha <line>: <what>", the form of every input error report.
+// "<file>, linha <line>: <what>", the form of every input error report. A
+// file name longer than 256 bytes is cut (with "...") and its control bytes
+// shown as '?', in this report and the next.
 run_error input_error(std::string_view file, long line, std::string_view what);
 
 // "<file>: <what>", for a file as a whole (cannot be opened, cannot be written).

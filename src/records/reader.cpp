@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os.h"
 #include "records/error.h"
 
 namespace tervol {
@@ -194,22 +195,47 @@ struct free_form_reader::value {
   }
 };
 
+std::string bytes_bound_text(unsigned long long bytes) {
+  if (bytes >= (1ull << 20) && bytes % (1ull << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::FILE* open_input(const std::string& path, const std::string& shown_name, unsigned long long most_bytes,
+                      const char* kind_of_file) {
+  const input_opening opening = open_input_file(path);
+  if (opening.file == nullptr && opening.error != 0)
+    throw file_error(shown_name, "não foi possível abrir o arquivo" + system_reason(opening.error));
+  const char* what = nullptr;
+  switch (opening.kind) {
+    case input_kind::regular: break;
+    case input_kind::directory: what = "é um diretório"; break;
+    case input_kind::fifo: what = "é um FIFO, não um arquivo comum"; break;
+    case input_kind::device: what = "é um dispositivo, não um arquivo comum"; break;
+    case input_kind::socket: what = "é um socket, não um arquivo comum"; break;
+    case input_kind::other: what = "não é um arquivo comum"; break;
+  }
+  if (what != nullptr) throw file_error(shown_name, std::string("não foi possível abrir o arquivo (") + what + ")");
+  if (opening.size > most_bytes) {
+    std::fclose(opening.file);
+    throw file_error(shown_name, std::string("arquivo grande demais para ") + kind_of_file + " (mais de " +
+                                     bytes_bound_text(most_bytes) + ")");
+  }
+  return opening.file;
+}
+
 free_form_reader::free_form_reader(std::string path, std::string display_name)
     : name_(shown(display_name.empty() ? path : display_name, false, std::string::npos)),
       buffer_(new char[block_size]) {
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) throw file_error(name_, "não foi possível abrir o arquivo" + system_reason(errno));
-  // Some systems open a directory like a file; it fails at the first read.
+  file_ = open_input(path, name_, input_file_limit);
   tail_ = std::fread(buffer_.get(), 1, block_size, file_);
   if (tail_ < block_size && std::ferror(file_)) {
     int e = errno;
     std::fclose(file_);
     throw file_error(name_, "não foi possível abrir o arquivo" + system_reason(e));
   }
+  bytes_read_ = tail_;
   file_done_ = tail_ < block_size;
-  // A UTF-8 byte-order mark at the very start (editors such as Notepad write
-  // one) is no part of the first value.
-  if (tail_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) head_ = 3;
+  skip_byte_order_mark();
 }
 
 free_form_reader::free_form_reader(const in_memory_text& text)
@@ -217,7 +243,21 @@ free_form_reader::free_form_reader(const in_memory_text& text)
   std::memcpy(buffer_.get(), text.text.data(), text.text.size());
   tail_ = text.text.size();
   file_done_ = true;
-  if (tail_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) head_ = 3;
+  skip_byte_order_mark();
+}
+
+// A UTF-8 byte-order mark at the very start (editors such as Notepad write
+// one) is no part of the first value; a second one right after it would be.
+void free_form_reader::skip_byte_order_mark() {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  const std::string_view start(buffer_.get(), std::min<std::size_t>(tail_, 2 * mark.size()));
+  if (!start.starts_with(mark)) return;
+  head_ = mark.size();
+  if (start.substr(mark.size()).starts_with(mark)) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    fail(1, two_byte_order_marks);
+  }
 }
 
 free_form_reader::~free_form_reader() {
@@ -235,6 +275,11 @@ bool free_form_reader::fill(std::size_t need) {
     const std::size_t want = block_size - tail_;
     const std::size_t got = std::fread(buffer_.get() + tail_, 1, want, file_);
     tail_ += got;
+    // A file that grows while it is read is read no further than its bound.
+    bytes_read_ += got;
+    if (bytes_read_ > input_file_limit)
+      throw input_error(name_, line_, "arquivo grande demais para um arquivo de entrada (mais de " +
+                                          bytes_bound_text(input_file_limit) + ")");
     if (got < want) {
       if (std::ferror(file_))
         throw input_error(name_, line_, std::string("erro de leitura do arquivo") + system_reason(errno));

@@ -21,6 +21,27 @@ struct in_memory_text {
   std::string name;
 };
 
+// The most bytes an input file read record by record may hold: the pointer
+// file, the parameter file and the burn-rate table.
+inline constexpr unsigned long long input_file_limit = 64ull << 20;
+
+// Opens the input file `path` (named `shown_name` in the reports) for reading
+// bytes unchanged: only a regular file of at most `most_bytes` bytes. Throws
+// run_error naming the file when it cannot be opened, when it is no regular
+// file (a directory, a device such as /dev/zero, a FIFO, a socket: told
+// without waiting on it) or when it is larger ("arquivo grande demais para "
+// + `kind_of_file`).
+std::FILE* open_input(const std::string& path, const std::string& shown_name, unsigned long long most_bytes,
+                      const char* kind_of_file = "um arquivo de entrada");
+
+// "64 MiB", "1 MiB": a bound of input_file_limit's kind as the reports give it.
+std::string bytes_bound_text(unsigned long long bytes);
+
+// What the report of a file that starts with two byte-order marks says.
+inline constexpr const char* two_byte_order_marks =
+    "o arquivo começa com duas marcas de ordem de bytes (BOM, os bytes EF BB BF); só uma é permitida: grave o "
+    "arquivo de novo como UTF-8 sem BOM";
+
 // One item of a read statement: where the value goes and its type. A text item
 // receives a text of its string's length (128 for the parameter file), cut or
 // padded with blanks.
@@ -88,6 +109,7 @@ class free_form_reader {
   int raw_peek(std::size_t ahead);
   bool fill(std::size_t need);
   void discard_rest_of_record();
+  void skip_byte_order_mark();
   // Bytes of the current record: a byte 0..255, or end of record (negative).
   int peek();
   void advance() { ++head_; }
@@ -111,6 +133,7 @@ class free_form_reader {
   std::unique_ptr<char[]> buffer_;
   std::size_t head_ = 0;  // next unread byte in buffer_
   std::size_t tail_ = 0;  // end of the bytes in buffer_
+  unsigned long long bytes_read_ = 0;  // from the file so far
   bool file_done_ = false;
   bool in_record_ = false;
   bool record_has_value_ = false;  // a value (or a null or a slash) began in the current record

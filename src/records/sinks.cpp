@@ -1,14 +1,17 @@
 #include "records/sinks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/os.h"
 #include "records/error.h"
+#include "records/reader.h"
 
 namespace tervol {
 
@@ -35,17 +38,68 @@ struct waiting_file {
 
 struct file_set {
   bool open = false;
+  bool deferred = false;  // files wait for the commit; else each takes its place when complete
   std::string directory;
   std::vector<waiting_file> files;
+  std::vector<std::string> withdrawn;          // earlier files the commit removes
+  std::vector<std::pair<std::string, int>> emptied;  // directories the commit removes (inner ones first), with their slots
 };
 
 file_set run_set;
 
+// The list of a switch, in the directory of the set: written (whole, to the
+// disk) before the first rename and removed after the last, so that a run
+// killed in between leaves what the next one needs to complete the switch.
+// Fields end in NUL bytes, which no name holds: a heading, then "R" with the
+// waiting file and its place, "A" with a file to remove, "D" with a
+// directory to remove once empty, and "fim".
+constexpr std::string_view switch_list_name = ".tervol-troca";
+constexpr std::string_view switch_list_heading = "tervol: troca do conjunto de arquivos\n";
+
+std::string switch_list_text(const file_set& set) {
+  std::string text(switch_list_heading);
+  auto field = [&text](std::string_view f) {
+    text.append(f);
+    text.push_back('\0');
+  };
+  for (const waiting_file& f : set.files) field("R"), field(f.temporary), field(f.path);
+  for (const std::string& path : set.withdrawn) field("A"), field(path);
+  for (const auto& [directory, slot] : set.emptied) field("D"), field(directory);
+  field("fim");
+  return text;
+}
+
+bool is_directory_entry(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::symlink_status(path, ec));
+}
+
+bool stands(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+// Whether `path` names something inside `directory` ("./output/") and no
+// further up: no "..", no empty part.
+bool inside(std::string_view path, std::string_view directory) {
+  if (!path.starts_with(directory) || path.size() == directory.size()) return false;
+  std::string_view rest = path.substr(directory.size());
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view part = rest.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
-void open_file_set(std::string directory) {
+void open_file_set(std::string directory, bool deferred) {
   abandon_file_set();
   run_set.open = true;
+  run_set.deferred = deferred;
   run_set.directory = std::move(directory);
 }
 
@@ -55,26 +109,164 @@ std::string current_name(const std::string& path) {
   return path;
 }
 
+bool hand_to_file_set(const std::string& complete, const std::string& path, int slot) {
+  if (!run_set.open || !run_set.deferred || directory_of(path) != run_set.directory) return false;
+  // A second file of the same name in the run replaces the first one waiting.
+  for (auto it = run_set.files.begin(); it != run_set.files.end(); ++it) {
+    if (it->path != path) continue;
+    if (it->temporary != complete) remove_file(it->temporary);
+    leave_temporary(it->slot);
+    run_set.files.erase(it);
+    break;
+  }
+  std::erase(run_set.withdrawn, path);
+  run_set.files.push_back({complete, path, slot});
+  return true;
+}
+
+bool withdraw_output(const std::string& path) {
+  const bool there = stands(path);
+  if (run_set.open && run_set.deferred && directory_of(path) == run_set.directory) {
+    if (there && std::find(run_set.withdrawn.begin(), run_set.withdrawn.end(), path) == run_set.withdrawn.end())
+      run_set.withdrawn.push_back(path);
+    return there;
+  }
+  if (!there || !remove_file(path)) return false;
+  note_output_state(output_state::mixed);
+  return true;
+}
+
+void remove_with_file_set(const std::string& directory, int slot) {
+  if (run_set.open && run_set.deferred) {
+    run_set.emptied.emplace_back(directory, slot);
+    return;
+  }
+  remove_directory(directory);
+  leave_temporary(slot);
+}
+
 void abandon_file_set() noexcept {
   for (const waiting_file& f : run_set.files) {
     remove_file(f.temporary);
     leave_temporary(f.slot);
   }
+  for (const auto& [directory, slot] : run_set.emptied) {
+    remove_directory(directory);
+    leave_temporary(slot);
+  }
   run_set = {};
 }
 
 void commit_file_set() {
-  for (std::size_t k = 0; k < run_set.files.size(); ++k) {
-    const waiting_file f = run_set.files[k];
-    int err = 0;
+  if (!run_set.open) return;
+  if (!run_set.deferred || (run_set.files.empty() && run_set.withdrawn.empty() && run_set.emptied.empty())) {
+    run_set = {};
+    return;
+  }
+  // A directory at a file's name would stop the switch halfway: it is found
+  // before the first rename, and the earlier files stay as they were.
+  for (const waiting_file& f : run_set.files) {
+    if (!is_directory_entry(f.path)) continue;
+    const std::string path = f.path;
+    abandon_file_set();
+    throw file_error(path, "não foi possível pôr o arquivo no lugar (" + system_reason_text(EISDIR) + ")");
+  }
+  const std::string list = run_set.directory + std::string(switch_list_name);
+  const std::string list_new = list + ".novo";
+  // From the list on, no interruption comes between the renames.
+  hold_interruptions();
+  remove_file(list_new);  // left by a run killed while it wrote it
+  int err = 0;
+  if (!write_durable_file(list_new, switch_list_text(run_set), err) || !replace_file(list_new, list, err)) {
+    remove_file(list_new);
+    allow_interruptions();
+    abandon_file_set();
+    throw file_error(list, "não foi possível gravar a lista da troca dos arquivos (" + system_reason_text(err) + ")");
+  }
+  int step = 0;
+  std::string failed_path;
+  int failed_error = 0;
+  for (const waiting_file& f : run_set.files) {
     if (!replace_file(f.temporary, f.path, err)) {
-      run_set.files.erase(run_set.files.begin(), run_set.files.begin() + static_cast<std::ptrdiff_t>(k));
-      abandon_file_set();
-      throw file_error(f.path, "não foi possível pôr o arquivo no lugar (" + system_reason_text(err) + ")");
+      if (failed_path.empty()) failed_path = f.path, failed_error = err;
+      remove_file(f.temporary);
     }
     leave_temporary(f.slot);
+    after_output_switch_step(++step);
   }
+  for (const std::string& path : run_set.withdrawn) {
+    remove_file(path);
+    after_output_switch_step(++step);
+  }
+  for (const auto& [directory, slot] : run_set.emptied) {
+    remove_directory(directory);
+    leave_temporary(slot);
+  }
+  remove_file(list);
+  note_output_state(failed_path.empty() ? output_state::all_in_place : output_state::mixed);
+  allow_interruptions();
   run_set = {};
+  if (!failed_path.empty())
+    throw file_error(failed_path, "não foi possível pôr o arquivo no lugar (" + system_reason_text(failed_error) +
+                                      "); os outros arquivos desta execução foram postos no lugar");
+}
+
+switch_completion complete_interrupted_switch(const std::string& directory) {
+  switch_completion done;
+  const std::string list = directory + std::string(switch_list_name);
+  if (!stands(list)) return done;
+  done.found = true;
+  std::FILE* file = open_input(list, list, 16ull << 20, "a lista da troca dos arquivos");
+  std::string text;
+  char block[65536];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+  std::fclose(file);
+  // The list as written, or nothing is done: a step of it at a time.
+  std::vector<std::string_view> fields;
+  bool whole = text.starts_with(switch_list_heading);
+  for (std::size_t start = switch_list_heading.size(); whole && start < text.size();) {
+    const std::size_t end = text.find('\0', start);
+    if (end == std::string::npos) {
+      whole = false;
+      break;
+    }
+    fields.push_back(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+  whole = whole && !fields.empty() && fields.back() == "fim";
+  for (std::size_t k = 0; whole && k + 1 < fields.size();) {
+    if (fields[k] == "R" && k + 2 < fields.size() && inside(fields[k + 1], directory) &&
+        inside(fields[k + 2], directory) && directory_of(std::string(fields[k + 2])) == directory) {
+      k += 3;
+    } else if ((fields[k] == "A" || fields[k] == "D") && k + 1 < fields.size() && inside(fields[k + 1], directory)) {
+      k += 2;
+    } else {
+      whole = false;
+    }
+  }
+  if (!whole)
+    throw file_error(list, "lista da troca dos arquivos de uma execução interrompida ilegível; confira os arquivos "
+                           "de " + directory + " e apague a lista");
+  hold_interruptions();
+  for (std::size_t k = 0; k + 1 < fields.size();) {
+    int err = 0;
+    if (fields[k] == "R") {
+      const std::string from(fields[k + 1]), to(fields[k + 2]);
+      if (stands(from)) {
+        if (replace_file(from, to, err)) ++done.renamed;
+        else done.failed.push_back(to);
+      }
+      k += 3;
+    } else {
+      const std::string path(fields[k + 1]);
+      if (fields[k] == "A") remove_file(path);
+      else remove_directory(path);
+      k += 2;
+    }
+  }
+  remove_file(list);
+  allow_interruptions();
+  return done;
 }
 
 text_file::text_file(std::string path) : path_(std::move(path)) {
@@ -163,16 +355,8 @@ void text_file::close() {
     discard();
     throw file_error(path_, "erro ao gravar o arquivo (" + system_reason_text(err != 0 ? err : EIO) + ")");
   }
-  if (run_set.open && directory_of(path_) == run_set.directory) {
-    // Its place is taken at the end of the run, with the rest of the set; a
-    // second file of the same name in the run replaces the first one waiting.
-    for (auto it = run_set.files.begin(); it != run_set.files.end(); ++it) {
-      if (it->path != path_) continue;
-      leave_temporary(it->slot);
-      run_set.files.erase(it);
-      break;
-    }
-    run_set.files.push_back({temporary_path_, path_, temporary_slot_});
+  // Its place is taken at the end of the run, with the rest of the set.
+  if (hand_to_file_set(temporary_path_, path_, temporary_slot_)) {
     temporary_slot_ = -1;
     return;
   }
@@ -183,6 +367,9 @@ void text_file::close() {
   }
   leave_temporary(temporary_slot_);
   temporary_slot_ = -1;
+  // A file of the set's directory in place before the end of the run: an
+  // earlier one of its name is gone from now on.
+  if (run_set.open && directory_of(path_) == run_set.directory) note_output_state(output_state::mixed);
 }
 
 namespace {

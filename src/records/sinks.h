@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/format.h"
 
@@ -49,21 +50,62 @@ class text_file : public record_sink {
 
 // The files of a run as one set. While a set is open for a directory, a
 // text_file there that closes complete keeps its temporary name (still among
-// the files an interruption removes) until commit_file_set() renames every one
-// into place, in the order they were closed; abandon_file_set() removes them
-// instead. So a run that fails or is interrupted leaves every earlier file of
-// its title as it was, and a complete run replaces them all at its end.
-void open_file_set(std::string directory);
+// the files an interruption removes) until commit_file_set() puts the whole
+// set in place; abandon_file_set() removes them instead. So a run that fails
+// or is interrupted leaves every earlier file of its title as it was, and a
+// complete run replaces them all at its end, as one switch.
+//
+// The switch: a list of its steps is written to the disk first
+// ("./output/.tervol-troca"), the interruptions are held off, every waiting
+// file is renamed into its place (in the order they were closed, then those
+// handed over), the files withdrawn are removed, and the list goes. A run
+// killed outright in the middle leaves the list and the files still
+// waiting: complete_interrupted_switch() in the next run finishes the switch
+// before anything else.
+//
+// Where `deferred` is false (the plotter cannot draw from the waiting files),
+// each file takes its place as soon as it is complete, and an interruption
+// from then on tells that the earlier set is partly replaced.
+void open_file_set(std::string directory, bool deferred = true);
 // The name under which the bytes of the output `path` stand now: its temporary
 // name while it waits in the open set, `path` otherwise.
 std::string current_name(const std::string& path);
-// Renames the set's files into place and closes the set; throws run_error
-// naming the first file that could not be put in place (the others that wait
-// are removed).
+// Hands the complete file `complete` (among the files an interruption
+// removes, in `slot`) to the open set, to take the place of `path` (in the
+// set's directory) at the commit; the set then owns the slot. False, and
+// nothing done, when no deferred set of that directory is open.
+bool hand_to_file_set(const std::string& complete, const std::string& path, int slot);
+// An earlier run's file that this run does not write again (a motor file it
+// cannot give): removed at the commit of the open set, or at once when no
+// deferred set of its directory is open. Returns whether something stands at
+// `path`.
+bool withdraw_output(const std::string& path);
+// A staging directory (among the files an interruption removes, in `slot`)
+// that the commit leaves empty, removed after it (in the order given: inner
+// ones first); at once without a deferred set.
+void remove_with_file_set(const std::string& directory, int slot);
+// Puts the set in place and closes it. Throws run_error naming the file: when
+// a directory stands at a waiting file's name or the list cannot be written
+// (nothing is replaced, the waiting files are removed), or when a rename
+// fails (the others are put in place all the same; the report says so).
 void commit_file_set();
 // Removes the files that wait in the set and closes it; nothing when no set
 // is open.
 void abandon_file_set() noexcept;
+
+// What complete_interrupted_switch() did: whether it found a list, how many
+// files it put in place, and the places it could not fill.
+struct switch_completion {
+  bool found = false;
+  int renamed = 0;
+  std::vector<std::string> failed;
+};
+// Finishes the switch of `directory` ("./output/") that the list left by a
+// killed run describes: each file still waiting takes its place, the files
+// to withdraw and the staging directories go, then the list. Nothing when
+// there is no list. Throws run_error naming the list when it is not one
+// this program wrote (nothing is touched then).
+switch_completion complete_interrupted_switch(const std::string& directory);
 
 // The console. The first byte of each record is carriage control and is not
 // shown: '0' sends two line breaks, '1' a line break and a form feed, '+' a

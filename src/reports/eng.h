@@ -23,18 +23,23 @@ namespace tervol {
 // kg; the designation's average is the NFPA one) and the points of eng_points.
 // Without `motor_case` the motor is its grain: the grain's diameter and length
 // (with type 10's plug), plugged ("P"), and both masses the loaded mass. With
-// it, the case's diameter and length, its delays joined by '-', and the total
-// mass the loaded mass and the case's; a comment gives the case's mass, or
-// says that it is missing and the flight simulation optimistic. Numbers are
-// plain decimals with '.' whatever the locale: times with as many decimals as
-// the time step needs (four at least), thrust with three (six below 0.1 N),
-// masses with five, millimetres whole or with one decimal. Writes nothing for a
+// it, the case's diameter and length, its delays sorted and joined by '-', and
+// the total mass the loaded mass and the case's; a comment gives the case's
+// mass, or says that it is missing and the flight simulation optimistic. A
+// burn cut by max_steps gives as the propellant mass the propellant burned,
+// the loaded mass less `propellant_left` (kg, what the grain holds at the end
+// of the run), and a comment says that the rest stays in the motor with the
+// total mass unchanged. Numbers are plain decimals with '.' whatever the
+// locale: times with as many decimals as the time step needs (four at least),
+// thrust with three (six below 0.1 N), masses with five (more where that
+// keeps four significant figures), millimetres whole or with one decimal. Writes nothing for a
 // run that gets no motor file (why_no_motor_file); it then removes a motor
 // file of the same name left by an earlier run and returns the warning, in
 // Portuguese, that says why no file was written (no value when one was).
 // Throws run_error when the file cannot be opened or written.
 std::optional<std::string> write_eng_file(const run_parameters& params, const run_totals& totals,
                                           const thrust_curve& curve, std::optional<double> loaded_mass,
-                                          const std::optional<motor_file_case>& motor_case = std::nullopt);
+                                          const std::optional<motor_file_case>& motor_case = std::nullopt,
+                                          double propellant_left = 0);
 
 }  // namespace tervol

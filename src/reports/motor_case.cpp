@@ -1,5 +1,6 @@
 #include "reports/motor_case.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "grain/grain.h"
@@ -17,8 +18,11 @@ case_figures case_figures_of(const motor_file_case& motor_case, const run_parame
   return c;
 }
 
-std::string delays_text(const std::vector<double>& delays, std::string_view separator) {
+std::string delays_text(std::vector<double> delays, std::string_view separator) {
   if (delays.empty()) return "P";
+  // Sorted and each once: the simulators take the first as the default delay.
+  std::sort(delays.begin(), delays.end());
+  delays.erase(std::unique(delays.begin(), delays.end()), delays.end());
   std::string out;
   for (double d : delays) {
     std::string text = fixed(d, 3);

@@ -22,10 +22,11 @@ struct case_figures {
 
 case_figures case_figures_of(const motor_file_case& motor_case, const run_parameters& params);
 
-// The delays as the motor files write them: each in seconds, with up to three
-// decimals and no trailing zeros, joined by `separator` ("-" in the RASP file,
-// "," in RockSim's); "P" (plugged) for none.
-std::string delays_text(const std::vector<double>& delays, std::string_view separator);
+// The delays as the motor files write them: in ascending order, each once,
+// in seconds (whole seconds, as the named file gives them; a fraction would
+// show with up to three decimals and no trailing zeros), joined by
+// `separator` ("-" in the RASP file, "," in RockSim's); "P" (plugged) for none.
+std::string delays_text(std::vector<double> delays, std::string_view separator);
 
 // The warning of a motor without a case mass.
 std::string missing_case_mass_warning();

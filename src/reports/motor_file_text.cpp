@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/os.h"
+#include "records/sinks.h"
 #include "reports/curve_fit.h"
 #include "reports/decimal_text.h"
 
@@ -84,7 +84,9 @@ std::optional<std::string> why_no_motor_file(const run_parameters& params, const
 
 std::string motor_file_not_written(const std::string& name, const std::string& why) {
   std::string text = "o arquivo de motor " + name + " não foi gravado: " + why;
-  if (remove_file(name)) text += "; o de um ensaio anterior foi removido";
+  // Removed when this run's files take their places (at once without a set
+  // of files; a failed run leaves it with the rest).
+  if (withdraw_output(name)) text += "; o de um ensaio anterior sai com os arquivos desta execução";
   return text;
 }
 
@@ -98,9 +100,31 @@ motor_file_points motor_file_points_of(const run_parameters& params, const run_t
   return out;
 }
 
+motor_file_masses motor_file_masses_of(const run_totals& totals, double loaded, double left) {
+  if (totals.end != march_end::burn_cut || !(left > 0)) return {loaded, 0};
+  const double unburned = left < loaded ? left : loaded;
+  return {loaded - unburned, unburned};
+}
+
 std::string positive_text(double v, int decimals) {
   std::string text = fixed(v, decimals);
   while (v > 0 && decimals < 12 && !(parsed(text) > 0)) text = fixed(v, ++decimals);
+  return text;
+}
+
+std::string mass_text(double v, int decimals) {
+  auto significant = [](const std::string& text) {
+    int digits = 0;
+    bool leading = true;
+    for (char c : text) {
+      if (c < '0' || c > '9') continue;
+      if (c != '0') leading = false;
+      if (!leading) ++digits;
+    }
+    return digits;
+  };
+  std::string text = fixed(v, decimals);
+  while (v > 0 && decimals < 12 && significant(text) < 4) text = fixed(v, ++decimals);
   return text;
 }
 

@@ -42,10 +42,25 @@ struct motor_file_points {
 motor_file_points motor_file_points_of(const run_parameters& params, const run_totals& totals,
                                        const thrust_curve& curve);
 
+// The propellant masses of the motor files: what the simulators take as the
+// propellant, and what stays in the motor. A complete burn burns the loaded
+// mass; a burn cut by max_steps only the loaded mass less `left` (kg, the
+// propellant the grain holds at the end, within 0 and the loaded mass).
+struct motor_file_masses {
+  double burned = 0;    // kg
+  double unburned = 0;  // kg
+};
+motor_file_masses motor_file_masses_of(const run_totals& totals, double loaded, double left);
+
 // A positive value with `decimals` decimals, or with as many more (up to 12)
 // as it takes not to read as zero: a simulator refuses a motor whose sizes or
 // masses are zero.
 std::string positive_text(double v, int decimals);
+
+// A mass with `decimals` decimals, or with as many more (up to 12) as it
+// takes to show four significant figures: the masses of a micro motor
+// (0.0004536 kg, not 0.00045). Zero stays "0.000...".
+std::string mass_text(double v, int decimals);
 
 // Millimetres from metres, whole or with one decimal: 28.5, 29.
 std::string millimetres(double metres);

@@ -1,5 +1,6 @@
 #include "reports/plots.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,10 +47,12 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
   write_free_form(script, {ylabel});
 }
 
-void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params) {
+void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params,
+                       bool from_zero) {
   text_file file(path);
   write_plot_preamble(file, "set term png nocrop enhanced size 1280, 720", output_name(params, script.picture_suffix),
                       "set xlabel 't (s)'", script.ylabel);
+  if (from_zero) write_free_form(file, {"set yrange [0:*]"});
   // "set timestamp": the plotter of today no longer knows "set time" and would
   // stop reading the script before its plot.
   write_free_form(file, {"set timestamp"});
@@ -70,6 +73,9 @@ namespace {
 // a picture's name in ./output/ is ever written through. Each picture is
 // checked there and put in place by a rename at the end of the plot phase.
 constexpr const char* stage_root = "./output/.tervol-graficos.tmp";
+// What the plotter says while it draws: in the staging directory, else in
+// ./output/ under a hidden name.
+constexpr const char* staged_capture_name = "./output/.tervol-graficos.tmp/gnuplot.txt";
 constexpr const char* capture_name = "./output/.tervol-gnuplot.tmp";
 
 struct staged_path {
@@ -156,6 +162,10 @@ double plot_time_limit(const run_parameters& params) {
 }
 
 void begin_pictures(const run_parameters& params) {
+  begin_pictures({output_name(params, ".txt")}, burns_by_nodes(params) && params.freq > 0);
+}
+
+void begin_pictures(const std::vector<std::string>& data_files, bool frames) {
   stage = {};
   if (!plotter_staging_supported()) return;
   int error = 0;
@@ -174,10 +184,11 @@ void begin_pictures(const run_parameters& params) {
     throw file_error(stage.directories.back().path,
                      "não foi possível criar o diretório dos gráficos (" + system_reason_text(error) + ")");
   stage.open = true;
-  const std::string table = output_name(params, ".txt");
-  stage.links.push_back(entered(std::string(stage_root) + "/output/" + base_name(table)));
-  link_to(current_name(table), stage.links.back().path, false, error);
-  if (burns_by_nodes(params) && params.freq > 0) {
+  for (const std::string& data : data_files) {
+    stage.links.push_back(entered(std::string(stage_root) + "/output/" + base_name(data)));
+    link_to(current_name(data), stage.links.back().path, false, error);
+  }
+  if (frames) {
     stage.links.push_back(entered(std::string(stage_root) + "/temp"));
     link_to("./temp", stage.links.back().path, true, error);
   }
@@ -185,7 +196,7 @@ void begin_pictures(const run_parameters& params) {
 
 void draw_picture(const std::string& script_path, const std::string& picture_path, double time_limit_seconds) {
   plotter_setting setting;
-  setting.capture_path = capture_name;
+  setting.capture_path = stage.open ? staged_capture_name : capture_name;
   setting.time_limit_seconds = time_limit_seconds;
   std::string drawn = picture_path;
   staged_path script_link;
@@ -198,9 +209,18 @@ void draw_picture(const std::string& script_path, const std::string& picture_pat
     drawn = std::string(stage_root) + "/output/" + base_name(picture_path);
     remove_file(drawn);
     staged_picture = entered(drawn);
+  } else {
+    // The plotter draws over the earlier picture in its place.
+    note_output_state(output_state::mixed);
   }
   const plotter_run run = run_plotter(script_path, setting);
   if (stage.open) drop(script_link, false);
+  if (run.status == plotter_capture_failed) {
+    if (stage.open) drop(staged_picture, false);
+    // A name in the way (a directory left there) is no missing plotter.
+    throw file_error(setting.capture_path, "não foi possível criar o arquivo das mensagens do gnuplot (" +
+                                               system_reason_text(run.capture_error) + "; apague-o)");
+  }
   if (run.status == plotter_not_started) {
     if (stage.open) drop(staged_picture, false);
     stage.plotter_missing = true;
@@ -232,16 +252,28 @@ void abandon_pictures() {
 }
 
 picture_phase_end end_pictures() {
-  // Every picture that was drawn whole takes its place; what stays of the
-  // staging directory goes.
-  for (auto& [picture, place] : stage.ready) {
-    int error = 0;
-    if (!replace_file(picture.path, place, error))
-      picture_failed(place, "não foi possível pô-lo no lugar (" + system_reason_text(error) + ")", "");
-    drop(picture, false);
-  }
+  // Every picture that was drawn whole joins the run's set of files (or
+  // takes its place now, without one); a directory at its name leaves it
+  // out. The links go, and the staging directory once the set is in place.
   for (auto& link : stage.links) drop(link, false);
-  for (auto it = stage.directories.rbegin(); it != stage.directories.rend(); ++it) drop(*it, true);
+  for (auto& [picture, place] : stage.ready) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(place, ec))) {
+      picture_failed(place, "não foi possível pô-lo no lugar (" + system_reason_text(EISDIR) + ")", "");
+      drop(picture, false);
+    } else if (hand_to_file_set(picture.path, place, picture.slot)) {
+      picture.slot = -1;
+    } else {
+      int error = 0;
+      if (!replace_file(picture.path, place, error))
+        picture_failed(place, "não foi possível pô-lo no lugar (" + system_reason_text(error) + ")", "");
+      drop(picture, false);
+    }
+  }
+  for (auto it = stage.directories.rbegin(); it != stage.directories.rend(); ++it) {
+    remove_with_file_set(it->path, it->slot);
+    it->slot = -1;
+  }
   picture_phase_end end;
   end.failed = static_cast<int>(stage.failures.size());
   if (stage.plotter_missing) end.warnings.push_back(plotter_missing_warning());
@@ -250,10 +282,12 @@ picture_phase_end end_pictures() {
   return end;
 }
 
-void write_plot_scripts(const run_parameters& params) {
+void write_plot_scripts(const run_parameters& params, bool fixed_exit) {
   for (const plot_script& script : plot_scripts) {
     const std::string path = output_name(params, script.script_suffix);
-    write_plot_script(path, script, params);
+    // A fixed exit's velocity barely changes while the throat is choked: on
+    // an axis fitted to it the flat line would read as a wide swing.
+    write_plot_script(path, script, params, fixed_exit && &script == &plot_scripts[4]);
     draw_picture(path, output_name(params, script.picture_suffix), plot_time_limit(params));
   }
 }

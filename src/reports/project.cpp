@@ -14,6 +14,15 @@ namespace {
 std::string mpa(double p) { return fixed(p / 1e6, 2); }
 std::string bar(double p) { return fixed(p / 1e5, 2); }
 
+// A difference of pressures with its unit, in MPa when that shows it, else in
+// kPa or Pa: never a figure that rounds to zero.
+std::string pressure_difference(double p) {
+  if (p >= 5e3) return mpa(p) + " MPa";
+  if (p >= 5) return fixed(p / 1e3, 2) + " kPa";
+  if (p >= 5e-3) return fixed(p, 2) + " Pa";
+  return "menos de 0.01 Pa";
+}
+
 }  // namespace
 
 void write_named_echo(record_sink& sink, const run_input& input) {
@@ -142,7 +151,7 @@ std::vector<design_warning> model_warnings(const run_input& input, const run_tot
     const std::string side = totals.farthest_above ? "acima da faixa mais alta" : "abaixo da faixa mais baixa";
     warnings.push_back({"a pressão ficou fora das faixas de dados da taxa de queima por " + duration +
                             " s da queima (a partir de t = " + fixed(totals.first_outside_time, 4) +
-                            " s), no máximo " + mpa(totals.farthest_outside) + " MPa " + side + " (em " +
+                            " s), no máximo " + pressure_difference(totals.farthest_outside) + " " + side + " (em " +
                             mpa(totals.farthest_outside_pressure) +
                             " MPa): ali a taxa de queima vem da faixa mais próxima, fora dos dados medidos",
                         "Pressão fora dos dados da taxa de queima por " + duration + " s"});
@@ -151,8 +160,9 @@ std::vector<design_warning> model_warnings(const run_input& input, const run_tot
     const std::string share = fixed(f.separated_share * 100, 1);
     warnings.push_back({"a pressão na saída do bocal fica abaixo de 0.4 vez a atmosférica em " + share +
                             " % da queima (a mínima é " + bar(f.min_exit_pressure) +
-                            " bar): o escoamento se descola da parede do divergente (critério de Summerfield) e o "
-                            "empuxo real difere do calculado; a saída ótima na pressão média tem " +
+                            " bar): o escoamento se descola da parede do divergente (critério de Summerfield), e o "
+                            "empuxo calculado nesses passos é o do bocal cortado onde ele se descola, uma estimativa; "
+                            "a saída ótima na pressão média tem " +
                             fixed(f.optimal_exit_diameter * 1e3, 1) + " mm",
                         "Descolamento na saída em " + share + " % da queima"});
   }

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os.h"
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/decimal_text.h"
@@ -46,8 +45,14 @@ std::string attribute(std::string_view name, const std::string& value) {
   return " " + std::string(name) + "=\"" + xml_escaped(value) + "\"";
 }
 
-// Grams from kilograms, three decimals.
-std::string grams(double kg) { return fixed(kg * 1000, 3); }
+// Grams from kilograms, three decimals (more for four significant figures).
+std::string grams(double kg) { return mass_text(kg * 1000, 3); }
+
+// Decimals of a number's text.
+int decimals_of(const std::string& text) {
+  const std::size_t point = text.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
 
 }  // namespace
 
@@ -57,7 +62,7 @@ std::optional<std::string> write_rse_file(const run_parameters& params, const ru
                                           const std::optional<motor_file_case>& motor_case) {
   const std::string name = output_name(params, ".rse");
   if (!motor_case) {
-    remove_file(name);  // a RockSim file of an earlier run would stand for another motor
+    withdraw_output(name);  // a RockSim file of an earlier run would stand for another motor
     return std::nullopt;
   }
   if (std::optional<std::string> why = why_no_motor_file(params, totals, curve, loaded_mass)) {
@@ -69,14 +74,16 @@ std::optional<std::string> write_rse_file(const run_parameters& params, const ru
   const motor_file_points file = motor_file_points_of(params, totals, curve);
   const std::string length = millimetres(c.length);
   const double length_mm = parsed(length);
+  const motor_file_masses masses = motor_file_masses_of(totals, mass, propellant.at(totals.end_time).mass);
 
   std::string engine = "    <engine";
   engine += attribute("mfg", "tervol");
   engine += attribute("code", eng_designation(J, file.burn.average));
   engine += attribute("dia", millimetres(c.diameter));
   engine += attribute("len", length);
-  engine += attribute("initWt", positive_text((c.empty_mass + mass) * 1000, 3));
-  engine += attribute("propWt", positive_text(mass * 1000, 3));
+  const std::string launch_mass = grams(c.empty_mass + mass);
+  engine += attribute("initWt", launch_mass);
+  engine += attribute("propWt", grams(masses.burned));
   engine += attribute("delays", delays_text(c.delays, ","));
   engine += attribute("auto-calc-mass", "0");
   engine += attribute("auto-calc-cg", "0");
@@ -101,12 +108,21 @@ std::optional<std::string> write_rse_file(const run_parameters& params, const ru
   }
   out.put_record("      <comments>" + xml_escaped(comments) + "</comments>");
   out.put_record("      <data>");
+  // The centre as written stays within the length as written.
+  auto centre = [&](double propellant_mass, double propellant_centre) {
+    return fixed(std::clamp(motor_centre_of_gravity(c, propellant_mass, propellant_centre) * 1000, 0.0, length_mm), 2);
+  };
+  // The motor at launch: no thrust yet, the loaded mass, its centre of
+  // gravity; without it a simulator takes the first point's mass as the
+  // launch mass and starts the curve's ramp late.
+  const int time_decimals = file.times.empty() ? 4 : decimals_of(file.times.front());
+  out.put_record("        <eng-data" + attribute("t", fixed(0.0, time_decimals)) + attribute("f", thrust_text(0)) +
+                 attribute("m", launch_mass) + attribute("cg", centre(mass, propellant.at(0).centre)) + "/>");
   for (std::size_t k = 0; k < file.points.size(); ++k) {
     const propellant_at left = propellant.at(file.points[k].t);
-    // The centre as written stays within the length as written.
-    const double cg = std::clamp(motor_centre_of_gravity(c, left.mass, left.centre) * 1000, 0.0, length_mm);
     out.put_record("        <eng-data" + attribute("t", file.times[k]) + attribute("f", thrust_text(file.points[k].F)) +
-                   attribute("m", grams(c.empty_mass + left.mass)) + attribute("cg", fixed(cg, 2)) + "/>");
+                   attribute("m", grams(c.empty_mass + left.mass)) + attribute("cg", centre(left.mass, left.centre)) +
+                   "/>");
   }
   out.put_record("      </data>");
   out.put_record("    </engine>");

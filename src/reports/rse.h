@@ -19,13 +19,18 @@ namespace tervol {
 // Writes "./output/" + T + ".rse" for a motor with a case and closes it. The
 // <engine> gives mfg ("tervol"), code (the designation of the RASP file), dia
 // and len (the case's, mm), initWt (the case and the loaded propellant, g),
-// propWt (the loaded propellant, g), delays (joined by ','; "P" for none),
+// propWt (the propellant burned, g: the loaded propellant, or for a burn cut
+// by max_steps what of it burned), delays (sorted, joined by ','; "P" for
+// none),
 // avgThrust and burn-time (the NFPA 1125 burn's, N and s), peakThrust (N),
 // Itot (the run's total impulse, N s) and Isp (over the loaded mass, s), and
 // auto-calc-mass and auto-calc-cg "0", so that the simulator takes the mass and
-// the centre of gravity of the points. Each point of the RASP file becomes an
+// the centre of gravity of the points. The data open with the motor at launch,
+// an <eng-data> at t = 0 with no thrust, the loaded motor's mass (initWt) and
+// its centre of gravity; each point of the RASP file then becomes an
 // <eng-data> with t (s), f (N), m (g: the case and the propellant left) and
-// cg (mm from the forward end: motor_centre_of_gravity). Plain ASCII; the
+// cg (mm from the forward end: motor_centre_of_gravity). Masses in g with three
+// decimals, more where that keeps four significant figures. Plain ASCII; the
 // title in <comments>, and that the curve is cut when max_steps ended the
 // march (a burn cut short leaves its propellant in the motor's mass).
 // Writes nothing without `motor_case` (the motor files of a motor without a

@@ -192,13 +192,52 @@ std::string dead_motor_cause(const run_parameters& params, const run_totals& tot
   return "nenhum passo queimou";
 }
 
+// v with at most two decimals, without trailing zeros: "2", "1.5".
+std::string short_decimal(double v) {
+  std::string text = decimal(v, 2);
+  if (text.find('.') == std::string::npos || text.find('e') != std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// What a finding adds after a limit's value to say whose it is: nothing for a
+// built-in limit; the user's key, or where the user's own would go.
+std::string limit_clause(const design_limit& limit, const char* noun, const char* key) {
+  switch (limit.origin) {
+    case limit_origin::built_in: break;
+    case limit_origin::standard:
+      return std::string(", ") + noun + " padrão (o do seu motor vai em [limites] " + key + ")";
+    case limit_origin::given: return std::string(", ") + noun + " informado em [limites] " + key;
+  }
+  return "";
+}
+
+// The same in the short form of the summary picture.
+std::string limit_tag(const design_limit& limit) {
+  switch (limit.origin) {
+    case limit_origin::built_in: break;
+    case limit_origin::standard: return " (padrão)";
+    case limit_origin::given: return " (limite informado)";
+  }
+  return "";
+}
+
 std::vector<design_warning> findings(const run_parameters& params, const run_totals& totals,
                                      std::optional<double> ratio, std::optional<flux_peak> flux,
-                                     const design_facts& facts, bool secant_search) {
+                                     const design_facts& facts, bool secant_search, const design_limits& limits) {
   std::vector<design_warning> warnings;
-  const std::string pressure_limit = decimal(chamber_pressure_limit / 1e6, 2);
-  const std::string ratio_limit = whole(min_port_to_throat_ratio);
-  const std::string flux_limit = whole(port_mass_flux_limit);
+  // The defaults in the units they are published in.
+  const bool own_pressure = limits.pressure.origin == limit_origin::given;
+  const bool own_flux = limits.port_flux.origin == limit_origin::given;
+  const std::string pressure_limit = decimal(limits.pressure.value / 1e6, 2);
+  const std::string pressure_limit_line =
+      pressure_limit + " MPa" + (own_pressure ? "" : " (1500 psi)") +
+      limit_clause(limits.pressure, "o limite", "pressao_maxima");
+  const std::string ratio_limit = short_decimal(limits.port_to_throat.value);
+  const std::string ratio_limit_line =
+      ratio_limit + limit_clause(limits.port_to_throat, "o mínimo", "razao_alma_garganta_minima");
+  const std::string flux_limit = whole(limits.port_flux.value);
   const double pa = params.atmospheric_pressure;
   const bool dead = totals.row_count > 0 && totals.max_pressure < dead_motor_pressure_ratio * pa;
 
@@ -208,13 +247,14 @@ std::vector<design_warning> findings(const run_parameters& params, const run_tot
                             " bar): o motor não vai funcionar como projetado; " + dead_motor_cause(params, totals, facts),
                         "Não pressuriza: pressão máxima de " + bar(totals.max_pressure) + " bar"});
   }
-  if (totals.max_pressure > chamber_pressure_limit) {
+  if (totals.max_pressure > limits.pressure.value) {
     const std::string mpa = decimal(totals.max_pressure / 1e6, 2);
     warnings.push_back({"a pressão máxima na câmara é de " + mpa + " MPa (" + decimal(totals.max_pressure / 1e5, 1) +
-                            " bar), acima de " + pressure_limit +
-                            " MPa (1500 psi): confira se o tubo, as tampas e a sua fixação suportam essa "
+                            " bar), acima de " + pressure_limit_line +
+                            ": confira se o tubo, as tampas e a sua fixação suportam essa "
                             "pressão com folga",
-                        "Pressão máxima de " + mpa + " MPa, acima de " + pressure_limit + " MPa"});
+                        "Pressão máxima de " + mpa + " MPa, acima de " + pressure_limit + " MPa" +
+                            limit_tag(limits.pressure)});
   }
   const std::string range = kn_range(facts);
   if (ratio && *ratio < 1) {
@@ -225,33 +265,37 @@ std::vector<design_warning> findings(const run_parameters& params, const run_tot
                             (low_kn(facts) ? "diminua o diâmetro da garganta"
                                            : "aumente o diâmetro da alma ou diminua o da garganta"),
                         "Alma mais estreita que a garganta: " + r});
-  } else if (ratio && *ratio < min_port_to_throat_ratio && low_kn(facts) && !range.empty()) {
+  } else if (ratio && *ratio < limits.port_to_throat.value && low_kn(facts) && !range.empty()) {
     const std::string r = decimal(*ratio, 2);
     warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
-                            ratio_limit + ", com Kn inicial de " + whole(facts.initial_Kn) + " e máximo de " +
+                            ratio_limit_line + ", com Kn inicial de " + whole(facts.initial_Kn) + " e máximo de " +
                             whole(std::isfinite(facts.peak_Kn) ? facts.peak_Kn : facts.initial_Kn) + ", abaixo de " +
                             whole(facts.design_Kn_low) +
                             ": a garganta é grande demais; diminua o diâmetro da garganta, e não aumente o da alma, "
                             "que baixaria ainda mais o Kn",
-                        "Garganta grande demais: alma/garganta " + r});
-  } else if (ratio && *ratio < min_port_to_throat_ratio) {
+                        "Garganta grande demais: alma/garganta " + r +
+                            (limits.port_to_throat.origin == limit_origin::built_in
+                                 ? std::string()
+                                 : ", abaixo de " + ratio_limit + limit_tag(limits.port_to_throat))});
+  } else if (ratio && *ratio < limits.port_to_throat.value) {
     const std::string r = decimal(*ratio, 2);
     warnings.push_back({"a razão entre a seção da alma e a da garganta é de " + r + " no início da queima, abaixo de " +
-                            ratio_limit +
+                            ratio_limit_line +
                             ": o gás corre depressa demais na alma, o que traz queima erosiva e um pico de "
                             "pressão na ignição; aumente o diâmetro da alma",
-                        "Alma/garganta no início: " + r + ", abaixo de " + ratio_limit});
+                        "Alma/garganta no início: " + r + ", abaixo de " + ratio_limit + limit_tag(limits.port_to_throat)});
   }
-  if (flux && flux->flux > port_mass_flux_limit) {
+  if (flux && flux->flux > limits.port_flux.value) {
     const std::string f = whole(flux->flux);
     const std::string where = flux->segment > 0 ? " no fim do segmento " + std::to_string(flux->segment) : "";
     warnings.push_back({"o fluxo de massa na alma chega a " + f + " kg/(m²·s)" + where + " em t = " +
-                            decimal(flux->time, 4) + " s, acima de " + flux_limit +
-                            " kg/(m²·s) (2 lb/(in²·s)): espere queima erosiva, que este cálculo não inclui, e uma "
+                            decimal(flux->time, 4) + " s, acima de " + flux_limit + " kg/(m²·s)" +
+                            (own_flux ? "" : " (2 lb/(in²·s))") + limit_clause(limits.port_flux, "o limite", "fluxo_maximo") +
+                            ": espere queima erosiva, que este cálculo não inclui, e uma "
                             "pressão real maior que a calculada; aumente o diâmetro da alma ou encurte o grão",
                         "Fluxo de massa na alma de " + f + " kg/(m²·s)" +
                             (flux->segment > 0 ? " (segmento " + std::to_string(flux->segment) + ")" : "") +
-                            ", acima de " + flux_limit});
+                            ", acima de " + flux_limit + limit_tag(limits.port_flux)});
   }
   if (secant_search && totals.unconverged_steps > 0) {
     const std::int64_t n = totals.unconverged_steps;
@@ -291,16 +335,18 @@ std::vector<design_warning> findings(const run_parameters& params, const run_tot
 
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
                                             const run_totals& totals, std::optional<flux_peak> flux,
-                                            const design_facts& facts, bool secant_search) {
-  return findings(params, totals, initial_port_to_throat_ratio(params, constants), flux, facts, secant_search);
+                                            const design_facts& facts, bool secant_search,
+                                            const design_limits& limits) {
+  return findings(params, totals, initial_port_to_throat_ratio(params, constants), flux, facts, secant_search,
+                  limits);
 }
 
 std::vector<design_warning> design_warnings(const grain_state& grain, const run_parameters& params,
                                             const run_constants& constants, const run_totals& totals,
                                             std::optional<flux_peak> flux, const design_facts& facts,
-                                            bool secant_search) {
+                                            bool secant_search, const design_limits& limits) {
   return findings(params, totals, initial_port_to_throat_ratio(grain, params, constants), flux, facts,
-                  secant_search);
+                  secant_search, limits);
 }
 
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
@@ -321,6 +367,15 @@ std::vector<summary_figure> summary_figures(const run_parameters& params, const 
     figures.push_back({"Isp (massa de gás)", decimal(J / (constants.g0 * gas), 1) + " s"});
   }
   return figures;
+}
+
+std::vector<summary_figure> grain_summary(const design_facts& facts, std::optional<double> port_ratio,
+                                          std::optional<flux_peak> flux) {
+  return {
+      {"Kn inicial / máx.", whole(facts.initial_Kn) + " / " + whole(facts.peak_Kn)},
+      {"Alma/garganta inicial", port_ratio ? decimal(*port_ratio, 2) : "-"},
+      {"Fluxo máx. na alma", flux ? whole(flux->flux) + " kg/(m²·s)" : "-"},
+  };
 }
 
 std::vector<std::string> wrapped(std::string_view text, std::size_t width) {

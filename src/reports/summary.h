@@ -16,17 +16,12 @@
 #include <vector>
 
 #include "grain/grain.h"
+#include "model/design_limits.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 
 namespace tervol {
 
-// Peak chamber pressure (absolute) above which a hobby casing is at risk:
-// 10.34 MPa, 1500 psi. Pa.
-inline constexpr double chamber_pressure_limit = 10.34e6;
-// Smallest sound ratio, at ignition, of the port's cross-section where the gas
-// leaves it to the throat area.
-inline constexpr double min_port_to_throat_ratio = 2.0;
 // Chamber pressures between which a sugar motor is usually designed to run,
 // Pa: high enough for a steady burn and a good specific impulse, low enough
 // for a hobby casing. The checks give the Kn range that holds them.
@@ -37,9 +32,6 @@ inline constexpr double design_pressure_high = 7e6;
 inline constexpr double dead_motor_pressure_ratio = 2.0;
 // A burn rate that never reaches this, m/s (0.1 mm/s), barely burns the grain.
 inline constexpr double tiny_burn_rate = 1e-4;
-// Mass flux through the port above which erosive burning is to be expected:
-// 2 lb/(in2 s). kg/(m2 s).
-inline constexpr double port_mass_flux_limit = 1406.0;
 
 // The ratio of the port's exit section to the throat area before the first
 // step, or no value for a grain without a port.
@@ -115,23 +107,26 @@ class design_watch : public step_sink {
 
 // The findings of a finished run, in this order: a motor that does not
 // pressurise (peak pressure below dead_motor_pressure_ratio times ambient),
-// with its cause; peak pressure above chamber_pressure_limit; a port narrower
+// with its cause; peak pressure above the pressure limit; a port narrower
 // than the throat at ignition, or else an initial port-to-throat ratio below
-// min_port_to_throat_ratio (blamed on the throat when the Kn is low); peak
-// port mass flux above port_mass_flux_limit; burning steps whose pressure
-// search found no pressure, with what their search shows (the relaxed
-// secant's; the bracketed search's steps are told by model_warnings,
-// reports/project.h). Empty for a sound motor.
+// the least ratio (blamed on the throat when the Kn is low); peak port mass
+// flux above the flux limit; burning steps whose pressure search found no
+// pressure, with what their search shows (the relaxed secant's; the
+// bracketed search's steps are told by model_warnings, reports/project.h).
+// The limits are `limits`; a finding against one that is not built in says
+// whose it is (the user's, "informado", or the default, "padrão"). Empty for
+// a sound motor.
 std::vector<design_warning> design_warnings(const run_parameters& params, const run_constants& constants,
                                             const run_totals& totals, std::optional<flux_peak> flux,
-                                            const design_facts& facts = {}, bool secant_search = true);
+                                            const design_facts& facts = {}, bool secant_search = true,
+                                            const design_limits& limits = {});
 
 // The same for a grain set up: a stack's initial port-to-throat ratio is its
 // aft segment's, and the peak port mass flux names its segment.
 std::vector<design_warning> design_warnings(const grain_state& grain, const run_parameters& params,
                                             const run_constants& constants, const run_totals& totals,
                                             std::optional<flux_peak> flux, const design_facts& facts,
-                                            bool secant_search);
+                                            bool secant_search, const design_limits& limits = {});
 
 // One line of the box of key figures: its name and its value with the unit.
 struct summary_figure {
@@ -145,6 +140,13 @@ struct summary_figure {
 // point whatever the locale; "-" for a value that is not a number.
 std::vector<summary_figure> summary_figures(const run_parameters& params, const run_totals& totals,
                                             const run_constants& constants, std::optional<double> loaded_mass);
+
+// The grain's figures for the box, those of the design checks: the Kn of the
+// first burning row and the highest, the port-to-throat ratio at ignition and
+// the peak port mass flux ("-" where the grain has no port). A stack gives its
+// own (stack_summary, reports/stack_report.h).
+std::vector<summary_figure> grain_summary(const design_facts& facts, std::optional<double> port_ratio,
+                                          std::optional<flux_peak> flux);
 
 // `text` broken at blanks into lines of at most `width` characters (a UTF-8
 // sequence counts once); a word longer than a line stands alone.

@@ -3,22 +3,28 @@ set out './output/Uma coroa_resumo.png'
 set encoding utf8
 set label 'Uma coroa' at screen 0.500, 0.950 center font ',20' noenhanced
 set label 'H100 (classe e empuxo médio da queima NFPA 1125)' at screen 0.500, 0.895 center font ',16' noenhanced
-set object 1 rectangle from screen 0.700, 0.399 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
+set object 1 rectangle from screen 0.700, 0.355 to screen 0.985, 0.840 behind fillcolor rgb '#f4f4f4' fillstyle solid 1.0 border linecolor rgb '#808080'
 set label 'Impulso total' at screen 0.712, 0.795 left noenhanced
 set label '200.47 N·s' at screen 0.973, 0.795 right noenhanced
-set label 'Classe' at screen 0.712, 0.747 left noenhanced
-set label 'H' at screen 0.973, 0.747 right noenhanced
-set label 'Empuxo médio (toda a execução)' at screen 0.712, 0.699 left noenhanced
-set label '100.29 N' at screen 0.973, 0.699 right noenhanced
-set label 'Empuxo máximo' at screen 0.712, 0.651 left noenhanced
-set label '140.48 N' at screen 0.973, 0.651 right noenhanced
-set label 'Tempo de queima total' at screen 0.712, 0.603 left noenhanced
-set label '1.999 s' at screen 0.973, 0.603 right noenhanced
-set label 'Pressão máxima (absoluta)' at screen 0.712, 0.555 left noenhanced
-set label '10.14 bar' at screen 0.973, 0.555 right noenhanced
-set label 'Isp (massa embarcada)' at screen 0.712, 0.507 left noenhanced
-set label '70.8 s' at screen 0.973, 0.507 right noenhanced
-set label 'Nenhum aviso de projeto' at screen 0.712, 0.439 left font ',13' noenhanced
+set label 'Classe' at screen 0.712, 0.757 left noenhanced
+set label 'H' at screen 0.973, 0.757 right noenhanced
+set label 'Empuxo médio (toda a execução)' at screen 0.712, 0.719 left noenhanced
+set label '100.29 N' at screen 0.973, 0.719 right noenhanced
+set label 'Empuxo máximo' at screen 0.712, 0.681 left noenhanced
+set label '140.48 N' at screen 0.973, 0.681 right noenhanced
+set label 'Tempo de queima total' at screen 0.712, 0.643 left noenhanced
+set label '1.999 s' at screen 0.973, 0.643 right noenhanced
+set label 'Pressão máxima (absoluta)' at screen 0.712, 0.605 left noenhanced
+set label '10.14 bar' at screen 0.973, 0.605 right noenhanced
+set label 'Isp (massa embarcada)' at screen 0.712, 0.567 left noenhanced
+set label '70.8 s' at screen 0.973, 0.567 right noenhanced
+set label 'Kn inicial / máx.' at screen 0.712, 0.529 left noenhanced
+set label '70 / 118' at screen 0.973, 0.529 right noenhanced
+set label 'Alma/garganta inicial' at screen 0.712, 0.491 left noenhanced
+set label '2.78' at screen 0.973, 0.491 right noenhanced
+set label 'Fluxo máx. na alma' at screen 0.712, 0.453 left noenhanced
+set label '289 kg/(m²·s)' at screen 0.973, 0.453 right noenhanced
+set label 'Nenhum aviso de projeto' at screen 0.712, 0.395 left font ',13' noenhanced
 set lmargin at screen 0.08
 set rmargin at screen 0.62
 set tmargin at screen 0.840
