@@ -170,6 +170,8 @@ TEST(calibration, recovers_the_factors_of_a_firing) {
       {"clean firing", bates, true, 0, 0, false, {0.90, 0.92, 1.10, {}}, 0.005},
       {"noisy logger with a tare", bates, true, 0.02, 0.01, false, {0.90, 0.92, 1.10, {}}, 0.02},
       {"slow chamber", slow, true, 0, 0, false, {0.90, 0.92, 1.10, {}}, 0.005, true},
+      {"its own simulation", bates, true, 0, 0, false, {0.95, 1.0, 1.0, {}}, 0.005},
+      {"its own simulation, thrust only", bates, false, 0, 0, false, {0.95, 1.0, 1.0, {}}, 0.005},
       {"thrust only, the file's Et", bates, false, 0, 0, false, {0.95, 0.92, 1.10, {}}, 0.01},
       {"thrust only, noisy logger with a tare", bates, false, 0.02, 0.01, false, {0.95, 0.92, 1.10, {}}, 0.02},
       {"progressive grain, a and n fitted", tube, true, 0, 0, true, {0.90, 0.92, 1.10, {}}, 0.005},
@@ -206,7 +208,11 @@ TEST(calibration, recovers_the_factors_of_a_firing) {
     expect_close(r.after.figures.burn_time, r.measured.burn_time, calibration_tolerance, "burn time");
     if (c.pressure)
       expect_close(r.after.figures.mean_pressure, r.measured.mean_pressure, calibration_tolerance, "mean pressure");
-    EXPECT_LT(r.after.thrust_shape_error, r.before.thrust_shape_error);
+    // Its curves lie on the firing's, within the logger's noise.
+    EXPECT_LT(r.after.thrust_shape_error, 0.02);
+    if (c.pressure) {
+      EXPECT_LT(r.after.pressure_shape_error, 0.02);
+    }
     EXPECT_NEAR(r.after.burnout, r.measured_burnout, 0.02 * r.measured_burnout);
     // The firing's steady pressures, or the calibrated motor's without them.
     EXPECT_LT(r.pressure_low, r.pressure_high);

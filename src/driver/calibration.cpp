@@ -368,6 +368,14 @@ double row_cosine(const std::vector<double>& a, const std::vector<double>& b) {
 std::vector<figure_miss> misses_of(const calibration_search& search, const firing_figures& measured,
                                    const refined& found) {
   const std::vector<matched_figure>& targets = search.targets();
+  const auto met = [&](std::size_t i) {
+    return std::fabs(figure_of(found.best.figures, targets[i]) / figure_of(measured, targets[i]) - 1) <=
+           calibration_tolerance;
+  };
+  bool all_met = true;
+  for (std::size_t i = 0; i < targets.size(); ++i) all_met = all_met && met(i);
+  // Met at once, the refinement may not have needed a Jacobian.
+  if (all_met) return {};
   std::vector<std::size_t> answering;
   for (std::size_t i = 0; i < targets.size(); ++i)
     if (answers(found.jacobian[i])) answering.push_back(i);
@@ -391,7 +399,7 @@ std::vector<figure_miss> misses_of(const calibration_search& search, const firin
     miss.figure = targets[i];
     miss.measured = figure_of(measured, targets[i]);
     miss.simulated = figure_of(found.best.figures, targets[i]);
-    if (std::fabs(miss.simulated / miss.measured - 1) <= calibration_tolerance) continue;
+    if (met(i)) continue;
     if (!answers(found.jacobian[i])) {
       miss.reason = miss_reason::unresponsive;
     } else {
