@@ -110,8 +110,9 @@ struct synthetic_motor {
 
 // The firing as a test stand's logger writes it: a second at rest before
 // ignition, the load cell reading `tare` of the peak thrust at rest, every
-// reading off by up to `noise` of itself (a fixed pseudo-random sequence),
-// the pressure gauge in bar; read back as the program reads such a file.
+// reading off by up to `noise` of itself (a fixed pseudo-random sequence;
+// noise at rest is the reader's concern, whose zero it moves), the pressure
+// gauge in bar; read back as the program reads such a file.
 firing_curve logged(const firing_curve& c, double noise, double tare, double pa) {
   const double peak = *std::max_element(c.F.begin(), c.F.end());
   unsigned state = 20240611u;
