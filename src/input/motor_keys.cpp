@@ -21,41 +21,57 @@ bool swept(const key_row& row) {
   return row.kind.type == value_type::number && table_info_of(row.table).swept;
 }
 
-// The dotted name of a key as the sweep writes it; a list's first table for
-// one of its keys ("segmento.1.diametro_alma").
+const table_info* table_named(std::string_view name) {
+  for (const table_info& t : named_tables())
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+// The dotted name of a key as the sweep writes it, the tables of a list by
+// number: the first for the closest key ("segmento.1.diametro_alma").
 std::string dotted_of(const key_row& row) {
-  const table_info& table = table_info_of(row.table);
-  if (table.list) return std::string(table.name) + ".1." + std::string(row.key);
-  return dotted_name(row);
+  const std::string_view table = table_info_of(row.table).name;
+  std::string shown;
+  for (std::size_t from = 0; !table.empty();) {
+    const std::size_t end = table.find('.', from);
+    shown += std::string(table.substr(from, end == std::string_view::npos ? end : end - from)) +
+             (table_named(table.substr(0, end))->list ? ".1." : ".");
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  return shown + std::string(row.key);
 }
 
 struct located {
   const key_row* row = nullptr;
-  std::size_t segment = 0;  // from 0
+  std::size_t segment = 0;  // which of a list's tables, from 0
 };
 
-// The row and table of a dotted name, or no row.
+// The row of a dotted name, and which table of a list it names; no row for
+// a name that is no key the sweep sets.
 located locate(std::string_view dotted) {
   located at;
-  const std::size_t dot = dotted.find('.');
-  if (dot == std::string_view::npos) return at;
-  const std::string_view table = dotted.substr(0, dot);
-  std::string_view key = dotted.substr(dot + 1);
-  for (const table_info& t : named_tables()) {
-    if (!t.swept || t.name != table) continue;
-    if (t.list) {
-      const std::size_t second = key.find('.');
-      if (second == std::string_view::npos) return at;
+  std::string table;
+  std::string_view rest = dotted;
+  for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+    table += (table.empty() ? "" : ".") + std::string(rest.substr(0, dot));
+    rest = rest.substr(dot + 1);
+    const table_info* t = table_named(table);
+    if (t == nullptr) return at;
+    if (t->list) {
+      const std::size_t end = rest.find('.');
+      if (end == std::string_view::npos) return at;
       std::size_t number = 0;
-      const auto [end, ec] = std::from_chars(key.data(), key.data() + second, number);
-      if (ec != std::errc() || end != key.data() + second || number < 1) return at;
+      const auto [past, ec] = std::from_chars(rest.data(), rest.data() + end, number);
+      if (ec != std::errc() || past != rest.data() + end || number < 1) return at;
       at.segment = number - 1;
-      key = key.substr(second + 1);
+      rest = rest.substr(end + 1);
     }
-    const key_row* row = find_key(t.id, key);
-    if (row && swept(*row)) at.row = row;
-    return at;
   }
+  const table_info* t = table_named(table);
+  if (table.empty() || t == nullptr || !t->swept) return at;
+  const key_row* row = find_key(t->id, rest);
+  if (row && swept(*row)) at.row = row;
   return at;
 }
 

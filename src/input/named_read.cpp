@@ -1,8 +1,13 @@
 // The named motor file as a whole: the checks of its text, the TOML library's
-// tree of it, the top level and its title, and each table by its reader; the
-// march's settings and the limits of the design checks, which need nothing
-// beyond their rows.
+// tree of it, the top level and its title, and each table by its reader;
+// here too the readers of the march's settings and of the limits of the
+// design checks, which are little more than their rows.
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/named_syntax.h"
 #include "input/named_tables.h"
@@ -57,8 +62,10 @@ void read_top(named_reading& r, const named_node& root) {
 
   for (const auto& [name, node] : tables) {
     if (node == nullptr) continue;
-    for (const table_reading& reader : table_readers)
-      if (reader.key == name) reader.read(r, *node);
+    const auto reader = std::find_if(std::begin(table_readers), std::end(table_readers),
+                                     [&](const table_reading& t) { return t.key == name; });
+    if (reader == std::end(table_readers)) throw std::logic_error("a table of the vocabulary without its reader");
+    reader->read(r, *node);
   }
 }
 
