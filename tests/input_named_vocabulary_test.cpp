@@ -20,6 +20,7 @@
 #include "input/named_reading.h"
 #include "records/error.h"
 #include "records/text.h"
+#include "support.h"
 
 namespace tervol {
 namespace {
@@ -272,29 +273,14 @@ TEST(named_vocabulary, the_converter_writes_the_keys_of_the_parameter_file) {
   }
   EXPECT_EQ(fields.size(), static_cast<std::size_t>(parameter_field_count));
 
-  run_parameters p;
+  // A cone with its plug, its law from a table: every field has its key.
+  run_parameters p = tervol_test::knsu_motor();
   p.parameter_file_name = make_text("motor.par");
   p.title = make_text("Convertido");
-  p.throat_diameter = 0.012;
-  p.grain_outer_diameter = 0.05;
-  p.grain_core_diameter = 0.02;
-  p.grain_length = 0.1;
   p.grain_type = 10;
   p.cone_diameter_1 = 0.01;
   p.cone_diameter_2 = 0.02;
   p.plug_length = 0.005;
-  p.propellant_density = 1750;
-  p.a = 1e-4;
-  p.n = 0.3;
-  p.atmospheric_pressure = 101325;
-  p.time_step = 1e-3;
-  p.max_steps = 1000;
-  p.max_iterations = 100;
-  p.tolerance = 0.1;
-  p.relax = 0.25;
-  p.ho = 100;
-  p.Cd = 0.9;
-  p.Et = 0.9;
   p.tab_pq = 1;
   p.prop = 2;
   p.burn_rate_table_name = "pq.txt";

@@ -1,5 +1,5 @@
 // The named motor file: reading it (the readers of its tables are in
-// named_read.cpp and beside it), the run of a named motor, and the converter,
+// named_top.cpp and beside it), the run of a named motor, and the converter,
 // which writes the keys of the vocabulary that the 25 values say.
 #include "input/named_motor.h"
 

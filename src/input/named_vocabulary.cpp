@@ -38,6 +38,7 @@ std::string title_text(const run_parameters& p, const key_row&) {
 }
 
 std::string propellant_name_text(const run_parameters& p, const key_row&) {
+  if (p.prop < 0 || p.prop >= propellant_count) return "";
   return toml_string(original_propellant_names[p.prop]);
 }
 
@@ -66,6 +67,12 @@ using enum named_table;
 using pf = parameter_field;
 using rp = run_parameters;
 
+// A key is added by its row here and its field in the motor record
+// (model/motor.h). The reader of its table then reads it with the rest, the
+// key checks and their suggestions know it, the sweep sets it when it is a
+// real number of a table the sweep addresses, and the converter writes it
+// when it has a text for the parameter file's motor. What its value may not
+// be beside the others is checked by the reader of its table.
 // clang-format off
 const key_row rows[] = {
   // table       key                           kind                                   left out          field                                                      parameter file

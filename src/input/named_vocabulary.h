@@ -85,11 +85,12 @@ struct key_row {
 };
 
 // Every key, grouped by table. Within a table the keys stand in the order
-// the reader reads them (unless its table's reader says otherwise) and the
-// misspelt-key suggestion weighs them; the top level's tables stand in the
-// order of the file (the reader and the converter follow it). The tables
-// themselves stand in the order in which a key written in the wrong one is
-// told where it belongs and the sweep's closest key is searched.
+// its reader reads them (but for those its checks need first) and the
+// misspelt-key suggestion tries them (the first of equally close ones is
+// offered); the top level's tables stand in the order the reader reads them
+// and the converter writes them. The tables stand in the order in which a
+// key written in the wrong one is told its tables, and the sweep's closest
+// key is searched.
 std::span<const key_row> vocabulary();
 
 // Every table, in the vocabulary's order.

@@ -1,7 +1,5 @@
 // The named motor file as a whole: the checks of its text, the TOML library's
-// tree of it, the top level and its title, and each table by its reader;
-// here too the readers of the march's settings and of the limits of the
-// design checks, which are little more than their rows.
+// tree of it, the top level and its title, and each table by its reader.
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -60,12 +58,12 @@ void read_top(named_reading& r, const named_node& root) {
   if (!table("propelente")) r.refuse(1, "falta a tabela [propelente]");
   if (!table("bocal")) r.refuse(1, "falta a tabela [bocal] (ao menos diametro_garganta)");
 
-  for (const auto& [name, node] : tables) {
-    if (node == nullptr) continue;
+  for (const auto& given : tables) {
+    if (given.second == nullptr) continue;
     const auto reader = std::find_if(std::begin(table_readers), std::end(table_readers),
-                                     [&](const table_reading& t) { return t.key == name; });
+                                     [&given](const table_reading& t) { return t.key == given.first; });
     if (reader == std::end(table_readers)) throw std::logic_error("a table of the vocabulary without its reader");
-    reader->read(r, *node);
+    reader->read(r, *given.second);
   }
 }
 
@@ -78,17 +76,6 @@ motor_description read_named_tables(std::string_view text, const std::string& fi
   named_reading reading(file, plausible);
   read_top(reading, tree.root);
   return std::move(reading.motor());
-}
-
-void read_simulation(named_reading& r, const named_node& t) {
-  table_reader keys(r, t, named_table::simulation);
-  keys.take_rest();
-}
-
-void read_limits(named_reading& r, const named_node& t) {
-  table_reader keys(r, t, named_table::limits);
-  keys.take_rest();
-  r.check_sign("limites", "fluxo_maximo", r.motor().limits.max_port_flux, true);
 }
 
 }  // namespace tervol
