@@ -80,16 +80,6 @@ std::vector<drawn_shape> drawn_shapes() {
 
 using polygon = std::vector<outline_point>;
 
-double turning(const polygon& ring) {
-  double sum = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const outline_point& a = ring[i];
-    const outline_point& b = ring[(i + 1) % ring.size()];
-    sum += a.x * b.y - b.x * a.y;
-  }
-  return sum;
-}
-
 void point(const outline_point& p) { std::printf("%.5f %.5f\n", p.x + 0.0, p.y + 0.0); }
 
 void block(const std::string& name, const std::vector<polygon>& rings) {
@@ -159,7 +149,7 @@ int main() {
     const tervol::cast_port port = tervol::cast_port_of(d.shape);
     const std::vector<polygon> cast = tervol::port_outline_at(port, 0);
     std::vector<polygon> own, islands;
-    for (const polygon& ring : cast) (turning(ring) > 0 ? own : islands).push_back(ring);
+    for (const polygon& ring : cast) (tervol::goes_round_port(ring) ? own : islands).push_back(ring);
     block(name + "_porta", own);
     if (!islands.empty()) block(name + "_ilhas", islands);
     lines(name + "_queima", burning(cast));

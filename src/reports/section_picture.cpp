@@ -58,19 +58,6 @@ std::string data_name(const run_parameters& params) { return output_name(params,
 
 using polygon = std::vector<outline_point>;
 
-// Twice the signed area of a polygon: positive when it turns
-// counter-clockwise, with the port inside it; negative around an island of
-// propellant in the port (the rod of a rod and tube).
-double turning(const polygon& ring) {
-  double sum = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const outline_point& a = ring[i];
-    const outline_point& b = ring[(i + 1) % ring.size()];
-    sum += a.x * b.y - b.x * a.y;
-  }
-  return sum;
-}
-
 // A block of the data that fills the port as cast of a panel: its own
 // polygons, the islands of propellant inside them, or the inert support.
 struct fill_block {
@@ -87,7 +74,8 @@ std::vector<fill_block> fill_blocks(const std::vector<section_panel>& panels) {
   for (std::size_t p = 0; p < panels.size(); ++p) {
     fill_block port{p, port_colour, {}};
     fill_block islands{p, propellant_colour, {}};
-    for (const polygon& ring : panels[p].outlines.front()) (turning(ring) > 0 ? port : islands).rings.push_back(ring);
+    for (const polygon& ring : panels[p].outlines.front())
+      (goes_round_port(ring) ? port : islands).rings.push_back(ring);
     blocks.push_back(std::move(port));
     if (!islands.rings.empty()) blocks.push_back(std::move(islands));
     const port_shape& shape = panels[p].shape;
