@@ -47,15 +47,16 @@ double section_distance(const section_panel& panel, int k);
 std::string section_panel_title(const section_panel& panel);
 
 // Before the plot phase. With panels: writes the outlines to
-// "./output/" + T + "_secao.txt" (for each panel in order, for each of its
-// outlines in order, one block of points "x y" in mm, the closed polygons of
-// the outline one blank record apart, the blocks two; then the blocks that
-// fill the port as cast: for each panel, its own polygons, then those of the
-// islands of propellant inside it where there are any) and returns that name, for the plot phase to
-// stage with the table (begin_pictures, reports/plots.h). Without: withdraws
-// the picture, the script and the data that an earlier run of the title left
-// (they would stand for another motor) and returns nothing. Throws run_error
-// when the file cannot be written.
+// "./output/" + T + "_secao.txt" and returns that name, for the plot phase to
+// stage with the table (begin_pictures, reports/plots.h): for each panel in
+// order, for each of its outlines in order, one block of points "x y" in mm,
+// the closed polygons of the outline one blank record apart, the blocks two;
+// then the blocks that fill the port as cast: for each panel, its own
+// polygons, then the islands of propellant inside it and the inert support
+// where it has them. Without panels: withdraws the picture, the script and
+// the data that an earlier run of the title left (they would stand for
+// another motor) and returns nothing. Throws run_error when the file cannot
+// be written.
 std::vector<std::string> write_section_data(const run_parameters& params, const std::vector<section_panel>& panels);
 
 // Writes the script to `path` and closes it: every line one record, each
