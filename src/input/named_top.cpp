@@ -36,8 +36,8 @@ void read_top(named_reading& r, const named_node& root) {
                                       std::to_string(parameter_text_length));
   keys.take_rest();
 
-  // The tables, in the order of the file's vocabulary; a list is checked as
-  // it is read.
+  // The tables of the top level, in the vocabulary's order, each refused
+  // when it is no table (a list of tables, when it is read).
   std::vector<std::pair<std::string_view, const named_node*>> tables;
   for (const key_row& row : vocabulary()) {
     if (row.table != named_table::top) continue;
