@@ -751,4 +751,14 @@ std::vector<std::vector<outline_point>> port_outline_at(const cast_port& port, d
   return rings;
 }
 
+bool goes_round_port(const std::vector<outline_point>& ring) {
+  double twice_area = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const outline_point& a = ring[i];
+    const outline_point& b = ring[(i + 1) % ring.size()];
+    twice_area += a.x * b.y - b.x * a.y;
+  }
+  return twice_area > 0;
+}
+
 }  // namespace tervol

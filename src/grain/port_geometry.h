@@ -94,4 +94,9 @@ double section_area(const cast_port& port);
 // each arc drawn in steps of at most `step_degrees`.
 std::vector<std::vector<outline_point>> port_outline_at(const cast_port& port, double x, double step_degrees = 3);
 
+// Whether a polygon of port_outline_at goes round the port (counter-clockwise,
+// the port inside it) rather than round an island of propellant or the
+// support inside the port (clockwise): the sign of its shoelace area.
+bool goes_round_port(const std::vector<outline_point>& ring);
+
 }  // namespace tervol

@@ -5,7 +5,9 @@
 // Plain values only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tervol {
@@ -22,9 +24,17 @@ enum class port_form {
   outline,       // "contorno": a drawn polygon
 };
 
+// The names of the forms as the named file writes them, in the order of
+// port_form.
+inline constexpr std::string_view port_form_names[] = {"circular", "finocyl", "estrela",      "lua",     "fenda_c",
+                                                       "d",        "x",       "tubo_e_haste", "contorno"};
+
+inline std::string_view port_form_name(port_form form) { return port_form_names[static_cast<std::size_t>(form)]; }
+
 struct outline_point {
   double x = 0;  // m
   double y = 0;  // m
+  bool operator==(const outline_point&) const = default;
 };
 
 struct port_shape {
@@ -45,6 +55,7 @@ struct port_shape {
   double rod_diameter = 0;       // diametro_haste, m (tubo_e_haste)
   double support_diameter = 0;   // diametro_suporte, m: the inert support inside the rod (0: none)
   std::vector<outline_point> outline;  // contorno pontos, m, in order (closed back to the first)
+  bool operator==(const port_shape&) const = default;
 };
 
 }  // namespace tervol
