@@ -206,6 +206,51 @@ TEST(firing_figures, web_burnout_instant) {
   EXPECT_TRUE(std::isnan(tervol::web_burnout_instant(rising.t, rising.v)));
 }
 
+TEST(firing_figures, steady_burn) {
+  // 5 MPa above an ambient of 1 bar: up in 0.1 s, held (or, progressive,
+  // rising from 30 % to the whole by 3 s, faster than a twentieth of the
+  // ignition's rise), down to the ambient by 4 s.
+  const double pa = 1e5;
+  const auto neutral = [pa](double t) {
+    if (t <= 0 || t >= 4) return pa;
+    if (t < 0.1) return pa + 5e7 * t;
+    if (t <= 3) return pa + 5e6;
+    return pa + 5e6 * (4 - t);
+  };
+  const auto progressive = [pa](double t) {
+    if (t <= 0 || t >= 4) return pa;
+    if (t < 0.1) return pa + 1.5e7 * t;
+    if (t <= 3) return pa + 1.5e6 + 3.5e6 * (t - 0.1) / 2.9;
+    return pa + 5e6 * (4 - t);
+  };
+  const struct {
+    const char* name;
+    std::function<double(double)> p;
+    double burnout;  // NaN: none shown
+    double end;      // before the 2h samples off the burnout, or the last sample at half the peak
+  } cases[] = {
+      {"neutral", neutral, 3, 3},
+      {"progressive, not cut at half the peak", progressive, 3, 3},
+      {"no burnout instant", neutral, NAN, 3.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const curve s = sampled(-1, 5, 0.001, c.p);
+    // h is a hundredth of the samples at 5 % of the peak above ambient or more.
+    std::size_t window = 0;
+    for (double p : s.v) window += p - pa >= 0.05 * 5e6 ? 1 : 0;
+    const double h = static_cast<double>(window / 100) * 0.001;
+    const burn_window steady = tervol::steady_burn(s.t, s.v, pa, c.burnout);
+    // The rise is over within the 2h samples of a slope after its end.
+    EXPECT_GE(steady.start, 0.1);
+    EXPECT_LE(steady.start, 0.1 + 2 * h + 1e-9);
+    EXPECT_NEAR(steady.end, std::isnan(c.burnout) ? c.end : c.end - 2 * h, 1e-9);
+  }
+  // A chamber that never leaves the ambient has no steady burn.
+  const curve idle = sampled(0, 1, 0.01, [pa](double) { return pa; });
+  EXPECT_TRUE(std::isnan(tervol::steady_burn(idle.t, idle.v, pa, NAN).start));
+}
+
 TEST(firing_figures, delivered_cstar_and_thrust_coefficient) {
   // 5 MPa above an ambient of 1 bar, as a trapezoid: 15 MPa s above ambient,
   // and the chamber above ambient from 0.05 s to 3.95 s (its 5 % window),

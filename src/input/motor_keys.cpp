@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "input/named_vocabulary.h"
 #include "records/error.h"
 #include "records/text.h"
 
@@ -15,97 +16,68 @@ namespace tervol {
 
 namespace {
 
-using value_ref = double* (*)(motor_description&, std::size_t segment);
-
-// One real-valued key: its table, its name in the table, its kind, and where
-// a motor keeps it (a key the file may leave out is kept in an optional,
-// which `ensure` sets first).
-struct key_entry {
-  const char* table;
-  const char* key;
-  std::optional<quantity> kind;
-  value_ref ref;
-};
-
-template <typename T>
-double* set_first(std::optional<T>& o, double fallback) {
-  if (!o) o = fallback;
-  return &*o;
+// The keys a sweep can set: the real numbers of the tables it addresses.
+bool swept(const key_row& row) {
+  return row.kind.type == value_type::number && table_info_of(row.table).swept;
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+const table_info* table_named(std::string_view name) {
+  for (const table_info& t : named_tables())
+    if (t.name == name) return &t;
+  return nullptr;
+}
 
-// clang-format off
-const key_entry entries[] = {
-  {"grao", "diametro_externo", quantity::length, [](motor_description& m, std::size_t) { return &m.grain->outer_diameter; }},
-  {"grao", "diametro_alma", quantity::length, [](motor_description& m, std::size_t) { return &m.grain->core_diameter; }},
-  {"grao", "comprimento", quantity::length, [](motor_description& m, std::size_t) { return &m.grain->length; }},
-  {"grao", "taxa_ativacao", quantity::speed, [](motor_description& m, std::size_t) { return &m.grain->activation_rate; }},
-  {"grao", "diametro_cone_1", quantity::length, [](motor_description& m, std::size_t) { return &m.grain->cone_diameter_1; }},
-  {"grao", "diametro_cone_2", quantity::length, [](motor_description& m, std::size_t) { return &m.grain->cone_diameter_2; }},
-  {"grao", "comprimento_tampao", quantity::length, [](motor_description& m, std::size_t) { return &m.grain->plug_length; }},
-  {"segmento", "diametro_externo", quantity::length, [](motor_description& m, std::size_t s) { return &m.segments[s].outer_diameter; }},
-  {"segmento", "diametro_alma", quantity::length, [](motor_description& m, std::size_t s) { return &m.segments[s].core_diameter; }},
-  {"segmento", "comprimento", quantity::length, [](motor_description& m, std::size_t s) { return &m.segments[s].length; }},
-  {"segmento", "espacamento", quantity::length, [](motor_description& m, std::size_t s) { return &m.segments[s].spacing; }},
-  {"propelente", "densidade", quantity::density, [](motor_description& m, std::size_t) { return set_first(m.propellant.density, nan); }},
-  {"propelente", "a", quantity::burn_rate_coefficient, [](motor_description& m, std::size_t) { return set_first(m.propellant.a, nan); }},
-  {"propelente", "n", std::nullopt, [](motor_description& m, std::size_t) { return set_first(m.propellant.n, nan); }},
-  {"propelente", "k", std::nullopt, [](motor_description& m, std::size_t) { return set_first(m.propellant.k, nan); }},
-  {"propelente", "k_bifasico", std::nullopt, [](motor_description& m, std::size_t) { return set_first(m.propellant.k_two_phase, nan); }},
-  {"propelente", "massa_molar", quantity::molar_mass, [](motor_description& m, std::size_t) { return set_first(m.propellant.molar_mass, nan); }},
-  {"propelente", "temperatura_chama", quantity::temperature, [](motor_description& m, std::size_t) { return set_first(m.propellant.flame_temperature, nan); }},
-  {"camara", "diametro_interno", quantity::length, [](motor_description& m, std::size_t) { return set_first(m.chamber.inner_diameter, nan); }},
-  {"camara", "comprimento", quantity::length, [](motor_description& m, std::size_t) { return set_first(m.chamber.length, nan); }},
-  {"camara", "diametro_motor", quantity::length, [](motor_description& m, std::size_t) { return set_first(m.chamber.motor_diameter, nan); }},
-  {"camara", "comprimento_motor", quantity::length, [](motor_description& m, std::size_t) { return set_first(m.chamber.motor_length, nan); }},
-  {"camara", "massa_vazia", quantity::mass, [](motor_description& m, std::size_t) { return set_first(m.chamber.empty_mass, nan); }},
-  {"bocal", "diametro_garganta", quantity::length, [](motor_description& m, std::size_t) { return &m.nozzle.throat_diameter; }},
-  {"bocal", "diametro_saida", quantity::length, [](motor_description& m, std::size_t) { return set_first(m.nozzle.exit_diameter, nan); }},
-  {"bocal", "semiangulo_divergente", quantity::angle, [](motor_description& m, std::size_t) { return &m.nozzle.divergent_half_angle; }},
-  {"bocal", "eficiencia", std::nullopt, [](motor_description& m, std::size_t) { return &m.nozzle.efficiency; }},
-  {"bocal", "coeficiente_descarga", std::nullopt, [](motor_description& m, std::size_t) { return &m.nozzle.Cd; }},
-  {"bocal", "eficiencia_temperatura", std::nullopt, [](motor_description& m, std::size_t) { return &m.nozzle.Et; }},
-  {"simulacao", "pressao_ambiente", quantity::pressure, [](motor_description& m, std::size_t) { return &m.simulation.atmospheric_pressure; }},
-  {"simulacao", "passo_tempo", quantity::time, [](motor_description& m, std::size_t) { return &m.simulation.time_step; }},
-  {"simulacao", "tolerancia", quantity::pressure, [](motor_description& m, std::size_t) { return &m.simulation.tolerance; }},
-  {"simulacao", "relaxacao", std::nullopt, [](motor_description& m, std::size_t) { return &m.simulation.relax; }},
-  {"simulacao", "passo_inicial", quantity::pressure, [](motor_description& m, std::size_t) { return &m.simulation.ho; }},
-  {"limites", "pressao_maxima", quantity::pressure, [](motor_description& m, std::size_t) { return set_first(m.limits.max_pressure, nan); }},
-  {"limites", "fluxo_maximo", quantity::mass_flux, [](motor_description& m, std::size_t) { return set_first(m.limits.max_port_flux, nan); }},
-  {"limites", "razao_alma_garganta_minima", std::nullopt, [](motor_description& m, std::size_t) { return set_first(m.limits.min_port_to_throat_ratio, nan); }},
-};
-// clang-format on
-
-std::string dotted_of(const key_entry& e) {
-  if (std::string_view(e.table) == "segmento") return std::string("segmento.1.") + e.key;
-  return std::string(e.table) + "." + e.key;
+// The dotted name of a key as the sweep writes it, the tables of a list by
+// number: the first for the closest key ("segmento.1.diametro_alma").
+std::string dotted_of(const key_row& row) {
+  const std::string_view table = table_info_of(row.table).name;
+  std::string shown;
+  for (std::size_t from = 0; !table.empty();) {
+    const std::size_t end = table.find('.', from);
+    shown += std::string(table.substr(from, end == std::string_view::npos ? end : end - from)) +
+             (table_named(table.substr(0, end))->list ? ".1." : ".");
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  return shown + std::string(row.key);
 }
 
 struct located {
-  const key_entry* entry = nullptr;
-  std::size_t segment = 0;  // from 0
+  const key_row* row = nullptr;
+  std::size_t segment = 0;  // which of a list's tables, from 0
 };
 
-// The entry and segment of a dotted name, or no entry.
+// The row of a dotted name, and which table of a list it names; no row for
+// a name that is no key the sweep sets.
 located locate(std::string_view dotted) {
   located at;
-  const std::size_t dot = dotted.find('.');
-  if (dot == std::string_view::npos) return at;
-  const std::string_view table = dotted.substr(0, dot);
-  std::string_view key = dotted.substr(dot + 1);
-  if (table == "segmento") {
-    const std::size_t second = key.find('.');
-    if (second == std::string_view::npos) return at;
-    std::size_t number = 0;
-    const auto [end, ec] = std::from_chars(key.data(), key.data() + second, number);
-    if (ec != std::errc() || end != key.data() + second || number < 1) return at;
-    at.segment = number - 1;
-    key = key.substr(second + 1);
+  std::string table;
+  std::string_view rest = dotted;
+  for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+    table += (table.empty() ? "" : ".") + std::string(rest.substr(0, dot));
+    rest = rest.substr(dot + 1);
+    const table_info* t = table_named(table);
+    if (t == nullptr) return at;
+    if (t->list) {
+      const std::size_t end = rest.find('.');
+      if (end == std::string_view::npos) return at;
+      std::size_t number = 0;
+      const auto [past, ec] = std::from_chars(rest.data(), rest.data() + end, number);
+      if (ec != std::errc() || past != rest.data() + end || number < 1) return at;
+      at.segment = number - 1;
+      rest = rest.substr(end + 1);
+    }
   }
-  for (const key_entry& e : entries)
-    if (table == e.table && key == e.key) at.entry = &e;
+  const table_info* t = table_named(table);
+  if (table.empty() || t == nullptr || !t->swept) return at;
+  const key_row* row = find_key(t->id, rest);
+  if (row && swept(*row)) at.row = row;
   return at;
+}
+
+// Where the motor keeps the key.
+field_ref field_of(motor_description& motor, const located& at) {
+  return at.row->field(table_info_of(at.row->table).record(motor, at.segment));
 }
 
 [[noreturn]] void refuse(std::string_view where, const std::string& what) {
@@ -117,11 +89,12 @@ located locate(std::string_view dotted) {
 numeric_key find_numeric_key(const motor_description& motor, std::string_view dotted, std::string_view where) {
   const located at = locate(dotted);
   const std::string name(dotted);
-  if (at.entry == nullptr) {
+  if (at.row == nullptr) {
     std::string closest;
     std::size_t best = std::numeric_limits<std::size_t>::max();
-    for (const key_entry& e : entries) {
-      const std::string candidate = dotted_of(e);
+    for (const key_row& row : vocabulary()) {
+      if (!swept(row)) continue;
+      const std::string candidate = dotted_of(row);
       const std::size_t d = edit_distance(dotted, candidate);
       if (d < best) {
         best = d;
@@ -131,8 +104,8 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
     refuse(where, "'" + name + "' não é uma chave numérica do arquivo com nomes (a mais próxima é '" + closest +
                       "'; os segmentos se numeram a partir de 1)");
   }
-  const std::string_view table = at.entry->table;
-  const std::string_view key = at.entry->key;
+  const std::string_view table = table_info_of(at.row->table).name;
+  const std::string_view key = at.row->key;
   if (table == "grao" && !motor.grain)
     refuse(where, "'" + name + "': o motor não tem [grao]; é uma pilha de segmentos (segmento.N.<chave>)");
   if (table == "grao") {
@@ -166,13 +139,24 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
       refuse(where, "'" + name + "': o motor tem " + std::to_string(motor.segments.size()) +
                         (motor.segments.size() == 1 ? " segmento" : " segmentos"));
   }
-  return {name, at.entry->kind};
+  return {name, at.row->kind.unit};
 }
 
 double read_key_value(const motor_description& motor, const numeric_key& key, std::string_view text,
                       std::string_view where) {
   if (key.kind) {
-    const unit_reading r = read_number_or_with_unit(text, *key.kind, motor.propellant.n.value_or(0));
+    // A burn-rate coefficient's units take the exponent n of its table.
+    double n = 0;
+    if (*key.kind == quantity::burn_rate_coefficient) {
+      const located at = locate(key.name);
+      if (const key_row* exponent = find_key(at.row->table, "n")) {
+        // Read only: the records of a motor are reached through a motor that may change.
+        motor_description& record = const_cast<motor_description&>(motor);
+        const field_ref f = exponent->field(table_info_of(exponent->table).record(record, at.segment));
+        n = std::get<std::optional<double>*>(f)->value_or(0);
+      }
+    }
+    const unit_reading r = read_number_or_with_unit(text, *key.kind, n);
     if (!r.error.empty()) refuse(where, "'" + std::string(text) + "': " + r.error);
     return r.value;
   }
@@ -185,11 +169,16 @@ double read_key_value(const motor_description& motor, const numeric_key& key, st
 
 void set_key_value(motor_description& motor, const numeric_key& key, double value) {
   const located at = locate(key.name);
-  *at.entry->ref(motor, at.segment) = value;
+  const field_ref field = field_of(motor, at);
+  if (auto* o = std::get_if<std::optional<double>*>(&field)) {
+    **o = value;
+  } else {
+    *std::get<double*>(field) = value;
+  }
   // The key is now given, as if the file held it (on its table's line, when
   // the file has the table), so that what a motor of this kind cannot say
   // with it is refused as for a file that held it.
-  const std::string table = at.entry->table;
+  const std::string table(table_info_of(at.row->table).name);
   const auto table_line = motor.lines.find(table);
   const long line = table_line != motor.lines.end() ? table_line->second : 1;
   motor.lines.emplace(table, line);

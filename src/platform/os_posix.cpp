@@ -199,7 +199,10 @@ pid_t stop_plotter_group(pid_t plotter, int* status) {
   return waited;
 }
 
-extern "C" void end_interrupted_run(int signal_number) {
+// C linkage, as a signal handler has, and internal linkage, so that two copies
+// of this source in one program (the benchmarks') do not clash.
+extern "C" {
+static void end_interrupted_run(int signal_number) {
   using namespace interrupt_slots;
   const int width = transient_width.load();
   if (width > 0) {
@@ -231,6 +234,7 @@ extern "C" void end_interrupted_run(int signal_number) {
   const char* line = interrupted_message(size);
   write_all(line, size);
   _exit(128 + signal_number);
+}
 }
 
 }  // namespace

@@ -148,6 +148,28 @@ line least_squares(std::span<const double> t, std::span<const double> v, std::si
   return {stv / stt, tm, vm};
 }
 
+// The curve averaged over h samples on either side (fewer at the ends of the
+// record), and its slope at each sample from h to n - 1 - h: the secant of
+// the averages h samples on either side (0 at the other samples).
+struct smoothed_curve {
+  std::vector<double> value;
+  std::vector<double> slope;
+};
+
+smoothed_curve smoothed(std::span<const double> t, std::span<const double> v, std::size_t h) {
+  const std::size_t n = v.size();
+  std::vector<double> sum(n + 1, 0.0);
+  for (std::size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + v[i];
+  smoothed_curve c{std::vector<double>(n), std::vector<double>(n, 0.0)};
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t a = i >= h ? i - h : 0;
+    const std::size_t b = std::min(n - 1, i + h);
+    c.value[i] = (sum[b + 1] - sum[a]) / static_cast<double>(b - a + 1);
+  }
+  for (std::size_t i = h; i + h < n; ++i) c.slope[i] = (c.value[i + h] - c.value[i - h]) / (t[i + h] - t[i - h]);
+  return c;
+}
+
 }  // namespace
 
 double web_burnout_instant(std::span<const double> t, std::span<const double> v) {
@@ -167,21 +189,11 @@ double web_burnout_instant(std::span<const double> t, std::span<const double> v)
   const std::size_t i1 = std::min(last, n - 1 - h);
   if (i1 <= i0) return not_a_number;
 
-  // The curve averaged over h samples on either side, and its slopes.
-  std::vector<double> sum(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + v[i];
-  std::vector<double> s(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t a = i >= h ? i - h : 0;
-    const std::size_t b = std::min(n - 1, i + h);
-    s[i] = (sum[b + 1] - sum[a]) / static_cast<double>(b - a + 1);
-  }
-  std::vector<double> slope(n, 0.0);
+  const smoothed_curve smooth = smoothed(t, v, h);
+  const std::vector<double>& s = smooth.value;
+  const std::vector<double>& slope = smooth.slope;
   double steepest = 0;
-  for (std::size_t i = i0; i <= i1; ++i) {
-    slope[i] = (s[i + h] - s[i - h]) / (t[i + h] - t[i - h]);
-    steepest = std::min(steepest, slope[i]);
-  }
+  for (std::size_t i = i0; i <= i1; ++i) steepest = std::min(steepest, slope[i]);
   if (!(steepest < 0)) return not_a_number;
   const double steep = steepest / 2;
 
@@ -233,6 +245,56 @@ double web_burnout_instant(std::span<const double> t, std::span<const double> v)
   const double gap = tangent.slope - before.slope;
   if (!(gap < 0)) return not_a_number;
   return tangent.t + (before.v + before.slope * (tangent.t - before.t) - tangent.v) / gap;
+}
+
+burn_window steady_burn(std::span<const double> t, std::span<const double> p, double pa, double burnout) {
+  const std::size_t n = p.size();
+  double peak = 0;
+  for (double x : p) peak = std::max(peak, x - pa);
+  if (!(peak > 0) || n < 5) return {not_a_number, not_a_number};
+  std::size_t first = 0;
+  while (p[first] - pa < nfpa_burn_level * peak) ++first;
+  std::size_t last = n - 1;
+  while (p[last] - pa < nfpa_burn_level * peak) --last;
+  const std::size_t h = std::max<std::size_t>(1, (last - first + 1) / 100);
+  if (n < 2 * h + 1) return {not_a_number, not_a_number};
+  const smoothed_curve smooth = smoothed(t, p, h);
+
+  // The end: 2h samples before the last sample at or before the burnout
+  // instant (before the knee's bend), else the last sample at half the peak.
+  std::size_t end = last;
+  if (std::isfinite(burnout)) {
+    const std::size_t at = sample_before(t, burnout);
+    end = at >= 2 * h ? at - 2 * h : 0;
+  } else {
+    while (end > first && p[end] - pa < peak / 2) --end;
+  }
+  end = std::min(end, last);
+
+  // The start: the ignition rise is over where the slope, after the
+  // steepest rise in the first half of the window, has come within a
+  // twentieth of that rise of the burn's own slope (the median slope of the
+  // window's middle half: a progressive grain's pressure keeps rising).
+  const double span = t[last] - t[first];
+  const std::size_t i0 = std::max(first, h);
+  std::size_t steepest = i0;
+  std::vector<double> middle;
+  for (std::size_t i = i0; i + h < n && i <= last; ++i) {
+    if (t[i] <= t[first] + span / 2 && smooth.slope[i] > smooth.slope[steepest]) steepest = i;
+    if (t[i] >= t[first] + span / 4 && t[i] <= t[first] + 3 * span / 4) middle.push_back(smooth.slope[i]);
+  }
+  double burning = 0;
+  if (!middle.empty()) {
+    std::nth_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(middle.size() / 2), middle.end());
+    burning = middle[middle.size() / 2];
+  }
+  std::size_t start = first;
+  if (smooth.slope[steepest] > burning) {
+    start = steepest;
+    while (start < end && smooth.slope[start] > burning + smooth.slope[steepest] / 20) ++start;
+  }
+  if (end <= start) return {not_a_number, not_a_number};
+  return {t[start], t[end]};
 }
 
 double firing_pressure_integral(std::span<const double> t, std::span<const double> p, double pa) {

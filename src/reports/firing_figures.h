@@ -89,6 +89,21 @@ double shape_error(const aligned_curve& measured, const aligned_curve& simulated
 // the samples as recorded. NaN for a curve without such a tail-off.
 double web_burnout_instant(std::span<const double> t, std::span<const double> v);
 
+// The steady part of a firing's burn, from its chamber pressure p (Pa,
+// absolute) above the ambient pa (Pa) and its web burnout instant (s; NaN
+// when the record shows none): from the end of the ignition rise to just
+// before the tail-off's knee, the part over which the chamber holds the
+// pressure the burning grain sustains. Slopes are those of
+// web_burnout_instant (h one hundredth of the samples in the 5 % window of
+// p - pa). The rise is over at the first sample after the steepest rise in
+// the first half of that window whose slope is within a twentieth of the
+// steepest of the burn's own slope (the median slope over the middle half of
+// the window, which a progressive grain keeps above zero); the steady part ends 2h samples before the last sample at or
+// before the burnout instant, or without one at the last sample at half the
+// peak above ambient. Both ends are sample times; NaN when the record has no
+// such part.
+burn_window steady_burn(std::span<const double> t, std::span<const double> p, double pa, double burnout);
+
 // The integral of the chamber pressure over the firing, Pa s, from the
 // absolute pressure p (Pa) and the ambient pressure pa (Pa): the pressure
 // above ambient over the whole record, plus pa over the time the chamber is

@@ -17,6 +17,15 @@ std::string temp_name(std::string_view name) {
   return path;
 }
 
+std::string shown_title(const run_parameters& params) {
+  std::string title = trimmed(params.title);
+  for (char& c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return title;
+}
+
 std::string plot_string(std::string_view text) {
   if (text.find("''") == std::string_view::npos && !text.starts_with('\'')) {
     return "'" + apostrophes_doubled(text) + "'";

@@ -17,6 +17,10 @@ std::string output_name(const run_parameters& params, std::string_view suffix);
 // "./temp/" + name, the directory of the animation's working files.
 std::string temp_name(std::string_view name);
 
+// The title as a picture shows it: trimmed, its control bytes (a lone
+// carriage return that a quoted title may hold) as blanks.
+std::string shown_title(const run_parameters& params);
+
 // `text` as one string of a plot script. As a rule a single-quoted string with
 // its apostrophes doubled, which the plotter takes byte for byte (no command
 // substitution, no escapes). The plotter misreads two doubled apostrophes in a

@@ -161,8 +161,10 @@ double plot_time_limit(const run_parameters& params) {
   return 120.0 + 20.0 * (bytes > 0 ? bytes : 0.0) / 1.0e6;
 }
 
-void begin_pictures(const run_parameters& params) {
-  begin_pictures({output_name(params, ".txt")}, burns_by_nodes(params) && params.freq > 0);
+void begin_pictures(const run_parameters& params, const std::vector<std::string>& more_data) {
+  std::vector<std::string> data = {output_name(params, ".txt")};
+  data.insert(data.end(), more_data.begin(), more_data.end());
+  begin_pictures(data, burns_by_nodes(params) && params.freq > 0);
 }
 
 void begin_pictures(const std::vector<std::string>& data_files, bool frames) {

@@ -66,12 +66,13 @@ struct picture_phase_end {
   int failed = 0;                     // pictures that failed
   std::vector<std::string> warnings;  // the plotter's missing (once), then one per failed picture
 };
-void begin_pictures(const run_parameters& params);
+void begin_pictures(const run_parameters& params, const std::vector<std::string>& more_data = {});
 // The same for the scripts of other pictures: the staging directory's
 // output/ holds links to `data_files` (files of ./output/ the scripts read,
 // under their names there), and its temp links to ./temp/ when `frames`.
-// begin_pictures(params) is this with the run's table and, for an animation,
-// its frames.
+// begin_pictures(params, more_data) is this with the run's table and
+// `more_data` (the outlines of the cross-section picture) and, for an
+// animation, its frames.
 void begin_pictures(const std::vector<std::string>& data_files, bool frames);
 void draw_picture(const std::string& script_path, const std::string& picture_path, double time_limit_seconds);
 picture_phase_end end_pictures();
@@ -84,7 +85,9 @@ void abandon_pictures();
 class picture_phase {
  public:
   picture_phase(const std::vector<std::string>& data_files, bool frames) { begin_pictures(data_files, frames); }
-  explicit picture_phase(const run_parameters& params) { begin_pictures(params); }
+  explicit picture_phase(const run_parameters& params, const std::vector<std::string>& more_data = {}) {
+    begin_pictures(params, more_data);
+  }
   ~picture_phase() {
     if (!ended_) abandon_pictures();
   }

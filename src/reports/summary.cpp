@@ -49,17 +49,6 @@ std::size_t characters(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// The title as the picture shows it: control bytes (a lone carriage return
-// that a quoted title may hold) as blanks.
-std::string shown_title(const run_parameters& params) {
-  std::string title = trimmed(params.title);
-  for (char& c : title) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return title;
-}
-
 // The box of key figures and warnings beside the plot, in screen coordinates.
 constexpr double box_left = 0.70;
 constexpr double box_right = 0.985;
