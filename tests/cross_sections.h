@@ -1,6 +1,8 @@
 // The cross-sections every property test of a section and of a stack runs
 // on: each kind of section a segment can hold, with the boundaries that
-// burn. A new shape of port added here gets the tests of
+// burn: the circle with each of its boundaries burning or not, and each
+// sample port shape (port_shapes.h) as its table answers behind the same
+// interface. A new kind of section added here gets the tests of
 // grain_cross_section_test.cpp and grain_stack_test.cpp.
 #pragma once
 
@@ -11,6 +13,8 @@
 
 #include "grain/cross_section.h"
 #include "grain/grain.h"
+#include "grain/port_section.h"
+#include "port_shapes.h"
 
 namespace tervol_test {
 
@@ -18,21 +22,43 @@ struct section_under_test {
   std::string name;
   std::shared_ptr<const tervol::cross_section> section;
   unsigned lateral_faces;  // the segment_face bits of the boundaries it burns (face_port, face_outer)
+  // Relative tolerance of a derivative taken by central differences against
+  // the perimeter it should equal: the closed form's rounding, or a table's
+  // interpolation.
+  double tolerance;
+};
+
+// A shaped port's table (port_section) as a cross-section: only its port
+// burns.
+class tabulated_section final : public tervol::cross_section {
+ public:
+  explicit tabulated_section(const tervol::port_shape& shape) : table_(shape) {}
+  tervol::section_figures at(double x) const override {
+    const tervol::port_figures f = table_.figures_at(x);
+    return {f.area, f.perimeter, 0, table_.propellant_area(x)};
+  }
+  double web() const override { return table_.web(); }
+
+ private:
+  tervol::port_section table_;
 };
 
 inline std::vector<section_under_test> sections_under_test() {
   using tervol::circular_section;
   using tervol::face_outer;
   using tervol::face_port;
-  return {
-      {"circle 50/20, port", circular_section(0.025, 0.01, true, false), face_port},
-      {"circle 50/20, port and outside", circular_section(0.025, 0.01, true, true), face_port | face_outer},
-      {"circle 50/20, outside", circular_section(0.025, 0.01, false, true), face_outer},
-      {"circle 50/20, inhibited", circular_section(0.025, 0.01, false, false), 0},
-      {"circle 50 solid, outside", circular_section(0.025, 0, true, true), face_outer},
-      {"circle 50 solid, inhibited", circular_section(0.025, 0, false, false), 0},
-      {"circle 60/20, port and outside", circular_section(0.03, 0.01, true, true), face_port | face_outer},
+  std::vector<section_under_test> sections = {
+      {"circle 50/20, port", circular_section(0.025, 0.01, true, false), face_port, 1e-7},
+      {"circle 50/20, port and outside", circular_section(0.025, 0.01, true, true), face_port | face_outer, 1e-7},
+      {"circle 50/20, outside", circular_section(0.025, 0.01, false, true), face_outer, 1e-7},
+      {"circle 50/20, inhibited", circular_section(0.025, 0.01, false, false), 0, 1e-7},
+      {"circle 50 solid, outside", circular_section(0.025, 0, true, true), face_outer, 1e-7},
+      {"circle 50 solid, inhibited", circular_section(0.025, 0, false, false), 0, 1e-7},
+      {"circle 60/20, port and outside", circular_section(0.03, 0.01, true, true), face_port | face_outer, 1e-7},
   };
+  for (const named_shape& s : sample_shapes())
+    sections.push_back({s.name, std::make_shared<const tabulated_section>(s.shape), face_port, 1e-6});
+  return sections;
 }
 
 // A stack of one segment of `section`, `length` (m) long, burning on its

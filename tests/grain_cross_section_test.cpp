@@ -37,8 +37,9 @@ TEST(cross_section, areas_change_at_the_burning_perimeters) {
       const section_figures f = c.at(x), below = c.at(x - h), above = c.at(x + h);
       const double burning = f.port_perimeter + f.outer_perimeter;
       EXPECT_GT(burning, 0) << "x = " << x;
-      EXPECT_NEAR((above.port_area - below.port_area) / (2 * h), f.port_perimeter, 1e-6 * burning) << "x = " << x;
-      EXPECT_NEAR((below.propellant_area - above.propellant_area) / (2 * h), burning, 1e-6 * burning)
+      EXPECT_NEAR((above.port_area - below.port_area) / (2 * h), f.port_perimeter, s.tolerance * burning)
+          << "x = " << x;
+      EXPECT_NEAR((below.propellant_area - above.propellant_area) / (2 * h), burning, s.tolerance * burning)
           << "x = " << x;
     }
     // At the web the propellant is gone (to the rounding of the cast area).

@@ -54,7 +54,7 @@ TEST(stack_free_volume, grows_at_the_burning_area_for_every_face_combination) {
           const double x = web * (0.001 + 0.99 * k / 40);
           const grain_state g = at_depth(g0, x);
           const double derivative = (at_depth(g0, x + h).free_volume - at_depth(g0, x - h).free_volume) / (2 * h);
-          EXPECT_NEAR(derivative, g.Ab, 1e-7 * g.Ab) << "x = " << x;
+          EXPECT_NEAR(derivative, g.Ab, section.tolerance * g.Ab) << "x = " << x;
         }
       }
     }
