@@ -20,7 +20,7 @@ namespace tervol_test {
 
 struct section_under_test {
   std::string name;
-  std::shared_ptr<const tervol::cross_section> section;
+  tervol::cross_section section;
   unsigned lateral_faces;  // the segment_face bits of the boundaries it burns (face_port, face_outer)
   // Relative tolerance of a derivative taken by central differences against
   // the perimeter it should equal: the closed form's rounding, or a table's
@@ -30,7 +30,7 @@ struct section_under_test {
 
 // A shaped port's table (port_section) as a cross-section: only its port
 // burns.
-class tabulated_section final : public tervol::cross_section {
+class tabulated_section final : public tervol::section_shape {
  public:
   explicit tabulated_section(const tervol::port_shape& shape) : table_(shape) {}
   tervol::section_figures at(double x) const override {
@@ -44,20 +44,21 @@ class tabulated_section final : public tervol::cross_section {
 };
 
 inline std::vector<section_under_test> sections_under_test() {
-  using tervol::circular_section;
+  const auto circle = tervol::cross_section::circle;
   using tervol::face_outer;
   using tervol::face_port;
   std::vector<section_under_test> sections = {
-      {"circle 50/20, port", circular_section(0.025, 0.01, true, false), face_port, 1e-7},
-      {"circle 50/20, port and outside", circular_section(0.025, 0.01, true, true), face_port | face_outer, 1e-7},
-      {"circle 50/20, outside", circular_section(0.025, 0.01, false, true), face_outer, 1e-7},
-      {"circle 50/20, inhibited", circular_section(0.025, 0.01, false, false), 0, 1e-7},
-      {"circle 50 solid, outside", circular_section(0.025, 0, true, true), face_outer, 1e-7},
-      {"circle 50 solid, inhibited", circular_section(0.025, 0, false, false), 0, 1e-7},
-      {"circle 60/20, port and outside", circular_section(0.03, 0.01, true, true), face_port | face_outer, 1e-7},
+      {"circle 50/20, port", circle(0.025, 0.01, true, false), face_port, 1e-7},
+      {"circle 50/20, port and outside", circle(0.025, 0.01, true, true), face_port | face_outer, 1e-7},
+      {"circle 50/20, outside", circle(0.025, 0.01, false, true), face_outer, 1e-7},
+      {"circle 50/20, inhibited", circle(0.025, 0.01, false, false), 0, 1e-7},
+      {"circle 50 solid, outside", circle(0.025, 0, true, true), face_outer, 1e-7},
+      {"circle 50 solid, inhibited", circle(0.025, 0, false, false), 0, 1e-7},
+      {"circle 60/20, port and outside", circle(0.03, 0.01, true, true), face_port | face_outer, 1e-7},
   };
   for (const named_shape& s : sample_shapes())
-    sections.push_back({s.name, std::make_shared<const tabulated_section>(s.shape), face_port, 1e-6});
+    sections.push_back(
+        {s.name, tervol::cross_section(std::make_shared<const tabulated_section>(s.shape)), face_port, 1e-6});
   return sections;
 }
 

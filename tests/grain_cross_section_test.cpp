@@ -21,7 +21,7 @@ TEST(cross_section, areas_change_at_the_burning_perimeters) {
   const double h = 1e-7;  // m, the central difference's half step
   for (const section_under_test& s : sections_under_test()) {
     SCOPED_TRACE(s.name);
-    const cross_section& c = *s.section;
+    const cross_section& c = s.section;
     const section_figures cast = c.at(0);
     EXPECT_GT(cast.propellant_area, 0);
     if (!std::isfinite(c.web())) {
@@ -65,15 +65,15 @@ TEST(cross_section, circle_in_closed_form) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.port << r.outer << r.Ri);
-    const auto c = circular_section(0.025, r.Ri, r.port, r.outer);
-    EXPECT_DOUBLE_EQ(c->web(), r.web);
-    const section_figures f = c->at(0.002);
+    const cross_section c = cross_section::circle(0.025, r.Ri, r.port, r.outer);
+    EXPECT_DOUBLE_EQ(c.web(), r.web);
+    const section_figures f = c.at(0.002);
     EXPECT_DOUBLE_EQ(f.port_area, pi * r.Rin * r.Rin);
     EXPECT_DOUBLE_EQ(f.port_perimeter, r.port && r.Ri > 0 ? 2 * pi * r.Rin : 0);
     EXPECT_DOUBLE_EQ(f.outer_perimeter, r.outer ? 2 * pi * r.Rout : 0);
     EXPECT_DOUBLE_EQ(f.propellant_area, pi * (r.Rout * r.Rout - r.Rin * r.Rin));
   }
-  EXPECT_TRUE(std::isinf(circular_section(0.025, 0.01, false, false)->web()));
+  EXPECT_TRUE(std::isinf(cross_section::circle(0.025, 0.01, false, false).web()));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,7 +31,7 @@ namespace tervol {
 // the segment.
 struct segment_state {
   // As loaded.
-  std::shared_ptr<const cross_section> section;
+  cross_section section = cross_section::circle(0, 0, false, false);
   double L0 = 0;         // length, m
   unsigned faces = 0;    // the faces that burn (segment_face bits); a solid segment has no port to burn
   double ends = 0;       // how many of its end faces burn (0, 1 or 2)
@@ -110,7 +109,7 @@ grain_state grain_setup(const motor_description& motor);
 // faces that burn (segment_face bits: its end faces, and its port and outside
 // where its section burns them) and the gap behind it (m).
 struct segment_layout {
-  std::shared_ptr<const cross_section> section;
+  cross_section section;
   double length = 0;
   unsigned faces = 0;
   double spacing = 0;

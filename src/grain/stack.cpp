@@ -32,7 +32,7 @@ bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == s
 // The burned distance at which the segment holds no propellant: its section's
 // web, or where its burning ends meet; infinite when no face burns.
 double web_of_segment(const segment_state& s) {
-  double web = s.section->web();
+  double web = s.section.web();
   const int ends = burning_ends(s);
   if (ends > 0) web = std::min(web, s.L0 / ends);
   return web;
@@ -47,7 +47,7 @@ inline void segment_at(segment_state& s) {
     s.propellant_volume = 0;
     return;
   }
-  const section_figures f = s.section->at(s.x);
+  const section_figures f = s.section.at(s.x);
   s.length = s.L0 - s.ends * s.x;
   double Ab = s.ends * f.propellant_area;
   if (burns(s, face_port)) Ab = Ab + f.port_perimeter * s.length;
@@ -70,7 +70,7 @@ void stack_totals(grain_state& grain) {
 }
 
 // The segment's propellant volume as loaded, m3.
-double loaded_volume(const segment_state& s) { return s.section->at(0).propellant_area * s.L0; }
+double loaded_volume(const segment_state& s) { return s.section.at(0).propellant_area * s.L0; }
 
 void stack_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i) {
   // The volume the step burns: each run of neighbouring segments that recede
@@ -191,7 +191,7 @@ class stack_family final : public grain_family {
 
   // The aft segment's port, where the whole flow leaves the grain.
   std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters&) const override {
-    const double area = grain.segments.back().section->at(0).port_area;
+    const double area = grain.segments.back().section.at(0).port_area;
     if (!(area > 0)) return std::nullopt;
     return area;
   }
@@ -277,8 +277,8 @@ grain_state grain_setup(const motor_description& motor) {
   for (const segment_description& d : motor.segments) {
     unsigned faces = d.faces;
     if (!(d.core_diameter > 0)) faces &= ~static_cast<unsigned>(face_port);  // a solid segment has no port
-    segments.push_back({circular_section(d.outer_diameter / 2, d.core_diameter / 2, (faces & face_port) != 0,
-                                         (faces & face_outer) != 0),
+    segments.push_back({cross_section::circle(d.outer_diameter / 2, d.core_diameter / 2, (faces & face_port) != 0,
+                                              (faces & face_outer) != 0),
                         d.length, faces, d.spacing});
   }
   const double D = chamber_inner_diameter(motor);
@@ -307,7 +307,7 @@ double volume_loading(const grain_state& grain) {
 std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain) {
   std::optional<narrowest_port> narrowest;
   for (std::size_t k = 0; k < grain.segments.size(); ++k) {
-    const double area = grain.segments[k].section->at(0).port_area;
+    const double area = grain.segments[k].section.at(0).port_area;
     if (!(area > 0)) continue;
     if (!narrowest || area < narrowest->area) narrowest = narrowest_port{area, k + 1};
   }
