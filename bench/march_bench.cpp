@@ -60,8 +60,8 @@ void report(benchmark::State& state, std::int64_t steps, std::int64_t iterations
       Counter(static_cast<double>(iterations), Counter::kIsRate | Counter::kInvert);
 }
 
-void BM_march_rows_discarded(benchmark::State& state) {
-  run_parameters params = bench_motor(1e-4);
+// Whole marches of `params`, the rows discarded.
+void march_rows_discarded(benchmark::State& state, const run_parameters& params) {
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
   const burn_rate_law law = burn_rate_law_of(params, table, {});
@@ -78,6 +78,8 @@ void BM_march_rows_discarded(benchmark::State& state) {
   }
   report(state, steps, iterations);
 }
+
+void BM_march_rows_discarded(benchmark::State& state) { march_rows_discarded(state, bench_motor(1e-4)); }
 BENCHMARK(BM_march_rows_discarded)->Unit(benchmark::kMillisecond);
 
 // The example motor as its parameter file gives it, in steps of 10 us.
@@ -91,24 +93,7 @@ run_parameters example_motor() {
   return params;
 }
 
-void BM_example_march(benchmark::State& state) {
-  const run_parameters params = example_motor();
-  const run_constants constants = run_constants_of(params);
-  const burn_rate_table table;
-  const burn_rate_law law = burn_rate_law_of(params, table, {});
-  std::int64_t steps = 0, iterations = 0;
-  tervol_test::unread_console quiet;
-  for (auto _ : state) {
-    run_parameters p = params;
-    grain_state grain = grain_setup(p);
-    tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet);
-    benchmark::DoNotOptimize(totals.total_impulse);
-    steps += totals.row_count;
-    iterations += sink.iterations;
-  }
-  report(state, steps, iterations);
-}
+void BM_example_march(benchmark::State& state) { march_rows_discarded(state, example_motor()); }
 BENCHMARK(BM_example_march)->Unit(benchmark::kMillisecond);
 
 // Seven BATES segments (48 x 20 x 70 mm, KNSB fino, 2 mm gaps) on a throat
