@@ -44,7 +44,7 @@ void BM_activation_front_burn(benchmark::State& state) {
       ++i;
       g.free_volume_prev = g.free_volume;
       g.x = g.x + dx;
-      burning = tervol::grain_advance(g, params, dx / params.time_step, dx, i);
+      burning = tervol::grain_advance(g, params, {dx / params.time_step, dx}, i);
     }
     burning_time += std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(g.free_volume);

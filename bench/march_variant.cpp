@@ -52,7 +52,7 @@ march_variant::totals march(double time_step) {
   unread_console console;
   grain_state grain = grain_setup(params);
   discarding_sink rows;
-  const run_totals totals = time_march(params, table, grain, constants, rows, console);
+  const run_totals totals = time_march(params, {burn_rate_law_of(params, table, {})}, grain, constants, rows, console);
   return {totals.row_count, rows.iterations, totals.total_impulse};
 }
 

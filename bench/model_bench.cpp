@@ -68,13 +68,14 @@ void BM_model(benchmark::State& state, variant v, bool named_defaults) {
   const motor_model model = model_of(v, params);
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
+  const burn_rate_law law = burn_rate_law_of(params, table, model);
   std::int64_t steps = 0, iterations = 0;
   tervol_test::unread_console quiet;
   for (auto _ : state) {
     run_parameters p = params;
     grain_state grain = grain_setup(p);
     tervol_test::iteration_count sink;
-    const run_totals totals = time_march(p, table, grain, constants, sink, quiet, model);
+    const run_totals totals = time_march(p, {law}, grain, constants, sink, quiet, model);
     benchmark::DoNotOptimize(totals.total_impulse);
     steps += totals.row_count;
     iterations += sink.iterations;

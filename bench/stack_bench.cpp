@@ -43,7 +43,6 @@ motor_description bench_stack(int segments) {
 
 // The per-segment sinks of a run of a stack, in turn.
 struct stack_sinks : step_sink {
-  explicit stack_sinks(const run_parameters& params) : flux(params) {}
   void put_step(const step_record& step, const grain_state& grain) override {
     flux.put_step(step, grain);
     kn.put_step(step, grain);
@@ -56,14 +55,16 @@ void BM_stack_march(benchmark::State& state) {
   const motor_description motor = bench_stack(static_cast<int>(state.range(0)));
   const run_input input = run_input_of(motor);
   const grain_state ready = grain_setup(motor);
+  const burn_rate_table table;
+  const burn_rate_law law = burn_rate_law_of(input.params, table, input.model);
   std::int64_t rows = 0;
   for (auto _ : state) {
     run_parameters params = input.params;
     grain_state grain = ready;
     const run_constants constants = run_constants_of(params);
-    stack_sinks sinks(params);
+    stack_sinks sinks;
     tervol_test::unread_console console;
-    const run_totals totals = time_march(params, {}, grain, constants, sinks, console, input.model);
+    const run_totals totals = time_march(params, {law}, grain, constants, sinks, console, input.model);
     rows += totals.row_count;
     benchmark::DoNotOptimize(totals.total_impulse);
   }

@@ -22,6 +22,8 @@ using tervol_test::knsu_motor;
 struct solver_case {
   run_parameters params = knsu_motor();
   run_constants constants = run_constants_of(params);
+  // The burn-rate law of the step: the motor's a and n.
+  rate_coefficients law() const { return {params.a, params.n}; }
   step_geometry geometry() const {
     const double pi = std::numbers::pi, L = params.grain_length, R = 0.0101, Ri = 0.01;
     return {2 * pi * R * L, pi * L * R * R, pi * L * Ri * Ri};
@@ -42,7 +44,7 @@ struct solver_case {
     chamber_solver solver(params, constants);
     step_record s;
     s.dp = dp_before;
-    solver.solve(s, p_prev, geometry());
+    solver.solve(s, p_prev, geometry(), law());
     return s;
   }
 };
@@ -101,7 +103,7 @@ TEST(chamber_solver, mach_guard_acts_inside_the_search) {
   c.params.tolerance = 0.5;
   chamber_solver solver(c.params, c.constants);
   step_record s;
-  solver.solve(s, pa, {0, V, V});
+  solver.solve(s, pa, {0, V, V}, c.law());
   EXPECT_EQ(s.p, 2 * pa - 1);
   EXPECT_EQ(s.iteracoes, 2);
   EXPECT_EQ(s.dp, 0.0);
@@ -168,13 +170,13 @@ TEST(chamber_solver, carried_trial_changes_nothing) {
     step_record a = c.solved(p_prev, 5);
     step_record b;
     b.dp = 5;
-    carried.solve(b, p_prev, c.geometry());
+    carried.solve(b, p_prev, c.geometry(), c.law());
     for (auto [x, y] : {std::pair{a.p, b.p}, {a.dp, b.dp}, {a.fmt, b.fmt}, {a.Ve, b.Ve}, {a.Fd, b.Fd}, {a.Is, b.Is},
                         {a.Cf, b.Cf}, {a.K, b.K}}) {
       ASSERT_EQ(bits(x), bits(y));
     }
     ASSERT_EQ(a.iteracoes, b.iteracoes);
-    ASSERT_EQ(bits(carried.burn_rate_at(a.p)), bits(burn_rate(c.params.a, c.params.n, a.p)));
+    ASSERT_EQ(bits(carried.burn_rate_at(a.p, c.law())), bits(burn_rate(c.params.a, c.params.n, a.p)));
     p_prev = a.p;
   }
 }
@@ -228,7 +230,7 @@ TEST(chamber_solver, bracketed_search_ends_on_the_residual) {
     SCOPED_TRACE(p_prev);
     chamber_solver solver(c.params, c.constants, c.model);
     step_record s;
-    const step_solution solved = solver.solve(s, p_prev, g);
+    const step_solution solved = solver.solve(s, p_prev, g, c.law());
     EXPECT_TRUE(solved.pressure_found);
     EXPECT_TRUE(solved.exit.choked);
     EXPECT_LE(s.dp, c.params.tolerance);
@@ -248,7 +250,7 @@ TEST(chamber_solver, bracket_settings_shape_only_the_cost) {
   c.params.tolerance = 0.1;
   chamber_solver reference(c.params, c.constants, c.model);
   step_record expected;
-  reference.solve(expected, c.params.atmospheric_pressure, c.burning());
+  reference.solve(expected, c.params.atmospheric_pressure, c.burning(), c.law());
   for (auto [ho, relax] : {std::pair{0.0, 0.25}, {-1e4, 0.25}, {1e6, 0.25}, {100.0, 50.0}, {100.0, 1e-3}}) {
     SCOPED_TRACE(testing::Message() << ho << " " << relax);
     constant_case changed;
@@ -257,7 +259,7 @@ TEST(chamber_solver, bracket_settings_shape_only_the_cost) {
     changed.params.tolerance = 0.1;
     chamber_solver solver(changed.params, changed.constants, changed.model);
     step_record s;
-    EXPECT_TRUE(solver.solve(s, changed.params.atmospheric_pressure, changed.burning()).pressure_found);
+    EXPECT_TRUE(solver.solve(s, changed.params.atmospheric_pressure, changed.burning(), changed.law()).pressure_found);
     EXPECT_NEAR(s.p, expected.p, 0.2);
   }
 }
@@ -269,7 +271,7 @@ TEST(chamber_solver, bracketed_search_without_a_bracket) {
   c.params.max_iterations = 1;
   chamber_solver solver(c.params, c.constants, c.model);
   step_record s;
-  const step_solution solved = solver.solve(s, c.params.atmospheric_pressure, c.burning());
+  const step_solution solved = solver.solve(s, c.params.atmospheric_pressure, c.burning(), c.law());
   EXPECT_FALSE(solved.pressure_found);
   EXPECT_EQ(s.p, c.params.atmospheric_pressure);
   EXPECT_EQ(s.Fd, 0);
@@ -291,10 +293,10 @@ TEST(chamber_solver, constant_kn_reaches_the_equilibrium_pressure) {
     double V = 1e-4;
     for (int i = 0; i < 3000; ++i) {
       const double V_prev = V;
-      const double burned = Ab * solver.burn_rate_at(p) * c.params.time_step;
+      const double burned = Ab * solver.burn_rate_at(p, c.law()) * c.params.time_step;
       V = V_prev + burned;
       step_record s;
-      ASSERT_TRUE(solver.solve(s, p, {Ab, V, V_prev, burned}).pressure_found);
+      ASSERT_TRUE(solver.solve(s, p, {Ab, V, V_prev, burned}, c.law()).pressure_found);
       p = s.p;
     }
     const long double k = 1.1361L, RT = c.RT(), rho = 1750, a = c.params.a, n = c.params.n, Cd = c.params.Cd;

@@ -36,7 +36,8 @@ TEST(equilibrium_kn, the_march_holds_its_pressure_at_that_kn) {
     grain_state grain = grain_setup(params);
     collected_steps sink;
     unread_console console;
-    time_march(params, {}, grain, constants, sink, console, model);
+    const burn_rate_law law = burn_rate_law_of(params, no_table, model);
+    time_march(params, {law}, grain, constants, sink, console, model);
     int checked = 0;
     step_record previous;
     previous.p = params.atmospheric_pressure;
@@ -50,13 +51,13 @@ TEST(equilibrium_kn, the_march_holds_its_pressure_at_that_kn) {
       previous = s;
       if (!(s.r > 0) || s.p < 10 * params.atmospheric_pressure || !steady) continue;
       SCOPED_TRACE(s.tempo);
-      const double kn = equilibrium_kn(params, {}, s.p, model);
+      const double kn = equilibrium_kn(params, law, s.p, model);
       EXPECT_NEAR(kn / s.K, 1.0, 0.01);
       ++checked;
     }
     EXPECT_GT(checked, 100);
     // A higher pressure takes a higher Kn.
-    EXPECT_LT(equilibrium_kn(params, {}, 3e6, model), equilibrium_kn(params, {}, 7e6, model));
+    EXPECT_LT(equilibrium_kn(params, law, 3e6, model), equilibrium_kn(params, law, 7e6, model));
   }
 }
 
@@ -64,10 +65,11 @@ TEST(equilibrium_kn, the_march_holds_its_pressure_at_that_kn) {
 // rate not above zero; with a table the row taken at the pressure gives the law.
 TEST(equilibrium_kn, cases) {
   const run_parameters sound = knsu_motor();
-  EXPECT_TRUE(std::isnan(equilibrium_kn(sound, {}, sound.atmospheric_pressure)));
+  const burn_rate_law sound_law = burn_rate_law_of(sound, no_table, {});
+  EXPECT_TRUE(std::isnan(equilibrium_kn(sound, sound_law, sound.atmospheric_pressure)));
   run_parameters stopped = sound;
   stopped.a = 0;
-  EXPECT_TRUE(std::isnan(equilibrium_kn(stopped, {}, 3e6)));
+  EXPECT_TRUE(std::isnan(equilibrium_kn(stopped, burn_rate_law_of(stopped, no_table, {}), 3e6)));
 
   run_parameters tabled = stopped;  // a = 0 in the file, the table's row in force
   tabled.tab_pq = 1;
@@ -75,8 +77,9 @@ TEST(equilibrium_kn, cases) {
   table.pressure = {1e6, 1e7};
   table.n = {0.5, sound.n};
   table.a = {-1, sound.a};
-  EXPECT_EQ(equilibrium_kn(tabled, table, 3e6), equilibrium_kn(sound, {}, 3e6));
-  EXPECT_TRUE(std::isnan(equilibrium_kn(tabled, table, 5e5)));  // the row of a < 0
+  const burn_rate_law tabled_law = burn_rate_law_of(tabled, table, {});
+  EXPECT_EQ(equilibrium_kn(tabled, tabled_law, 3e6), equilibrium_kn(sound, sound_law, 3e6));
+  EXPECT_TRUE(std::isnan(equilibrium_kn(tabled, tabled_law, 5e5)));  // the row of a < 0
 }
 
 }  // namespace

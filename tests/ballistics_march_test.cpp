@@ -42,7 +42,7 @@ march_result run_march(run_parameters params, const burn_rate_table& table = {})
   record_log console;
   grain_state grain = grain_setup(params);
   collected_steps sink;
-  const run_totals totals = time_march(params, table, grain, constants, sink, console);
+  const run_totals totals = time_march(params, {burn_rate_law_of(params, table, {})}, grain, constants, sink, console);
   return {sink.rows, totals, params, console.records};
 }
 
@@ -113,10 +113,24 @@ TEST(time_march, port_burner_whole_run) {
     EXPECT_EQ(m.rows[k].r, params.a * tervol::cr_pow(m.rows[k - 1].p, params.n));
     EXPECT_LE(m.rows[k].iteracoes, params.max_iterations);
   }
+  // The port flux of each burning row at the port's end, rho r 2 pi R L over
+  // pi R^2 with R = Ri + x; none once the port has reached the casing.
+  for (std::size_t k = 0; k < b; ++k) {
+    const step_record& s = m.rows[k];
+    ASSERT_EQ(s.port_flux.size(), 1u);
+    const double R = params.grain_core_diameter / 2 + s.x;
+    if (R < params.grain_outer_diameter / 2) {
+      ASSERT_TRUE(s.port_flux[0].has_value());
+      EXPECT_NEAR(*s.port_flux[0], 2 * params.propellant_density * s.r * params.grain_length / R, 1e-9) << k;
+    } else {
+      EXPECT_FALSE(s.port_flux[0].has_value());
+    }
+  }
   for (std::size_t k = b; k < m.rows.size(); ++k) {
     const step_record& s = m.rows[k];
     EXPECT_EQ(s.r, 0.0);
     EXPECT_EQ(s.K, 0.0);
+    EXPECT_EQ(s.port_flux, std::vector<std::optional<double>>{std::nullopt});  // the port is through to the casing
     EXPECT_EQ(s.x, m.rows[b - 1].x);
     if (k + 1 < m.rows.size()) {
       EXPECT_GT(s.Fd, tail_off_thrust);
@@ -131,11 +145,11 @@ TEST(time_march, port_burner_whole_run) {
   run_parameters setup_params = knsu_motor();
   grain_state before_last = grain_setup(setup_params);
   before_last.x = m.rows[b - 2].x;
-  grain_advance(before_last, params, 0.0, 0.0, m.rows[b - 2].i);
+  grain_advance(before_last, params, {0.0, 0.0}, m.rows[b - 2].i);
   const double V = before_last.free_volume;
   chamber_solver solver(params, constants);
   step_record tail;
-  solver.solve(tail, m.rows[b - 1].p, {0.0, V, V});
+  solver.solve(tail, m.rows[b - 1].p, {0.0, V, V}, {params.a, params.n});
   EXPECT_EQ(m.rows[b].p, tail.p);
   EXPECT_EQ(m.rows[b].iteracoes, tail.iteracoes);
 
@@ -316,7 +330,7 @@ TEST(time_march, failing_steps_at_far_table_rows) {
 }
 
 // With the burn-rate table every step of both phases takes a and n for the
-// previous pressure, and the run leaves the last step's choice in params.
+// previous pressure, and the run's totals keep the last step's choice.
 TEST(time_march, burn_rate_table_lookup_every_step) {
   run_parameters params = knsu_motor();
   params.tab_pq = 1;
@@ -339,8 +353,9 @@ TEST(time_march, burn_rate_table_lookup_every_step) {
     }
     p_prev = s.p;
   }
-  EXPECT_EQ(m.params.a, m.rows.back().a);
-  EXPECT_EQ(m.params.n, m.rows.back().n);
+  EXPECT_EQ(m.totals.a_in_force, m.rows.back().a);
+  EXPECT_EQ(m.totals.n_in_force, m.rows.back().n);
+  EXPECT_EQ(m.params.a, params.a);  // the parameters stay as read
   std::size_t distinct = 0;
   for (int k = 0; k < 3; ++k) {
     for (const step_record& s : m.rows) {
@@ -508,7 +523,8 @@ model_result run_model_march(run_parameters params, const motor_model& model) {
   record_log console;
   grain_state grain = grain_setup(params);
   collected_steps sink;
-  const run_totals totals = time_march(params, {}, grain, constants, sink, console, model);
+  const run_totals totals = time_march(params, {burn_rate_law_of(params, no_table, model)}, grain, constants, sink, console,
+                                       model);
   model_result r;
   r.rows = sink.rows;
   r.totals = totals;

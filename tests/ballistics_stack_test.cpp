@@ -61,7 +61,8 @@ stack_run march_stack(const motor_description& m) {
   const run_constants constants = run_constants_of(s.input.params);
   tervol_test::record_log console;
   collected_steps rows;
-  s.totals = time_march(s.input.params, {}, s.grain, constants, rows, console, s.input.model);
+  s.totals = time_march(s.input.params, {burn_rate_law_of(s.input.params, tervol_test::no_table, s.input.model)},
+                        s.grain, constants, rows, console, s.input.model);
   s.rows = rows.rows;
   return s;
 }
@@ -132,6 +133,13 @@ TEST(stack_march, two_halves_give_the_curve_of_the_whole) {
     EXPECT_NEAR(halves.rows[k].p, whole.rows[k].p, 1e-9 * whole.totals.max_pressure);
     EXPECT_NEAR(halves.rows[k].Fd, whole.rows[k].Fd, 1e-9 * whole.totals.max_thrust);
     EXPECT_NEAR(halves.rows[k].K, whole.rows[k].K, 1e-9 * whole.rows[0].K);
+    // The aft end passes the gas of both halves through the same port.
+    ASSERT_EQ(halves.rows[k].port_flux.size(), 2u);
+    ASSERT_EQ(halves.rows[k].port_flux.back().has_value(), whole.rows[k].port_flux.back().has_value());
+    if (whole.rows[k].port_flux.back()) {
+      EXPECT_NEAR(*halves.rows[k].port_flux.back(), *whole.rows[k].port_flux.back(),
+                  1e-9 * *whole.rows[0].port_flux.back());
+    }
   }
   EXPECT_NEAR(halves.totals.total_impulse, whole.totals.total_impulse, 1e-9 * whole.totals.total_impulse);
 }

@@ -59,7 +59,7 @@ TEST(activation_front, first_step_burns_half_a_segment_at_the_first_node) {
     p.grain_length = L;
     grain_state g = quiet_setup(p);
     g.x = dx;
-    ASSERT_TRUE(grain_advance(g, p, dx / p.time_step, dx, 1));
+    ASSERT_TRUE(grain_advance(g, p, {dx / p.time_step, dx}, 1));
     const double dg = g.node_spacing, Ri = g.Ri;
     EXPECT_NEAR(g.Ab, pi * dg * (Ri + dx), 1e-18) << L;
     double Q = 0;
@@ -72,7 +72,7 @@ TEST(activation_front, first_step_burns_half_a_segment_at_the_first_node) {
   // Seven nodes: slightly less than V0, since the segments cover L - delta_grao.
   run_parameters p = front_params();
   grain_state g = quiet_setup(p);
-  ASSERT_TRUE(grain_advance(g, p, 1e-9 / p.time_step, 1e-9, 1));
+  ASSERT_TRUE(grain_advance(g, p, {1e-9 / p.time_step, 1e-9}, 1));
   EXPECT_LT(g.free_volume, g.initial_free_volume);
   EXPECT_NEAR(g.free_volume, g.initial_free_volume * 6 / 7, 1e-11);
 }
@@ -97,7 +97,7 @@ void run_rows(const std::vector<step_row>& rows) {
   for (const step_row& row : rows) {
     ++i;
     g.x += row.dx;
-    const bool goes_on = grain_advance(g, p, row.dx / p.time_step, row.dx, i);
+    const bool goes_on = grain_advance(g, p, {row.dx / p.time_step, row.dx}, i);
     EXPECT_EQ(goes_on, row.S != 0) << "step " << i;
     EXPECT_DOUBLE_EQ(g.Ab, 2 * pi * g.node_spacing * row.S) << "step " << i;
   }
@@ -124,7 +124,7 @@ TEST(activation_front, free_volume_sums_all_segments_burned_out_or_not) {
   p.time_step = 1;
   grain_state g = quiet_setup(p);
   // After three steps of 0.5 the radii are 2.5, 2, 1.5, 1, 1.
-  for (std::int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(grain_advance(g, p, 0.5 / p.time_step, 0.5, i));
+  for (std::int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(grain_advance(g, p, {0.5 / p.time_step, 0.5}, i));
   const double Q = 2.25 * 2.25 + 1.75 * 1.75 + 1.25 * 1.25 + 1.0;
   EXPECT_DOUBLE_EQ(g.free_volume, pi * g.node_spacing * Q);
 }

@@ -153,7 +153,7 @@ TEST(propellant_left, is_what_remains_of_the_grain) {
     const double loaded = *loaded_propellant_mass(p);
     EXPECT_DOUBLE_EQ(*propellant_left(g, p), loaded);
     g.x = r.x;
-    grain_advance(g, p, 0, 0, 1);
+    grain_advance(g, p, {0, 0}, 1);
     EXPECT_NEAR(*propellant_left(g, p), rho * r.volume, 1e-12 * loaded);
     EXPECT_EQ(propellant_mass_centre(g, p), L / 2);
   }

@@ -32,7 +32,7 @@ run_parameters cone_params(std::int32_t type, double D2, double D1, double plug 
 // end line of the end test, if any, in `shown`.
 bool step(grain_state& g, const run_parameters& p, std::int32_t i, std::vector<std::string>& shown) {
   g.x = i * dx;
-  EXPECT_TRUE(grain_advance(g, p, dx / p.time_step, dx, i));
+  EXPECT_TRUE(grain_advance(g, p, {dx / p.time_step, dx}, i));
   const burn_end end = burn_end_test(g, p);
   if (!end.line.empty()) shown.emplace_back(end.line);
   return end.ends;
@@ -240,7 +240,7 @@ TEST(cone_end_slabs, take_pi_times_the_burn_rate_times_the_time_step) {
     p.time_step = dt;
     grain_state g = grain_setup(p);
     g.x = r * dt;
-    ASSERT_TRUE(grain_advance(g, p, r, r * dt, 1));
+    ASSERT_TRUE(grain_advance(g, p, {r, r * dt}, 1));
     EXPECT_EQ(g.free_volume, c.free_volume);
     EXPECT_EQ(g.cone_length_set, c.cone_length_set);
   }

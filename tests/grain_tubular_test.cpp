@@ -23,7 +23,7 @@ void burn_to(grain_state& g, const run_parameters& p, double x, std::int32_t i =
   const double dx = x - g.x;
   g.free_volume_prev = g.free_volume;
   g.x = x;
-  EXPECT_TRUE(grain_advance(g, p, dx / p.time_step, dx, i));
+  EXPECT_TRUE(grain_advance(g, p, {dx / p.time_step, dx}, i));
 }
 
 TEST(tubular_grain, type_1_end_face_area_constant_and_volume_linear) {
@@ -71,7 +71,7 @@ TEST(tubular_grain, type_3_free_volume_is_what_no_longer_holds_propellant_and_en
   run_parameters p = tube_params(3);
   grain_state g = grain_setup(p);
   g.x = 0;
-  EXPECT_TRUE(grain_advance(g, p, 0, 0, 1));
+  EXPECT_TRUE(grain_advance(g, p, {0, 0}, 1));
   EXPECT_NEAR(g.free_volume, g.initial_free_volume, 1e-19);
 
   const double Re = 0.025, Ri = 0.01, L = 0.1;
@@ -102,7 +102,7 @@ TEST(tubular_grain, type_5_ends_silently_at_the_first_area_below_tolerance) {
     area_before = g.Ab;
     ++i;
     g.x = i * dx;
-    grain_advance(g, p, dx / p.time_step, dx, i);
+    grain_advance(g, p, {dx / p.time_step, dx}, i);
     end = burn_end_test(g, p);
     ended = end.ends;
   }

@@ -41,7 +41,7 @@ void burn(grain_state& g, const run_parameters& p, front_animation& animation, s
   step_record row;
   for (std::int32_t i = 1; i <= steps; ++i) {
     g.x += 0.0005;
-    EXPECT_TRUE(grain_advance(g, p, 0.0005 / p.time_step, 0.0005, i));
+    EXPECT_TRUE(grain_advance(g, p, {0.0005 / p.time_step, 0.0005}, i));
     if (radii != nullptr) radii->push_back(g.node_radius);
     row.i = i;
     animation.put_step(row, g);

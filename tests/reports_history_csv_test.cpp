@@ -25,7 +25,8 @@ class history_csv_file : public ::testing::Test {
 };
 
 // Rows of a grain burning at `rate` m/s for `burning` steps and then
-// emptying (r = 0, the grain frozen), written through the CSV sink.
+// emptying (r = 0, the grain frozen), with the port flux the march gives
+// them, written through the CSV sink.
 std::vector<tervol::step_record> write_rows(tervol::run_parameters& params, tervol::grain_state& grain, int burning,
                                             int tail, double rate,
                                             const std::optional<tervol::case_figures>& motor_case = std::nullopt) {
@@ -39,8 +40,11 @@ std::vector<tervol::step_record> write_rows(tervol::run_parameters& params, terv
     if (i <= burning) {
       grain.free_volume_prev = grain.free_volume;
       grain.x += s.r * params.time_step;
-      tervol::grain_advance(grain, params, s.r, s.r * params.time_step, i);
+      tervol::grain_advance(grain, params, {s.r, s.r * params.time_step}, i);
+    } else if (i == burning + 1) {
+      tervol::stop_burning(grain);
     }
+    tervol::port_fluxes_of(grain, params, s.port_flux);
     s.x = grain.x;
     s.Fd = 100.0 / 3 * i;
     s.p = 1e6 + 0.1 * i;

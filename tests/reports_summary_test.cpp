@@ -57,12 +57,13 @@ TEST(port_to_throat_ratio, at_ignition) {
   }
 }
 
-// The monitor takes each burning row's own burn rate and the grain as the
-// march left it, and ignores the rows of the depressurisation phase.
+// The monitor takes the port flux of each burning row, as the march finds it
+// from the row's own burn rate and the grain as the march left it, and
+// ignores the rows of the depressurisation phase.
 TEST(port_flux_monitor, peak_of_the_burning_rows) {
   run_parameters p = motor(2);
   grain_state g = burned(p);
-  port_flux_monitor monitor(p);
+  port_flux_monitor monitor;
   EXPECT_FALSE(monitor.peak().has_value());
 
   step_record step;
@@ -70,6 +71,8 @@ TEST(port_flux_monitor, peak_of_the_burning_rows) {
     step.tempo = tempo;
     step.r = r;
     g.x = x;
+    g.r = r;
+    port_fluxes_of(g, p, step.port_flux);
     monitor.put_step(step, g);
   };
   row(0.001, 0.010, 0.002);
@@ -83,7 +86,9 @@ TEST(port_flux_monitor, peak_of_the_burning_rows) {
 
   run_parameters solid = motor(1);
   grain_state s = burned(solid);
-  port_flux_monitor none(solid);
+  port_flux_monitor none;
+  s.r = 0.01;
+  port_fluxes_of(s, solid, step.port_flux);
   none.put_step(step, s);
   step.r = 0.01;
   none.put_step(step, s);
@@ -109,12 +114,13 @@ TEST(port_flux_monitor, a_stack_names_the_segment_of_its_peak) {
   p.propellant_density = 1750;
   p.throat_diameter = 0.01;
   grain_state g = grain_setup(m);
-  port_flux_monitor monitor(p);
+  port_flux_monitor monitor;
   step_record step;
   step.tempo = 0.001;
   step.r = 0.01;
-  g.x = 0.0001;
-  grain_advance(g, p, step.r, g.x, 1);
+  g.x += step.r * p.time_step;
+  grain_advance(g, p, {step.r, step.r * p.time_step}, 1);
+  port_fluxes_of(g, p, step.port_flux);
   monitor.put_step(step, g);
   ASSERT_TRUE(monitor.peak().has_value());
   EXPECT_EQ(monitor.peak()->segment, 2u);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "grain/grain.h"
+#include "model/burn_rate_table.h"
 #include "model/motor.h"
 #include "model/propellant.h"
 #include "model/run_parameters.h"
@@ -241,10 +242,13 @@ inline tervol::grain_state burned(tervol::run_parameters& p, int steps = 1) {
     const double dx = 0.002 / steps;
     g.free_volume_prev = g.free_volume;
     g.x += dx;
-    tervol::grain_advance(g, p, dx / p.time_step, dx, i);
+    tervol::grain_advance(g, p, {dx / p.time_step, dx}, i);
   }
   return g;
 }
+
+// A burn-rate table without rows, for the laws of motors that read none.
+inline const tervol::burn_rate_table no_table{};
 
 // A KNSB-like constant-property propellant (k 1.1361, k2 1.042, M 39.9,
 // T0 1600 K, 1750 kg/m3).

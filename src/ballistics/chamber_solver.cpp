@@ -43,16 +43,16 @@ chamber_state chamber_solver::evaluate(const power_base& base) const {
   return evaluate_chamber(params_, constants_, base, pa_base_);
 }
 
-double chamber_solver::burn_rate_at(double p) {
-  if (last_.chamber_valid && last_.powers_valid && same_bits(last_.chamber.P, p) && same_bits(last_.n, params_.n)) {
-    return params_.a * last_.Pn;
+double chamber_solver::burn_rate_at(double p, const rate_coefficients& law) {
+  if (last_.chamber_valid && last_.powers_valid && same_bits(last_.chamber.P, p) && same_bits(last_.n, law.n)) {
+    return law.a * last_.Pn;
   }
-  return burn_rate(params_.a, params_.n, p);
+  return burn_rate(law.a, law.n, p);
 }
 
 void chamber_solver::evaluate_trial(double P) {
   const bool chamber_known = last_.chamber_valid && same_bits(last_.chamber.P, P);
-  const bool powers_known = chamber_known && last_.powers_valid && same_bits(last_.n, params_.n);
+  const bool powers_known = chamber_known && last_.powers_valid && same_bits(last_.n, law_.n);
   if (powers_known) return;
   const power_base base = power_base_of(P);
   if (!chamber_known) {
@@ -60,9 +60,9 @@ void chamber_solver::evaluate_trial(double P) {
     last_.chamber_valid = true;
   }
   if (model_.balance == mass_balance::corrected) return;  // no power of P in the corrected balance
-  last_.n = params_.n;
-  last_.Pn = cr_pow(base, params_.n);
-  last_.Pn1 = cr_pow(base, params_.n + 1);
+  last_.n = law_.n;
+  last_.Pn = cr_pow(base, law_.n);
+  last_.Pn1 = cr_pow(base, law_.n + 1);
   last_.powers_valid = true;
 }
 
@@ -85,7 +85,7 @@ double chamber_solver::residual(const step_geometry& geometry, double p_prev, bo
   }
   // Gas released by the burning surface at the burn rate of P, less the gas that
   // fills the volume the burned propellant leaves behind, kg/s.
-  const double G = geometry.Ab * params_.a * (params_.propellant_density * (1 - c.gas.c) * last_.Pn - last_.Pn1 / RT);
+  const double G = geometry.Ab * law_.a * (params_.propellant_density * (1 - c.gas.c) * last_.Pn - last_.Pn1 / RT);
   const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
   return (G - N) * params_.time_step - S;
 }
@@ -185,7 +185,9 @@ chamber_solver::search_result chamber_solver::search(const step_geometry& geomet
   return {P, static_cast<std::int32_t>(j)};
 }
 
-step_solution chamber_solver::solve(step_record& step, double p_prev, const step_geometry& geometry) {
+step_solution chamber_solver::solve(step_record& step, double p_prev, const step_geometry& geometry,
+                                    const rate_coefficients& law) {
+  law_ = law;
   step_solution out;
   if (model_.search == pressure_search::bracketed) {
     const search_result result = bracketed_search(geometry, p_prev, step.dp, out.pressure_found);

@@ -10,9 +10,10 @@
 #pragma once
 
 #include <cstdint>
-
-#include "ballistics/nozzle.h"
 #include <optional>
+
+#include "ballistics/burn_rate_law.h"
+#include "ballistics/nozzle.h"
 
 #include "model/run_input.h"
 #include "model/run_parameters.h"
@@ -43,11 +44,11 @@ struct step_geometry {
   double burned_volume = 0;
 };
 
-// Solves the steps of one run in turn. The burn-rate a and n, the propellant,
-// the nozzle and the search settings are read from `params` at each call (a
-// burn-rate table changes a and n between steps); the propellant, Et, Cd, the
-// throat and the ambient pressure must not change during the run. Both
-// arguments must outlive the solver.
+// Solves the steps of one run in turn. The burn-rate a and n of each step
+// come with the step (the law in force at the previous pressure); the
+// propellant, the nozzle and the search settings are read from `params`,
+// which must not change during the run. Both arguments must outlive the
+// solver.
 //
 // The solver keeps the chamber state and the burn-rate powers of the latest
 // trial pressure: all are functions of the pressure (and of n) and of the run's
@@ -62,13 +63,15 @@ class chamber_solver {
                  const motor_model& model = original_motor_model());
 
   // The burn rate a p^n at pressure p (Pa), m/s.
-  double burn_rate_at(double p);
+  double burn_rate_at(double p, const rate_coefficients& law);
 
   // Solves for the pressure of `step` from the previous step's pressure p_prev
-  // (Pa): sets p (atmospheric_pressure when the search failed), iteracoes, dp
-  // (the size of the last pressure step of the last iteration that ran;
-  // unchanged when none runs) and the nozzle values fmt, Ve, Fd, Is, Cf and K.
-  step_solution solve(step_record& step, double p_prev, const step_geometry& geometry);
+  // (Pa), the burning surface generating gas at the burn rate of `law` at
+  // each trial pressure: sets p (atmospheric_pressure when the search
+  // failed), iteracoes, dp (the size of the last pressure step of the last
+  // iteration that ran; unchanged when none runs) and the nozzle values fmt,
+  // Ve, Fd, Is, Cf and K.
+  step_solution solve(step_record& step, double p_prev, const step_geometry& geometry, const rate_coefficients& law);
 
   // The gas stored in a free volume V (m3) at pressure p (Pa), p V / (R T), kg.
   double stored_gas(double p, double V);
@@ -122,6 +125,7 @@ class chamber_solver {
   const run_parameters& params_;
   const run_constants& constants_;
   const motor_model& model_;
+  rate_coefficients law_;  // of the step being solved
   std::optional<constant_gas> gas_;
   nozzle_setup nozzle_;
   bool original_nozzle_;

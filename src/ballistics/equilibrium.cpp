@@ -2,29 +2,17 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "ballistics/nozzle.h"
 #include "numeric/elementary.h"
-#include "propellant/burn_rate.h"
 #include "propellant/constant_property.h"
 
 namespace tervol {
 
-double equilibrium_kn(const run_parameters& params, const burn_rate_table& table, double P,
-                      const motor_model& model) {
-  double a = params.a;
-  double n = params.n;
-  if (!model.ranges.empty()) {
-    const range_in_force r = burn_rate_range_at(model.ranges, P);
-    a = r.a;
-    n = r.n;
-  } else if (params.tab_pq == 1) {
-    if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, P)) {
-      a = row->a;
-      n = row->n;
-    }
-  }
+double equilibrium_kn(const run_parameters& params, const burn_rate_law& law, double P, const motor_model& model) {
+  const rate_coefficients in_force = law.at(P).coefficients;
+  const double a = in_force.a;
+  const double n = in_force.n;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (!(a > 0) || !(P > params.atmospheric_pressure)) return nan;
   const run_constants constants = run_constants_of(params);

@@ -4,20 +4,19 @@
 // throat for a pressure, and what the design checks compare a motor's Kn with.
 #pragma once
 
-#include "model/burn_rate_table.h"
+#include "ballistics/burn_rate_law.h"
 #include "model/run_input.h"
 #include "model/run_parameters.h"
 
 namespace tervol {
 
 // Kn = Ab / At at which the chamber of `params` is in balance at pressure P
-// (Pa), with a and n from `table` (the row the march would take at P) when
-// tab_pq = 1, or from the model's range holding P: the throat's mass flow at
+// (Pa), with the a and n that `law` has in force at P: the throat's mass flow at
 // P over At a (rho (1 - c) P^n - P^(n+1) / RT), the propellant's gas
 // properties taken at P (the fits, or the model's constant-property
 // propellant). Both balances hold the same pressure at the same Kn. NaN when
 // the burn rate there is not above zero, or when no Kn holds P.
-double equilibrium_kn(const run_parameters& params, const burn_rate_table& table, double P,
+double equilibrium_kn(const run_parameters& params, const burn_rate_law& law, double P,
                       const motor_model& model = {});
 
 }  // namespace tervol

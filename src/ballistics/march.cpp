@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ballistics/chamber_solver.h"
-#include "propellant/burn_rate.h"
 #include "propellant/constant_property.h"
 #include "records/format.h"
 
@@ -19,40 +19,30 @@ namespace {
 constexpr double ignition_pressure_ratio = 2.0;
 
 // Whether a step's pressure counts as outside the burn-rate data.
-bool leaves_the_data(const range_in_force& r, double p_prev, double atmospheric_pressure) {
+bool leaves_the_data(const rate_in_force& r, double p_prev, double atmospheric_pressure) {
   if (r.position == range_position::inside) return false;
   return !(r.position == range_position::below && p_prev < ignition_pressure_ratio * atmospheric_pressure);
 }
 
-// a and n of the step: from the table, or from the range holding p_prev (a
-// burning step outside the ranges is counted in the totals). Returns the
-// pressure of the table row taken (0 when none is).
-double take_rate_coefficients(run_parameters& params, const burn_rate_table& table, double p_prev,
-                              step_record& step, const motor_model& model, run_totals* outside) {
-  double row_pressure = 0;
-  if (!model.ranges.empty()) {
-    const range_in_force r = burn_rate_range_at(model.ranges, p_prev);
-    params.a = r.a;
-    params.n = r.n;
-    if (outside && leaves_the_data(r, p_prev, params.atmospheric_pressure)) {
-      if (outside->steps_outside_data == 0) outside->first_outside_time = step.tempo;
-      ++outside->steps_outside_data;
-      if (r.outside_by > outside->farthest_outside) {
-        outside->farthest_outside = r.outside_by;
-        outside->farthest_outside_pressure = p_prev;
-        outside->farthest_above = r.position == range_position::above;
-      }
-    }
-  } else if (params.tab_pq == 1) {
-    if (const std::optional<burn_rate_row> row = burn_rate_lookup(table, p_prev)) {
-      params.a = row->a;
-      params.n = row->n;
-      row_pressure = row->pressure;
+// The law in force for a step at p_prev, into the step's a and n and the
+// totals' (a burning step outside the law's ranges is counted there too).
+rate_in_force law_for_step(const burn_rate_law& law, double p_prev, double atmospheric_pressure, step_record& step,
+                           run_totals& totals, bool burning) {
+  const rate_in_force in_force = law.at(p_prev);
+  if (burning && leaves_the_data(in_force, p_prev, atmospheric_pressure)) {
+    if (totals.steps_outside_data == 0) totals.first_outside_time = step.tempo;
+    ++totals.steps_outside_data;
+    if (in_force.outside_by > totals.farthest_outside) {
+      totals.farthest_outside = in_force.outside_by;
+      totals.farthest_outside_pressure = p_prev;
+      totals.farthest_above = in_force.position == range_position::above;
     }
   }
-  step.a = params.a;
-  step.n = params.n;
-  return row_pressure;
+  step.a = in_force.coefficients.a;
+  step.n = in_force.coefficients.n;
+  totals.a_in_force = step.a;
+  totals.n_in_force = step.n;
+  return in_force;
 }
 
 // A table row is far from a pressure when its own is more than twice, or less
@@ -80,13 +70,11 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 
 }  // namespace
 
-// The propellant volume a step of the newer models burns: the mean of the
-// burning area before and after the update times the distance the faces
-// receded, and no more than the grain has left (a last step that passes the
-// web burns only the rest).
-double burned_volume(double Ab_before, double Ab_after, double dx, std::optional<double> loaded_volume,
-                     const run_totals& totals) {
-  const double burned = (Ab_before + Ab_after) / 2 * dx;
+// The propellant volume a step of the newer models burns: what the grain
+// counts (the mean of the burning area before and after the update times the
+// distance the faces receded), and no more than the grain has left (a last
+// step that passes the web burns only the rest).
+double burned_volume(double burned, std::optional<double> loaded_volume, const run_totals& totals) {
   if (!loaded_volume) return burned;
   const double left = *loaded_volume - totals.burned_volume;
   if (!(left > 0)) return 0;
@@ -107,20 +95,23 @@ void add_exit(run_totals& totals, const step_record& step, const step_solution& 
   if (pe < separation_ratio * pa) ++totals.separated_rows;
 }
 
-run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console) {
-  return time_march(params, table, grain, constants, rows, console, original_motor_model());
+  return time_march(params, laws, grain, constants, rows, console, original_motor_model());
 }
 
-run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model) {
+  const burn_rate_law& law = laws.front();  // the motor's
   const bool original = is_original_model(model);
   const double pa = params.atmospheric_pressure;
   const double dt = params.time_step;
   const std::int64_t max_steps = params.max_steps;
 
   run_totals totals;
+  totals.a_in_force = params.a;
+  totals.n_in_force = params.n;
   step_record step;
   chamber_solver chamber(params, constants, model);
   // The newer models burn no more propellant than the grain holds (a stack: its segments).
@@ -131,6 +122,8 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
   step.p = pa;
   step.x = grain.x;
   double p_prev = pa;
+  // The burn rate of each law in the step, m/s.
+  std::vector<double> law_rates(laws.size());
 
   // Burning phase.
   std::int64_t last_burning_step = 0;
@@ -139,28 +132,31 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
     step.tempo = static_cast<double>(i) * dt;
-    const double row_pressure = take_rate_coefficients(params, table, p_prev, step, model, &totals);
-    step.r = chamber.burn_rate_at(p_prev);
+    const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, true);
+    step.r = chamber.burn_rate_at(p_prev, in_force.coefficients);
+    law_rates[0] = step.r;
+    for (std::size_t k = 1; k < laws.size(); ++k)
+      law_rates[k] = chamber.burn_rate_at(p_prev, laws[k].at(p_prev).coefficients);
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
     step.x = grain.x;
     step.i = static_cast<std::int32_t>(i);
-    const double Ab_before = burning_area_of(grain);
-    if (!grain_advance(grain, params, step.r, dx, step.i)) {  // the activation front has burned out
+    if (!grain_advance(grain, params, {step.r, dx, law_rates}, step.i)) {  // the activation front has burned out
       burned_out = true;
       break;
     }
-    const double burned = original ? 0.0 : burned_volume(Ab_before, burning_area_of(grain), dx, loaded_volume, totals);
+    port_fluxes_of(grain, params, step.port_flux);
+    const double burned = original ? 0.0 : burned_volume(grain.step_burned_volume, loaded_volume, totals);
     const step_solution solved =
-        chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned});
+        chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned},
+                      in_force.coefficients);
     totals.burned_volume += burned;
     if (!original) grain.burned_volume = totals.burned_volume;
     if (!solved.pressure_found) {
       count_step_without_pressure(totals, step, p_prev, chamber);
-      if (model.ranges.empty() && params.tab_pq == 1 && !table.pressure.empty() &&
-          far_from(row_pressure, p_prev)) {
+      if (in_force.row_pressure && far_from(*in_force.row_pressure, p_prev)) {
         if (totals.unconverged_far_row_steps == 0) {
-          totals.first_far_row_pressure = row_pressure;
+          totals.first_far_row_pressure = *in_force.row_pressure;
           totals.first_far_row_start = p_prev;
         }
         ++totals.unconverged_far_row_steps;
@@ -202,8 +198,8 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     // Depressurisation phase: nothing burns; the chamber keeps the free volume it
     // had before the last burning step and empties through the nozzle.
     totals.burnout_time = step.tempo;
-    grain.Ab = 0;
-    grain.free_volume = grain.free_volume_prev;
+    stop_burning(grain);
+    port_fluxes_of(grain, params, step.port_flux);  // nothing burns: the same for every row
     step.r = 0;
     step.dp = 0;
     // A fixed exit's thrust says nothing of the chamber (an over-expanded exit
@@ -211,14 +207,15 @@ run_totals time_march(run_parameters& params, const burn_rate_table& table, grai
     // is back at the ambient pressure, within the search's tolerance.
     const bool ends_at_ambient = model.nozzle.exit_diameter.has_value();
     bool tail_off_ended = false;
+    step_record before;
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
-      const step_record before = step;
+      before = step;
       p_prev = step.p;
-      take_rate_coefficients(params, table, p_prev, step, model, nullptr);
+      const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, false);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
-      const step_solution solved =
-          chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev});
+      const step_solution solved = chamber.solve(
+          step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev}, in_force.coefficients);
       // With nothing burning the chamber can only empty. The relaxed secant,
       // which ends on its step, can stop above the previous pressure once the
       // chamber is within a few pascals of the ambient: such a step of a fixed

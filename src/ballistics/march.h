@@ -2,8 +2,8 @@
 // (for a grain that depressurises), one row per step, and the run totals.
 #pragma once
 
+#include "ballistics/burn_rate_law.h"
 #include "grain/grain.h"
-#include "model/burn_rate_table.h"
 #include "model/run_input.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
@@ -21,18 +21,21 @@ inline constexpr double tail_off_thrust = 0.3;
 // `rows` in step order, writes the end line of the burn and
 // " ::: DESPRESSURIZOU :::" to `console` when the burning phase ends, and
 // returns the totals with end_time and the two means formed and with how the
-// march ended (the message " ::: FIM DOS CALCULOS :::" is the driver's). With
-// tab_pq = 1 every step overwrites params.a and params.n from `table`, and with
-// burn-rate ranges in `model` from the range holding the previous pressure. A
-// run in which no step begins (max_steps < 1) has end_time 0 and both means 0.
+// march ended (the message " ::: FIM DOS CALCULOS :::" is the driver's). Every
+// step of both phases takes from each of `laws` the a and n in force at the
+// previous step's pressure; the first, the motor's, is what the rows show,
+// what the pressure solution burns at, and what the totals keep for the last
+// step begun (`params` is not changed); a stack's segments burn each at its
+// own (segment_state::law). A run in which no step begins (max_steps < 1) has
+// end_time 0 and both means 0. `laws` must not be empty.
 // The chamber and the nozzle are those of `model`. The newer models (any
 // model but the original) burn at each step the propellant the faces' recession
 // gives, no more than the grain has left, and end the burning phase once the
 // loaded propellant is burned.
-run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model);
-run_totals time_march(run_parameters& params, const burn_rate_table& table, grain_state& grain,
+run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console);
 
 }  // namespace tervol

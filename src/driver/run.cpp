@@ -9,10 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "ballistics/equilibrium.h"
-#include "ballistics/march.h"
 #include "ballistics/performance.h"
 #include "driver/directories.h"
+#include "driver/motor_run.h"
 #include "driver/progress.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
@@ -44,10 +43,7 @@ namespace tervol {
 
 namespace {
 
-// Hands every row of the march to each of its sinks in turn (the time-history
-// table and its CSV form, the thrust curve and the propellant left of the
-// motor files, the port-flux check, the progress line, the frames of the
-// animation).
+// Hands every row of the march to each of its sinks in turn.
 class row_fan_out : public step_sink {
  public:
   void add(step_sink& sink) { sinks_.push_back(&sink); }
@@ -111,16 +107,6 @@ class no_records : public record_sink {
   void put_record(std::string_view) override {}
 };
 
-// The facts of the design checks: the rows' and the Kn that holds the design
-// pressures with this propellant.
-design_facts facts_of(const design_watch& watch, const run_parameters& params, const burn_rate_table& table,
-                      const motor_model& model) {
-  design_facts facts = watch.facts();
-  facts.design_Kn_low = equilibrium_kn(params, table, design_pressure_low, model);
-  facts.design_Kn_high = equilibrium_kn(params, table, design_pressure_high, model);
-  return facts;
-}
-
 // "12345.6" with one decimal, for the figures of a warning.
 std::string one_decimal(double v) {
   char text[64];
@@ -164,28 +150,31 @@ std::optional<std::string> impossible_figures_warning(const run_parameters& para
          setting(parameter_field::ho, "ho", "100 Pa") + " (seção 3.3 do guia)";
 }
 
+// Drops every row: a march whose rows only the run's own watchers see.
+class no_rows : public step_sink {
+ public:
+  void put_step(const step_record&, const grain_state&) override {}
+};
+
 int run_sequence(run_warnings& warnings) {
   run_input input = read_run_input("tervol.in");
-  run_parameters& params = input.params;
-  const std::optional<motor_file_case>& motor_case = input.motor_case;
+  const std::optional<motor_file_case> motor_case = input.motor_case;
   burn_rate_table table;
-  if (params.tab_pq == 1) table = load_burn_rate_table(params.burn_rate_table_name);
-  check_runnable(params, table);
-  check_title(params);
-  check_directories(params);
+  if (input.params.tab_pq == 1) table = load_burn_rate_table(input.params.burn_rate_table_name);
+  check_runnable(input.params, table);
+  check_title(input.params);
+  check_directories(input.params);
   const output_directory_lock lock;
-  check_activation_front(params);
-  check_animation_frames(params);
+  check_activation_front(input.params);
+  check_animation_frames(input.params);
   output_file_set files;
 
-  const run_constants constants = run_constants_of(params);
-
-  // A stack of segments is set up from its segments and chamber; the other
-  // grains from the fields of the parameter file.
-  const bool stack = input.named && !input.named->segments.empty();
-  grain_state grain = stack ? grain_setup(*input.named) : grain_setup(params);
-  const double initial_Ab = burning_area_of(grain);
-  for (const grain_setup_note& note : grain_setup_notes(grain)) {
+  burn_rate_laws laws = burn_rate_laws_of(input, table);
+  motor_run run(std::move(input), std::move(laws));
+  const run_parameters& params = run.params();
+  const run_constants& constants = run.constants();
+  const bool stack = run.is_stack();
+  for (const grain_setup_note& note : grain_setup_notes(run.grain())) {
     if (note.count) {
       write_free_form(console(), {note.label, static_cast<std::int32_t>(note.value)});
     } else {
@@ -193,15 +182,15 @@ int run_sequence(run_warnings& warnings) {
     }
   }
 
+  // The files of the run take every row beside the run's own watchers: the
+  // time-history table and its CSV form, the propellant left of the motor
+  // files, the progress line and the frames of the animation.
   time_history_table history(params);
   std::optional<case_figures> case_shown;
   if (motor_case) case_shown = case_figures_of(*motor_case, params);
-  history_csv csv(params, grain, case_shown);
+  history_csv csv(params, run.grain(), case_shown);
   console_free_form({" ::: INCIANDO CALCULOS :::"});
-  thrust_curve curve;
-  propellant_curve propellant(params, grain);
-  port_flux_monitor flux(params);
-  design_watch watch(params.atmospheric_pressure);
+  propellant_curve propellant(params, run.grain());
   progress_meter progress(stderr_is_terminal());
   front_animation animation(params);
   const bool animated = burns_by_nodes(params);
@@ -210,50 +199,49 @@ int run_sequence(run_warnings& warnings) {
   row_fan_out rows;
   rows.add(history);
   rows.add(csv);
-  rows.add(curve);
   rows.add(propellant);
-  rows.add(flux);
-  rows.add(watch);
   rows.add(progress);
-  kn_monitor kn;
-  if (stack) rows.add(kn);
   if (animated) rows.add(animation);
-  run_totals totals = time_march(params, table, grain, constants, rows, console(), input.model);
+  run.march(rows, console());
+  const run_totals& totals = run.totals();
+  const thrust_curve& curve = run.curve();
   progress.finish();
   history.close();
   csv.close();
   write_formatted(console(), "(//a)", {" ::: FIM DOS CALCULOS :::"});
 
-  const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
-  const design_facts facts = facts_of(watch, params, table, input.model);
+  const std::optional<double> loaded_mass = run.loaded_mass();
+  const design_facts& facts = run.facts();
   // A named motor beyond the 25-value form: its figures go into the "Projeto"
   // section, the summary picture and the warnings.
   std::optional<named_results> named;
   std::vector<summary_figure> figures = summary_figures(params, totals, constants, loaded_mass);
   if (!stack) {
     const std::vector<summary_figure> grain_boxed =
-        grain_summary(facts, initial_port_to_throat_ratio(grain, params, constants), flux.peak());
+        grain_summary(facts, initial_port_to_throat_ratio(run.grain(), params, constants), run.peak_flux());
     figures.insert(figures.end(), grain_boxed.begin(), grain_boxed.end());
   }
-  std::vector<design_warning> model_findings;
-  if (input.named) {
-    named.emplace(named_results{input, {}});
-    const propellant_nozzle_figures nozzle =
-        propellant_nozzle_figures_of(params, constants, input.model, totals, loaded_mass);
+  if (run.input().named) {
+    named.emplace(named_results{run.input(), {}});
+    const propellant_nozzle_figures& nozzle = *run.nozzle_figures();
     const std::vector<std::string> lines = propellant_nozzle_lines(nozzle);
     named->project.insert(named->project.end(), lines.begin(), lines.end());
     const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
     figures.insert(figures.end(), boxed.begin(), boxed.end());
     if (stack) {
-      const stack_figures design = stack_figures_of(grain, params, constants, initial_Ab, kn, flux.peak());
+      const stack_figures design =
+          stack_figures_of(run.grain(), params, constants, run.initial_Ab(), run.kn(), run.peak_flux());
       const std::vector<std::string> stack_lines = stack_project_lines(design);
       named->project.insert(named->project.end(), stack_lines.begin(), stack_lines.end());
       const std::vector<summary_figure> stack_boxed = stack_summary(design);
       figures.insert(figures.end(), stack_boxed.begin(), stack_boxed.end());
     }
-    model_findings = model_warnings(input, totals, nozzle, mass_check_of(params, input.model, totals, loaded_mass));
   }
-  write_results(params, totals, constants, loaded_mass, named ? &*named : nullptr);
+  // The echo of the inputs gives the a and n of the latest step's law.
+  run_parameters echoed = params;
+  echoed.a = totals.a_in_force;
+  echoed.n = totals.n_in_force;
+  write_results(echoed, totals, constants, loaded_mass, named ? &*named : nullptr);
   if (totals.end == march_end::burn_cut) {
     warnings.add("a queima não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": o motor está cortado, e os resultados e as curvas também");
@@ -273,18 +261,15 @@ int run_sequence(run_warnings& warnings) {
   }
   // On stderr alone: the results file and the summary keep their bytes.
   if (std::optional<std::string> impossible =
-          impossible_figures_warning(params, constants, input.model, totals, loaded_mass))
+          impossible_figures_warning(params, constants, run.input().model, totals, loaded_mass))
     warnings.add(std::move(*impossible));
-  std::vector<design_warning> design =
-      design_warnings(grain, params, constants, totals, flux.peak(), facts,
-                      input.model.search == pressure_search::relaxed_secant, input.limits);
-  design.insert(design.end(), model_findings.begin(), model_findings.end());
+  const std::vector<design_warning>& design = run.findings();
   int failed_pictures = 0;
   {
     picture_phase stage(params);
-    write_plot_scripts(params, input.model.nozzle.exit_diameter.has_value());
+    write_plot_scripts(params, run.input().model.nozzle.exit_diameter.has_value());
     draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
-    if (animated && params.freq > 0) animation.write_animation(grain);
+    if (animated && params.freq > 0) animation.write_animation(run.grain());
     picture_phase_end pictures = stage.end();
     failed_pictures = pictures.failed;
     warnings.add(pictures.warnings);
@@ -298,74 +283,50 @@ int run_sequence(run_warnings& warnings) {
 }  // namespace
 
 run_figures run_figures_of(const run_input& input, const burn_rate_table& table) {
-  run_parameters params = input.params;
-  const run_constants constants = run_constants_of(params);
-  const bool stack = input.named && !input.named->segments.empty();
-  grain_state grain = stack ? grain_setup(*input.named) : grain_setup(params);
-  thrust_curve curve;
-  port_flux_monitor flux(params);
-  design_watch watch(params.atmospheric_pressure);
-  row_fan_out rows;
-  rows.add(curve);
-  rows.add(flux);
-  rows.add(watch);
+  motor_run run(input, burn_rate_laws_of(input, table));
+  no_rows rows;
   no_records quiet;
-  run_figures figures;
-  figures.totals = time_march(params, table, grain, constants, rows, quiet, input.model);
-  figures.designation = motor_designation(figures.totals, curve, params.time_step);
-  const design_facts facts = facts_of(watch, params, table, input.model);
-  figures.initial_Kn = facts.initial_Kn;
-  figures.peak_Kn = facts.peak_Kn;
-  if (const std::optional<flux_peak> peak = flux.peak()) figures.peak_port_flux = peak->flux;
-  // The warnings of a single run of this motor, in its order: the design
-  // checks, then those of a named motor's model.
-  std::vector<design_warning> design = design_warnings(grain, params, constants, figures.totals, flux.peak(), facts,
-                                                       input.model.search == pressure_search::relaxed_secant,
-                                                       input.limits);
-  if (input.named) {
-    const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
-    const propellant_nozzle_figures nozzle =
-        propellant_nozzle_figures_of(params, constants, input.model, figures.totals, loaded_mass);
-    const std::vector<design_warning> model_findings =
-        model_warnings(input, figures.totals, nozzle, mass_check_of(params, input.model, figures.totals, loaded_mass));
-    design.insert(design.end(), model_findings.begin(), model_findings.end());
+  run.march(rows, quiet);
+  return run.figures();
+}
+
+int exit_status_of(const std::function<int()>& body, const std::function<void()>& on_failure) {
+  try {
+    return body();
+  } catch (const run_error& e) {
+    on_failure();
+    console().finish();
+    std::fprintf(stderr, "tervol: %s\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    on_failure();
+    console().finish();
+    std::fputs("tervol: memória insuficiente\n", stderr);
+    return 1;
+  } catch (const std::exception& e) {
+    // Never a bare crash: the files being written are removed on the way here.
+    on_failure();
+    console().finish();
+    std::fprintf(stderr, "tervol: erro interno: %s\n", e.what());
+    return 1;
   }
-  for (const design_warning& w : design) {
-    figures.warnings.push_back(w.line);
-    figures.briefs.push_back(w.brief);
-  }
-  return figures;
 }
 
 int run_tervol() {
   prepare_console();
   install_interrupt_handling();
   run_warnings warnings;
-  try {
-    finish_interrupted_switch();
-    const int status = run_sequence(warnings);
-    console().finish();
-    // A console that could not be written to (a full disk behind a redirection)
-    // is a failed run, not a silent success.
-    if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
-    return status;
-  } catch (const run_error& e) {
-    warnings.print();
-    console().finish();
-    std::fprintf(stderr, "tervol: %s\n", e.what());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    warnings.print();
-    console().finish();
-    std::fputs("tervol: memória insuficiente\n", stderr);
-    return 1;
-  } catch (const std::exception& e) {
-    // Never a bare crash: the files being written are removed on the way here.
-    warnings.print();
-    console().finish();
-    std::fprintf(stderr, "tervol: erro interno: %s\n", e.what());
-    return 1;
-  }
+  return exit_status_of(
+      [&] {
+        finish_interrupted_switch();
+        const int status = run_sequence(warnings);
+        console().finish();
+        // A console that could not be written to (a full disk behind a
+        // redirection) is a failed run, not a silent success.
+        if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
+        return status;
+      },
+      [&] { warnings.print(); });
 }
 
 }  // namespace tervol

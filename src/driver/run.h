@@ -2,6 +2,7 @@
 // march of one motor in-process with its figures and nothing written.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ namespace tervol {
 // Runs tervol in the current working directory. Returns the exit status: 0 for a
 // complete run; a run that cannot go on prints one line on stderr and returns 1.
 int run_tervol();
+
+// The exit status of `body`, which runs a command of the program: its own
+// when it returns; when it throws, 1 after `on_failure` (the warnings found
+// so far), the end of the console and one line on stderr, "tervol: " and
+// what went wrong (the error's own words, "memória insuficiente", or "erro
+// interno: " and the exception's). The one place where a failure becomes a
+// message and a status.
+int exit_status_of(const std::function<int()>& body, const std::function<void()>& on_failure);
 
 // Exit status of a run whose files are all written but some picture failed.
 inline constexpr int pictures_failed_status = 3;
@@ -32,11 +41,11 @@ struct run_figures {
   std::vector<std::string> briefs;        // their short forms
 };
 
-// Marches the motor of `input` (already checked as runnable; a stack's grain
-// from its segments, with the input's model) and returns its figures: the
-// same march, and the same figures and warnings, as a run of tervol on that
-// motor, but nothing is written to any file or to the console. Safe to call
-// from several threads at once, each with its own input.
+// Marches the motor of `input` (already checked as runnable) at its own
+// burn-rate law and returns its figures: the same run (motor_run.h), and the
+// same figures and warnings, as a run of tervol on that motor, but nothing is
+// written to any file or to the console. Safe to call from several threads at
+// once, each with its own input.
 run_figures run_figures_of(const run_input& input, const burn_rate_table& table);
 
 }  // namespace tervol

@@ -447,149 +447,147 @@ run_input variant_parameters(const motor_description& motor, const std::string& 
   return input;
 }
 
+namespace {
+
+// The sweep of `request`, returning its exit status; the warnings it finds
+// are kept in `warnings` and printed on stderr at its end.
+int sweep_sequence(const sweep_request& request, std::vector<std::string>& warnings) {
+  finish_interrupted_switch();
+  const swept_motor m = read_swept_motor();
+  check_title(m.params);
+  const numeric_key key = find_numeric_key(m.motor, request.key, "--varrer");
+  const double start = read_key_value(m.motor, key, request.start, "--varrer");
+  const double end = read_key_value(m.motor, key, request.end, "--varrer");
+  std::optional<sweep_target> target;
+  if (request.target) target = read_target(*request.target);
+  const std::vector<double> values = sweep_values(start, end, request.points);
+  const shown_unit unit = shown_unit_of(key);
+  // Every value is checked before anything is written; each variant is
+  // made again when it runs, so that the sweep never holds them all.
+  for (double v : values) {
+    try {
+      variant_parameters(m.motor, request.key, v, m.params, m.table);
+    } catch (const run_error& e) {
+      throw run_error("--varrer: com " + key.name + " = " + fixed_text(v * unit.scale, 6) + " " + unit.name +
+                      ": " + e.what());
+    }
+  }
+  // The sweep writes into ./output/ alone: its runs write no animation frames.
+  run_parameters writing = m.params;
+  writing.freq = 0;
+  check_directories(writing);
+  const output_directory_lock lock;
+  // The table and the picture take their places together, as a run's files do.
+  output_file_set files;
+
+  std::size_t tasks = request.tasks;
+  if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
+  const std::vector<run_figures> rows = run_variants(
+      values.size(),
+      [&](std::size_t k) { return variant_parameters(m.motor, request.key, values[k], m.params, m.table); }, m.table,
+      tasks);
+
+  const std::string T = trimmed(m.params.title);
+  const std::vector<std::string> lines = table_lines(T, key, values, rows);
+  const std::string table = "./output/" + T + "_varredura.txt";
+  {
+    text_file file(table);
+    for (const std::string& line : lines) file.put_record(line);
+    file.close();
+  }
+  for (const std::string& line : lines) console().put_record(" " + line);
+
+  int status = 0;
+  std::string missed;  // the target the sweep does not reach
+  std::optional<found_point> found_mark;  // the value the target search found, for the picture
+  if (target) {
+    // The target must lie between the figures of two neighbouring values.
+    std::optional<std::size_t> bracket;
+    double low_figure = 0, high_figure = 0;
+    for (std::size_t k = 0; k + 1 < rows.size() && !bracket; ++k) {
+      const double a = figure_value(rows[k], target->figure) - target->value;
+      const double b = figure_value(rows[k + 1], target->figure) - target->value;
+      if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) bracket = k;
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const double f = figure_value(rows[k], target->figure);
+      if (k == 0 || f < low_figure) low_figure = f;
+      if (k == 0 || f > high_figure) high_figure = f;
+    }
+    console().put_record(" ");
+    if (!bracket) {
+      missed = std::string("--alvo: ") + figure_label(target->figure) + " = " +
+                         figure_text(target->figure, target->value) + " não é alcançado na varredura: de " +
+                         fixed_text(values.front() * unit.scale, 6) + " a " + fixed_text(values.back() * unit.scale, 6) +
+                         " " + unit.name + ", " + figure_label(target->figure) + " vai de " +
+                         figure_text(target->figure, low_figure) + " a " + figure_text(target->figure, high_figure) +
+                         "; amplie a faixa";
+      status = 1;
+    } else {
+      const std::size_t k = *bracket;
+      auto figure_at = [&](double v) {
+        return figure_value(run_figures_of(variant_parameters(m.motor, request.key, v, m.params, m.table), m.table),
+                            target->figure) -
+               target->value;
+      };
+      double lo = values[k], hi = values[k + 1];
+      double flo = figure_value(rows[k], target->figure) - target->value;
+      double found = flo == 0 ? lo : hi;
+      if (flo != 0 && figure_value(rows[k + 1], target->figure) - target->value != 0) {
+        root_settings s;
+        s.initial_step = hi - lo;
+        s.lower = std::min(lo, hi);
+        s.upper = std::max(lo, hi);
+        s.step_tolerance = std::abs(hi - lo) * 1e-6;
+        s.residual_tolerance = std::abs(target->value) * 1e-6;
+        s.max_iterations = 60;
+        const root_result r = find_root(figure_at, lo, s);
+        found = std::isfinite(r.x) ? r.x : lo;
+      }
+      const run_input input = variant_parameters(m.motor, request.key, found, m.params, m.table);
+      const run_figures figures = run_figures_of(input, m.table);
+      const std::string met = std::string(figure_label(target->figure)) + " = " +
+                              figure_text(target->figure, figure_value(figures, target->figure)) + " com " +
+                              key.name + " = " + fixed_text(found * unit.scale, 6) +
+                              (unit.name.empty() ? "" : " " + unit.name);
+      console().put_record(" " + met);
+      const bool right_half = std::abs(found - values.front()) > std::abs(values.back() - found);
+      found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure), met,
+                               fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name),
+                               right_half};
+      const std::vector<std::string> one = table_lines(T, key, {found}, {figures});
+      for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
+    }
+  }
+  {
+    // The picture is drawn in the staging directory, from the table there.
+    picture_phase stage({table}, false);
+    const std::string script = "./output/" + T + "_varredura.gnu";
+    write_sweep_script(script, T, T, key, found_mark,
+                       variant_parameters(m.motor, request.key, values.front(), m.params, m.table).limits);
+    draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
+    const picture_phase_end pictures = stage.end();
+    warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+    if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
+  }
+  files.commit();
+  console().finish();
+  for (const std::string& w : warnings) warn(w);
+  if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());
+  if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
+  return status;
+}
+
+}  // namespace
+
 int run_sweep(const sweep_request& request) {
   prepare_console();
   install_interrupt_handling();
   std::vector<std::string> warnings;
-  try {
-    finish_interrupted_switch();
-    const swept_motor m = read_swept_motor();
-    check_title(m.params);
-    const numeric_key key = find_numeric_key(m.motor, request.key, "--varrer");
-    const double start = read_key_value(m.motor, key, request.start, "--varrer");
-    const double end = read_key_value(m.motor, key, request.end, "--varrer");
-    std::optional<sweep_target> target;
-    if (request.target) target = read_target(*request.target);
-    const std::vector<double> values = sweep_values(start, end, request.points);
-    const shown_unit unit = shown_unit_of(key);
-    // Every value is checked before anything is written; each variant is
-    // made again when it runs, so that the sweep never holds them all.
-    for (double v : values) {
-      try {
-        variant_parameters(m.motor, request.key, v, m.params, m.table);
-      } catch (const run_error& e) {
-        throw run_error("--varrer: com " + key.name + " = " + fixed_text(v * unit.scale, 6) + " " + unit.name +
-                        ": " + e.what());
-      }
-    }
-    // The sweep writes into ./output/ alone: its runs write no animation frames.
-    run_parameters writing = m.params;
-    writing.freq = 0;
-    check_directories(writing);
-    const output_directory_lock lock;
-    // The table and the picture take their places together, as a run's files do.
-    output_file_set files;
-
-    std::size_t tasks = request.tasks;
-    if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<run_figures> rows = run_variants(
-        values.size(),
-        [&](std::size_t k) { return variant_parameters(m.motor, request.key, values[k], m.params, m.table); }, m.table,
-        tasks);
-
-    const std::string T = trimmed(m.params.title);
-    const std::vector<std::string> lines = table_lines(T, key, values, rows);
-    const std::string table = "./output/" + T + "_varredura.txt";
-    {
-      text_file file(table);
-      for (const std::string& line : lines) file.put_record(line);
-      file.close();
-    }
-    for (const std::string& line : lines) console().put_record(" " + line);
-
-    int status = 0;
-    std::string missed;  // the target the sweep does not reach
-    std::optional<found_point> found_mark;  // the value the target search found, for the picture
-    if (target) {
-      // The target must lie between the figures of two neighbouring values.
-      std::optional<std::size_t> bracket;
-      double low_figure = 0, high_figure = 0;
-      for (std::size_t k = 0; k + 1 < rows.size() && !bracket; ++k) {
-        const double a = figure_value(rows[k], target->figure) - target->value;
-        const double b = figure_value(rows[k + 1], target->figure) - target->value;
-        if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) bracket = k;
-      }
-      for (std::size_t k = 0; k < rows.size(); ++k) {
-        const double f = figure_value(rows[k], target->figure);
-        if (k == 0 || f < low_figure) low_figure = f;
-        if (k == 0 || f > high_figure) high_figure = f;
-      }
-      console().put_record(" ");
-      if (!bracket) {
-        missed = std::string("--alvo: ") + figure_label(target->figure) + " = " +
-                           figure_text(target->figure, target->value) + " não é alcançado na varredura: de " +
-                           fixed_text(values.front() * unit.scale, 6) + " a " + fixed_text(values.back() * unit.scale, 6) +
-                           " " + unit.name + ", " + figure_label(target->figure) + " vai de " +
-                           figure_text(target->figure, low_figure) + " a " + figure_text(target->figure, high_figure) +
-                           "; amplie a faixa";
-        status = 1;
-      } else {
-        const std::size_t k = *bracket;
-        auto figure_at = [&](double v) {
-          return figure_value(run_figures_of(variant_parameters(m.motor, request.key, v, m.params, m.table), m.table),
-                              target->figure) -
-                 target->value;
-        };
-        double lo = values[k], hi = values[k + 1];
-        double flo = figure_value(rows[k], target->figure) - target->value;
-        double found = flo == 0 ? lo : hi;
-        if (flo != 0 && figure_value(rows[k + 1], target->figure) - target->value != 0) {
-          root_settings s;
-          s.initial_step = hi - lo;
-          s.lower = std::min(lo, hi);
-          s.upper = std::max(lo, hi);
-          s.step_tolerance = std::abs(hi - lo) * 1e-6;
-          s.residual_tolerance = std::abs(target->value) * 1e-6;
-          s.max_iterations = 60;
-          const root_result r = find_root(figure_at, lo, s);
-          found = std::isfinite(r.x) ? r.x : lo;
-        }
-        const run_input input = variant_parameters(m.motor, request.key, found, m.params, m.table);
-        const run_figures figures = run_figures_of(input, m.table);
-        const std::string met = std::string(figure_label(target->figure)) + " = " +
-                                figure_text(target->figure, figure_value(figures, target->figure)) + " com " +
-                                key.name + " = " + fixed_text(found * unit.scale, 6) +
-                                (unit.name.empty() ? "" : " " + unit.name);
-        console().put_record(" " + met);
-        const bool right_half = std::abs(found - values.front()) > std::abs(values.back() - found);
-        found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure), met,
-                                 fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name),
-                                 right_half};
-        const std::vector<std::string> one = table_lines(T, key, {found}, {figures});
-        for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
-      }
-    }
-    {
-      // The picture is drawn in the staging directory, from the table there.
-      picture_phase stage({table}, false);
-      const std::string script = "./output/" + T + "_varredura.gnu";
-      write_sweep_script(script, T, T, key, found_mark,
-                         variant_parameters(m.motor, request.key, values.front(), m.params, m.table).limits);
-      draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
-      const picture_phase_end pictures = stage.end();
-      warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
-      if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
-    }
-    files.commit();
-    console().finish();
-    for (const std::string& w : warnings) warn(w);
-    if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());
-    if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
-    return status;
-  } catch (const run_error& e) {
-    console().finish();
-    for (const std::string& w : warnings) warn(w);
-    std::fprintf(stderr, "tervol: %s\n", e.what());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    console().finish();
-    std::fputs("tervol: memória insuficiente\n", stderr);
-    return 1;
-  } catch (const std::exception& e) {
-    console().finish();
-    std::fprintf(stderr, "tervol: erro interno: %s\n", e.what());
-    return 1;
-  }
+  return exit_status_of([&] { return sweep_sequence(request, warnings); },
+                        [&] {
+                          for (const std::string& w : warnings) warn(w);
+                        });
 }
 
 }  // namespace tervol

@@ -1,47 +1,58 @@
 // The propellant grain, the one place that knows its shape: the burning area
 // and free chamber volume as functions of the burned distance x for the ten
 // grain types and for a stack of segments, the end of the burn, the share of
-// the web burned, where the gas leaves the port, the loaded propellant mass
-// and what is left of it, and the grain's size. One family per file (tubular,
-// activation_front, truncated_cone, stack) behind the operations below;
-// nothing outside src/grain/ asks for the grain type.
+// the web burned, where the gas leaves the port and its mass flux there, the
+// loaded propellant mass and what is left of it, and the grain's size. Two
+// families behind the operations below: the ten original types (one file
+// asks for the type, original_types.cpp, beside their formulas in tubular,
+// activation_front and truncated_cone), and the stack of segments, each a
+// cross-section (cross_section.h) times a length (stack.cpp). Nothing outside
+// src/grain/ asks for the grain type.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "grain/cross_section.h"
 #include "model/motor.h"
 #include "model/run_parameters.h"
 #include "model/step.h"
 
 namespace tervol {
 
-// One segment of a stack: a cylinder with a coaxial port (or none), each of
-// whose four faces burns or is inhibited. A burning face has receded by the
-// stack's burned distance x: the port widens, the outer surface shrinks, an
-// end face moves inward and shortens the segment.
+// One segment of a stack: its cross-section times its length, each of whose
+// end faces burns or is inhibited (the port and the outer surface are the
+// section's). A burning face has receded by the segment's own burned
+// distance x, at the burn rate of the segment's law: the section answers for
+// the port and the outside, and each burning end moves inward and shortens
+// the segment.
 struct segment_state {
   // As loaded.
-  double Re0 = 0;      // outer radius, m
-  double Ri0 = 0;      // port radius, m; 0: solid
-  double L0 = 0;       // length, m
-  unsigned faces = 0;  // the faces that burn (segment_face bits); a solid segment has no port to burn
-  double web = 0;      // burned distance at which the segment has burned out, m (infinite: nothing burns)
+  cross_section section = cross_section::circle(0, 0, false, false);
+  double L0 = 0;         // length, m
+  unsigned faces = 0;    // the faces that burn (segment_face bits); a solid segment has no port to burn
+  double ends = 0;       // how many of its end faces burn (0, 1 or 2)
+  double web = 0;        // burned distance at which the segment has burned out, m (infinite: nothing burns)
+  double spacing = 0;    // gap behind the segment (to the next one or the nozzle), m
+  std::size_t law = 0;   // the burn-rate law it burns at, among the run's (0: the motor's)
+  // Its own burn.
+  double x = 0;                   // burned distance, m
+  double r = 0;                   // burn rate of the latest step, m/s (0 once nothing burns)
+  std::int32_t burnout_step = 0;  // the burning step in which the web was gone; 0 before
   // After the latest update.
-  double Re = 0;                  // outer radius, m
-  double Ri = 0;                  // port radius, m
   double length = 0;              // m
   double Ab = 0;                  // burning area, m2 (0 once burned out)
   double propellant_volume = 0;   // m3 (0 once burned out)
-  double spacing = 0;             // gap behind the segment (to the next one or the nozzle), m
-  std::int32_t burnout_step = 0;  // the burning step in which the web was gone; 0 before
+  double port_area = 0;           // the port's section, m2, while the segment burns
 };
 
 struct grain_state {
   grain_kind kind = grain_kind::cigarette;  // field 6 as read (a number outside 1..10 kept)
   double x = 0;                    // burned distance, m
+  double r = 0;                    // burn rate of the latest step, m/s (0 once nothing burns)
   double Ab = 0;                   // burning area, m2
   double free_volume = 0;          // free chamber volume, m3
   double free_volume_prev = 0;     // free volume of the step before, m3
@@ -72,6 +83,10 @@ struct grain_state {
   // (each step's mean burning area times the distance burned, no more than
   // the grain holds), m3; none in the original model, which does not count it.
   std::optional<double> burned_volume;
+  // The volume the latest step burned by that count before the march holds
+  // it to what the grain has left: the mean of the burning area before and
+  // after the update times the distance the faces receded, m3.
+  double step_burned_volume = 0;
 };
 
 // Whether the grain is a stack of segments rather than one of the ten types.
@@ -87,8 +102,22 @@ grain_state grain_setup(run_parameters& params);
 // loaded, the chamber of `[camara]` (its defaults: the widest segment, the
 // stack's length), the starting Ab and V0. The segments and the chamber must
 // have been checked (check_segment_stack); a solid segment's port face does
-// not burn.
+// not burn. Every segment burns at the motor's law.
 grain_state grain_setup(const motor_description& motor);
+
+// One segment of a stack as loaded: its cross-section, its length (m), the
+// faces that burn (segment_face bits: its end faces, and its port and outside
+// where its section burns them) and the gap behind it (m).
+struct segment_layout {
+  cross_section section;
+  double length = 0;
+  unsigned faces = 0;
+  double spacing = 0;
+};
+
+// Prepares a stack of these segments, forward end first, in a chamber of
+// `chamber_volume` (m3) that holds them (x = 0 for each).
+grain_state stack_setup(const std::vector<segment_layout>& segments, double chamber_volume);
 
 // A value the set-up reports on the console before the burn, "label value":
 // an integer count or a real.
@@ -102,15 +131,30 @@ struct grain_setup_note {
 // that order; nothing for the other types.
 std::vector<grain_setup_note> grain_setup_notes(const grain_state& grain);
 
-// Updates Ab (m2) and free_volume (m3) after x has been increased by dx (m) in
-// burning step i; dx = r * time_step, r the step's burn rate (m/s). The end
-// slabs of types 9 and 10 are proportional to pi * r * time_step, taken in that
-// order, so they need r itself and not only dx.
-// A stack updates each segment at x (one that burns out in step i keeps i
-// as its burnout step); `params`, r and dx are not used for it.
+// The burn of one step: the burn rate r (m/s) of the motor's law and the
+// distance dx = r * time_step (m) it burns; for a stack whose segments burn
+// at laws of their own, the rate of each of the run's laws (m/s, the motor's
+// first; empty: every segment burns at r).
+struct burn_step {
+  double r = 0;
+  double dx = 0;
+  std::span<const double> law_rates = {};
+};
+
+// Updates Ab (m2), free_volume (m3) and step_burned_volume (m3) for burning
+// step i. One of the ten types: after x has been increased by dx; the end
+// slabs of types 9 and 10 are proportional to pi * r * time_step, taken in
+// that order, so they need r itself and not only dx. A stack: each segment
+// advances its own burned distance by its law's rate times the time step
+// (one that burns out in step i keeps i as its burnout step).
 // False only for type 4 when the burning area has vanished: the burn is over
 // before this step is solved.
-bool grain_advance(grain_state& grain, const run_parameters& params, double r, double dx, std::int32_t i);
+bool grain_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i);
+
+// The end of the burn: nothing burns any more (no burning area, every burn
+// rate 0), and the chamber keeps the free volume it had before the last
+// burning step's update, as the depressurisation phase takes it.
+void stop_burning(grain_state& grain);
 
 // Whether the burning phase ends after this step's row, and the line that says
 // why ("x > (Re-Ri)", "x > L/2", "Ab = 0"; empty for none). A stack burns out
@@ -144,7 +188,7 @@ inline double free_volume_of(const grain_state& grain) { return grain.free_volum
 // The burned share of the web (may pass 1 at the last step; 0 for a grain
 // without a web): the burned distance over the smallest distance the burning
 // faces can travel, and for type 4 the share of the nodes burned out. For a
-// stack, the web is that of the segment that burns longest.
+// stack, the least share of a segment that burns.
 double burned_web_share(const grain_state& grain);
 
 // Where the gas of a grain with a port leaves the port towards the nozzle: the
@@ -176,6 +220,14 @@ std::optional<port_exit> port_exit_of(const grain_state& grain, const run_parame
 // `exits` (cleared first), so that a caller asking at every row reuses one
 // buffer.
 void port_exits_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<port_exit>>& exits);
+
+// The port mass flux at each port exit of the grain as it stands
+// (port_exits_of), kg/(m2 s), into `fluxes` (cleared first): the density of
+// `params` times the burn rate times the burning area upstream of the exit,
+// over the exit's section. A stack's segments each at their own rate, one of
+// the ten types at the grain's; a rate not above zero (a grain that has
+// stopped burning) burns nothing. No value where there is no exit.
+void port_fluxes_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<double>>& fluxes);
 
 // The area of the port's exit section before the first step (m2), or no value
 // for a grain without a port.

@@ -1,11 +1,16 @@
-// A stack of segments: cylinders with a coaxial port (or none), forward end
-// first, in a chamber of given diameter and length. Each segment's faces burn
-// or are inhibited; every burning face has receded by the same burned
-// distance x, so each segment is a closed form of x until its web is gone,
-// and then holds nothing. The segments burn out independently; the stack
-// burns out with the last. The free volume is the chamber less the
-// propellant left, so it grows at the burning area times the regression rate.
+// A stack of segments, forward end first, in a chamber of given diameter and
+// length. Each segment is its cross-section times its length: its burning
+// area is the section's burning perimeter times the length plus the
+// propellant's area on each burning end, and its propellant the section's
+// propellant area times the length. Each segment burns by its own burned
+// distance, at the rate of its own law, until its web is gone, and then holds
+// nothing; the stack burns out with the last. The free volume is the chamber
+// less the propellant left, so it grows at the burning area times the
+// regression rate.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -20,50 +25,43 @@ using std::numbers::pi;
 
 bool burns(const segment_state& s, unsigned face) { return (s.faces & face) != 0; }
 
-// The burned distance at which the segment holds no propellant: its port
-// meets its outer surface, or its burning ends meet; infinite when no face
-// burns.
+int burning_ends(const segment_state& s) { return (burns(s, face_forward) ? 1 : 0) + (burns(s, face_aft) ? 1 : 0); }
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The burned distance at which the segment holds no propellant: its section's
+// web, or where its burning ends meet; infinite when no face burns.
 double web_of_segment(const segment_state& s) {
-  const int radial = (burns(s, face_port) ? 1 : 0) + (burns(s, face_outer) ? 1 : 0);
-  const int ends = (burns(s, face_forward) ? 1 : 0) + (burns(s, face_aft) ? 1 : 0);
-  double web = std::numeric_limits<double>::infinity();
-  if (radial > 0) web = (s.Re0 - s.Ri0) / radial;
+  double web = s.section.web();
+  const int ends = burning_ends(s);
   if (ends > 0) web = std::min(web, s.L0 / ends);
   return web;
 }
 
-int burning_ends(const segment_state& s) { return (burns(s, face_forward) ? 1 : 0) + (burns(s, face_aft) ? 1 : 0); }
-
-}  // namespace
-
-void segment_at(segment_state& s, double x) {
-  if (x >= s.web) {
-    // Burned out: the port has met the outer surface or the ends have met.
-    s.Ri = burns(s, face_port) ? std::min(s.Ri0 + x, s.Re0) : s.Ri0;
-    s.Re = burns(s, face_outer) ? std::max(s.Re0 - x, s.Ri) : s.Re0;
+// The segment at its burned distance: its length, burning area, propellant
+// volume and port (none of its propellant once x has reached its web).
+inline void segment_at(segment_state& s) {
+  if (s.x >= s.web) {
     s.length = 0;
     s.Ab = 0;
     s.propellant_volume = 0;
     return;
   }
-  s.Ri = burns(s, face_port) ? s.Ri0 + x : s.Ri0;
-  s.Re = burns(s, face_outer) ? s.Re0 - x : s.Re0;
-  const int ends = burning_ends(s);
-  s.length = s.L0 - ends * x;
-  const double annulus = pi * (square(s.Re) - square(s.Ri));
-  double Ab = ends * annulus;
-  if (burns(s, face_port)) Ab = Ab + 2 * pi * s.Ri * s.length;
-  if (burns(s, face_outer)) Ab = Ab + 2 * pi * s.Re * s.length;
+  const section_figures f = s.section.at(s.x);
+  s.length = s.L0 - s.ends * s.x;
+  double Ab = s.ends * f.propellant_area;
+  if (burns(s, face_port)) Ab = Ab + f.port_perimeter * s.length;
+  if (burns(s, face_outer)) Ab = Ab + f.outer_perimeter * s.length;
   s.Ab = Ab;
-  s.propellant_volume = annulus * s.length;
+  s.propellant_volume = f.propellant_area * s.length;
+  s.port_area = f.port_area;
 }
 
-void stack_at(grain_state& grain, std::int32_t i) {
+// The stack's burning area and free volume from its segments as they stand.
+void stack_totals(grain_state& grain) {
   double Ab = 0;
   double propellant = 0;
-  for (segment_state& s : grain.segments) {
-    segment_at(s, grain.x);
-    if (s.burnout_step == 0 && grain.x >= s.web) s.burnout_step = i;
+  for (const segment_state& s : grain.segments) {
     Ab = Ab + s.Ab;
     propellant = propellant + s.propellant_volume;
   }
@@ -71,24 +69,198 @@ void stack_at(grain_state& grain, std::int32_t i) {
   grain.free_volume = grain.chamber_volume - propellant;
 }
 
-grain_state grain_setup(const motor_description& motor) {
+// The segment's propellant volume as loaded, m3.
+double loaded_volume(const segment_state& s) { return s.section.at(0).propellant_area * s.L0; }
+
+void stack_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i) {
+  // The volume the step burns: each run of neighbouring segments that recede
+  // by the same distance takes the mean of its burning area before and after
+  // the update times that distance (a stack of one law is one run).
+  double burned = 0;
+  double run_before = 0;
+  double run_after = 0;
+  double run_dx = 0;
+  bool in_run = false;
+  double Ab = 0;
+  double propellant = 0;
+  for (segment_state& s : grain.segments) {
+    s.r = burn.law_rates.empty() ? burn.r : burn.law_rates[s.law];
+    const double dx = s.r * params.time_step;
+    if (in_run && !same_bits(dx, run_dx)) {
+      burned = burned + (run_before + run_after) / 2 * run_dx;
+      run_before = 0;
+      run_after = 0;
+    }
+    in_run = true;
+    run_dx = dx;
+    run_before = run_before + s.Ab;
+    s.x = s.x + dx;
+    segment_at(s);
+    if (s.burnout_step == 0 && s.x >= s.web) s.burnout_step = i;
+    run_after = run_after + s.Ab;
+    Ab = Ab + s.Ab;
+    propellant = propellant + s.propellant_volume;
+  }
+  if (in_run) burned = burned + (run_before + run_after) / 2 * run_dx;
+  grain.step_burned_volume = burned;
+  grain.Ab = Ab;
+  grain.free_volume = grain.chamber_volume - propellant;
+}
+
+// The burned share of the web: the least of a segment that burns.
+double stack_web_share(const grain_state& grain) {
+  double least = 0;
+  bool any = false;
+  for (const segment_state& s : grain.segments) {
+    if (!(std::isfinite(s.web) && s.web > 0)) continue;
+    const double share = s.x / s.web;
+    if (!any || share < least) least = share;
+    any = true;
+  }
+  return least;
+}
+
+void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
+                       std::vector<std::optional<double>>& fluxes) {
+  const double rho = params.propellant_density;
+  // The propellant burning upstream of each aft end, kg/s: each run of
+  // neighbouring segments that burn the same mass per area takes its mass
+  // rate per area times its burning area (a stack of one law is one run).
+  fluxes.resize(grain.segments.size());
+  double before_run = 0;  // kg/s of the runs before the current one
+  double run_area = 0;    // m2
+  double run_rate = 0;    // kg/(m2 s)
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const segment_state& s = grain.segments[k];
+    const double rate = rho * (s.r > 0 ? s.r : 0.0);
+    if (k > 0 && std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(run_rate)) {
+      before_run = before_run + run_rate * run_area;
+      run_area = 0;
+    }
+    run_rate = rate;
+    run_area = run_area + s.Ab;
+    if (s.port_area > 0 && s.propellant_volume > 0) {
+      fluxes[k] = (before_run + run_rate * run_area) / s.port_area;
+    } else {
+      fluxes[k] = std::nullopt;
+    }
+  }
+}
+
+class stack_family final : public grain_family {
+ public:
+  std::vector<grain_setup_note> setup_notes(const grain_state&) const override { return {}; }
+
+  bool advance(grain_state& grain, const run_parameters& params, const burn_step& burn,
+               std::int32_t i) const override {
+    grain.r = burn.r;
+    stack_advance(grain, params, burn, i);
+    return true;
+  }
+
+  burn_end end_test(const grain_state& grain, const run_parameters&) const override {
+    // The last burning segment is gone.
+    for (const segment_state& s : grain.segments)
+      if (std::isfinite(s.web) && s.x < s.web) return {false, {}};
+    return {true, {}};
+  }
+
+  bool depressurises(const grain_state&) const override { return true; }
+
+  double web_share(const grain_state& grain) const override { return stack_web_share(grain); }
+
+  void port_exits(const grain_state& grain, const run_parameters&,
+                  std::vector<std::optional<port_exit>>& exits) const override {
+    exits.clear();
+    double upstream = 0;
+    for (const segment_state& s : grain.segments) {
+      upstream = upstream + s.Ab;
+      const bool open = s.port_area > 0 && s.propellant_volume > 0;
+      if (open) {
+        exits.push_back(port_exit{upstream, s.port_area});
+      } else {
+        exits.push_back(std::nullopt);
+      }
+    }
+  }
+
+  void port_fluxes(const grain_state& grain, const run_parameters& params,
+                   std::vector<std::optional<double>>& fluxes) const override {
+    stack_port_fluxes(grain, params, fluxes);
+  }
+
+  // The aft segment's port, where the whole flow leaves the grain.
+  std::optional<double> initial_port_exit_area(const grain_state& grain, const run_parameters&) const override {
+    const double area = grain.segments.back().section.at(0).port_area;
+    if (!(area > 0)) return std::nullopt;
+    return area;
+  }
+
+  std::optional<double> loaded_mass(const grain_state& grain, const run_parameters& params) const override {
+    double volume = 0;
+    for (const segment_state& s : grain.segments) volume = volume + loaded_volume(s);
+    return params.propellant_density * volume;
+  }
+
+  double length(const grain_state& grain, const run_parameters&) const override {
+    double length = 0;
+    for (const segment_state& s : grain.segments) length = length + s.L0 + s.spacing;
+    return length;
+  }
+
+  std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params) const override {
+    // Each segment keeps the volume that stands of it.
+    const std::optional<double> loaded = loaded_mass(grain, params);
+    double volume = 0;
+    for (const segment_state& s : grain.segments) volume = volume + s.propellant_volume;
+    return std::min(params.propellant_density * volume, *loaded);
+  }
+
+  double propellant_centre(const grain_state& grain, const run_parameters& params) const override {
+    // Each segment's propellant stands where its faces have left it: an end
+    // that burns recedes towards the other one.
+    double moment = 0;
+    double volume = 0;
+    double forward_end = 0;  // of the segment, from the stack's forward end
+    for (const segment_state& s : grain.segments) {
+      double centre = forward_end + s.L0 / 2;
+      const bool forward = (s.faces & face_forward) != 0;
+      const bool aft = (s.faces & face_aft) != 0;
+      if (forward && !aft) centre = forward_end + s.L0 - s.length / 2;
+      if (aft && !forward) centre = forward_end + s.length / 2;
+      moment = moment + s.propellant_volume * centre;
+      volume = volume + s.propellant_volume;
+      forward_end = forward_end + s.L0 + s.spacing;
+    }
+    if (volume > 0) return moment / volume;
+    return stack_mass_centre(grain).value_or(grain_length_of(grain, params) / 2);
+    return stack_mass_centre(grain).value_or(length(grain, params) / 2);
+  }
+};
+
+constinit const stack_family the_family;
+
+}  // namespace
+
+const grain_family& segment_stack() { return the_family; }
+
+grain_state stack_setup(const std::vector<segment_layout>& segments, double chamber_volume) {
   grain_state grain;
   grain.kind = static_cast<grain_kind>(0);  // none of the ten types
-  for (const segment_description& d : motor.segments) {
+  for (const segment_layout& d : segments) {
     segment_state s;
-    s.Re0 = d.outer_diameter / 2;
-    s.Ri0 = d.core_diameter / 2;
-    s.L0 = d.length;
+    s.section = d.section;
     s.faces = d.faces;
-    if (!(s.Ri0 > 0)) s.faces &= ~static_cast<unsigned>(face_port);  // a solid segment has no port
+    s.L0 = d.length;
     s.spacing = d.spacing;
+    s.ends = static_cast<double>(burning_ends(s));
     s.web = web_of_segment(s);
+    segment_at(s);
     grain.segments.push_back(s);
   }
-  const double D = chamber_inner_diameter(motor);
-  grain.chamber_volume = pi * square(D) / 4 * chamber_length(motor);
+  grain.chamber_volume = chamber_volume;
   grain.x = 0;
-  stack_at(grain, 0);
+  stack_totals(grain);
   grain.initial_free_volume = grain.free_volume;
   grain.free_volume_prev = grain.free_volume;
   // The stack burns out with the segment that burns longest.
@@ -97,25 +269,49 @@ grain_state grain_setup(const motor_description& motor) {
     if (std::isfinite(s.web)) web = std::max(web, s.web);
   grain.web = web;
   grain.burn_limit = web;
-  if (!grain.segments.empty()) {
-    grain.Re = grain.segments.back().Re0;
-    grain.Ri = grain.segments.back().Ri0;
-  }
   return grain;
 }
 
-void stack_port_exits(const grain_state& grain, std::vector<std::optional<port_exit>>& exits) {
-  exits.clear();
-  double upstream = 0;
-  for (const segment_state& s : grain.segments) {
-    upstream = upstream + s.Ab;
-    const bool open = s.Ri > 0 && s.propellant_volume > 0;
-    if (open) {
-      exits.push_back(port_exit{upstream, pi * square(s.Ri)});
-    } else {
-      exits.push_back(std::nullopt);
-    }
+grain_state grain_setup(const motor_description& motor) {
+  std::vector<segment_layout> segments;
+  for (const segment_description& d : motor.segments) {
+    unsigned faces = d.faces;
+    if (!(d.core_diameter > 0)) faces &= ~static_cast<unsigned>(face_port);  // a solid segment has no port
+    segments.push_back({cross_section::circle(d.outer_diameter / 2, d.core_diameter / 2, (faces & face_port) != 0,
+                                              (faces & face_outer) != 0),
+                        d.length, faces, d.spacing});
   }
+  const double D = chamber_inner_diameter(motor);
+  return stack_setup(segments, pi * square(D) / 4 * chamber_length(motor));
+}
+
+std::optional<double> stack_mass_centre(const grain_state& grain) {
+  double moment = 0;
+  double volume = 0;
+  double forward_end = 0;  // of the segment, from the stack's forward end
+  for (const segment_state& s : grain.segments) {
+    const double v = loaded_volume(s);
+    moment = moment + v * (forward_end + s.L0 / 2);
+    volume = volume + v;
+    forward_end = forward_end + s.L0 + s.spacing;
+  }
+  if (!(volume > 0)) return std::nullopt;
+  return moment / volume;
+}
+
+double volume_loading(const grain_state& grain) {
+  if (!is_stack(grain) || !(grain.chamber_volume > 0)) return 0;
+  return (grain.chamber_volume - grain.initial_free_volume) / grain.chamber_volume;
+}
+
+std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain) {
+  std::optional<narrowest_port> narrowest;
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const double area = grain.segments[k].section.at(0).port_area;
+    if (!(area > 0)) continue;
+    if (!narrowest || area < narrowest->area) narrowest = narrowest_port{area, k + 1};
+  }
+  return narrowest;
 }
 
 }  // namespace tervol

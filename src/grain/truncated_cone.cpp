@@ -32,6 +32,8 @@ double end_slab(double r, double dt, double Re, double R_old, double R_new) {
   return pi * r * dt * (square(Re) - square(R_old) - (square(R_new) + R_new * R_old + square(R_old)) / 3);
 }
 
+}  // namespace
+
 void cone_port_only(grain_state& g, const run_parameters& params, double dx) {
   const double L = params.grain_length;
   const double Re = g.Re;
@@ -94,6 +96,8 @@ void cone_and_both_ends(grain_state& g, const run_parameters& params, double r, 
   }
 }
 
+namespace {
+
 // The cavity of radius Rmin that burns into the plug, or once it has gone
 // through, the wall of the hole through the whole plug.
 void add_plug_terms(grain_state& g, const run_parameters& params) {
@@ -107,6 +111,8 @@ void add_plug_terms(grain_state& g, const run_parameters& params) {
     g.free_volume = g.free_volume + pi * square(g.Rmin) * plug;
   }
 }
+
+}  // namespace
 
 void cone_with_plug(grain_state& g, const run_parameters& params, double r, double dx) {
   const double L = params.grain_length;
@@ -149,8 +155,6 @@ void cone_with_plug(grain_state& g, const run_parameters& params, double r, doub
   }
 }
 
-}  // namespace
-
 double truncated_cone_setup(grain_state& grain, run_parameters& params) {
   double D1 = params.cone_diameter_1;
   double D2 = params.cone_diameter_2;
@@ -163,20 +167,6 @@ double truncated_cone_setup(grain_state& grain, run_parameters& params) {
   grain.cone_length = 0;
   grain.cone_length_set = false;
   return frustum_volume(grain.Rmin, grain.Rmax, params.grain_length);
-}
-
-void truncated_cone_advance(grain_state& grain, const run_parameters& params, double r, double dx) {
-  switch (kind_of_grain(params)) {
-    case grain_kind::cone:
-      cone_port_only(grain, params, dx);
-      break;
-    case grain_kind::cone_ends:
-      cone_and_both_ends(grain, params, r, dx);
-      break;
-    default:  // grain_kind::cone_plug
-      cone_with_plug(grain, params, r, dx);
-      break;
-  }
 }
 
 }  // namespace tervol

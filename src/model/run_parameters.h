@@ -71,8 +71,9 @@ struct field_lines {
 };
 
 // The values of the parameter file in reading order (SI units). Texts are 128
-// bytes padded with blanks. Changed after reading only by the burn-rate lookup
-// of the march (`a`, `n`) and by the cone set-up (sorts the two cone diameters).
+// bytes padded with blanks. Changed after reading only by the cone set-up
+// (sorts the two cone diameters); the march takes a and n from the run's
+// burn-rate law and leaves them as read.
 struct run_parameters {
   std::string parameter_file_name = std::string(parameter_text_length, ' ');  // from "tervol.in"
   std::string title = std::string(parameter_text_length, ' ');                // 1

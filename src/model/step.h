@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tervol {
 
@@ -22,6 +24,14 @@ struct step_record {
   std::int32_t iteracoes = 0;
   double a = 0;  // burn-rate coefficient in effect
   double n = 0;  // burn-rate exponent in effect
+  // Beside the row: the port mass flux at each port exit of the grain after
+  // the step's update, kg/(m2 s), the propellant burning upstream of the exit
+  // per second over its section. A stack has one exit at each segment's aft
+  // end, forward end first, passing the gas of that segment and of those
+  // forward of it; one of the ten types the port's one exit. 0 in the
+  // depressurisation phase; no value where there is no exit (no port, a
+  // solid or burned-out segment).
+  std::vector<std::optional<double>> port_flux;
 };
 
 // How the march ended: complete (the burning phase by its end-of-burn test or,
@@ -89,6 +99,11 @@ struct run_totals {
   // The newer models' burn ended because the loaded propellant was burned
   // before the grain's end test held.
   bool propellant_exhausted = false;
+  // The burn-rate a and n in force at the latest step begun (a burn-rate
+  // table or ranges take them anew at every step), what the results file
+  // echoes; those of the parameters when no step began.
+  double a_in_force = 0;
+  double n_in_force = 0;
 };
 
 // Summerfield's criterion: the flow separates from the divergent wall where the

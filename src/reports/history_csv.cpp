@@ -44,13 +44,8 @@ void history_csv::put_step(const step_record& step, const grain_state& grain) {
   field(step.K);
   field(step.fmt);
   // The port's aft end: a stack's last exit, the one exit of the ten types.
-  port_exits_of(grain, params_, exits_);
   row_ += ',';
-  if (!exits_.empty() && exits_.back()) {
-    const port_exit& exit = *exits_.back();
-    const double r = step.r > 0 ? step.r : 0.0;
-    row_ += csv_number(params_.propellant_density * r * exit.upstream_area / exit.exit_area);
-  }
+  if (!step.port_flux.empty() && step.port_flux.back()) row_ += csv_number(*step.port_flux.back());
   field(step.x);
   row_ += ',';
   if (left_) {

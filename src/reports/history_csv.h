@@ -39,9 +39,9 @@ class history_csv : public step_sink {
   history_csv(const history_csv&) = delete;
   history_csv& operator=(const history_csv&) = delete;
 
-  // One row. The port flux is the design check's: the propellant burning
-  // upstream of the port's aft end per second over that section (0 once
-  // nothing burns; empty for a grain without a port there). The propellant
+  // One row. The port flux is the step's at the port's aft end (the last of
+  // step_record::port_flux: 0 once nothing burns; empty for a grain without
+  // a port there). The propellant
   // left never grows back; it and the centre of gravity are empty for a grain
   // without a loaded mass.
   void put_step(const step_record& step, const grain_state& grain) override;
@@ -53,7 +53,6 @@ class history_csv : public step_sink {
   text_file file_;
   case_figures case_;
   std::optional<double> left_;  // propellant left at the latest row, kg
-  std::vector<std::optional<port_exit>> exits_;
   std::string row_;
 };
 

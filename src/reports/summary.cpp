@@ -78,15 +78,11 @@ std::optional<double> initial_port_to_throat_ratio(const grain_state& grain, con
 
 void port_flux_monitor::put_step(const step_record& step, const grain_state& grain) {
   if (!(step.r > 0)) return;  // nothing burns in the depressurisation phase
-  port_exits_of(grain, params_, exits_);
-  const std::vector<std::optional<port_exit>>& exits = exits_;
   const bool stack = is_stack(grain);
-  for (std::size_t k = 0; k < exits.size(); ++k) {
-    const std::optional<port_exit>& exit = exits[k];
-    if (!exit) continue;
-    const double flux = params_.propellant_density * step.r * exit->upstream_area / exit->exit_area;
-    if (!std::isfinite(flux)) continue;
-    if (!peak_ || flux > peak_->flux) peak_ = flux_peak{flux, step.tempo, stack ? k + 1 : 0};
+  for (std::size_t k = 0; k < step.port_flux.size(); ++k) {
+    const std::optional<double>& flux = step.port_flux[k];
+    if (!flux || !std::isfinite(*flux)) continue;
+    if (!peak_ || *flux > peak_->flux) peak_ = flux_peak{*flux, step.tempo, stack ? k + 1 : 0};
   }
 }
 

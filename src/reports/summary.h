@@ -51,21 +51,17 @@ struct flux_peak {
   std::size_t segment = 0;
 };
 
-// Watches the burning rows of the march beside the table: at each row and
-// port exit (a stack has one at each segment's aft end), the mass of
-// propellant burning upstream of the exit per second (density times the
-// step's burn rate times the upstream area), over the exit section.
+// Watches the burning rows of the march beside the table for the highest
+// port mass flux the march found at a port exit (step_record::port_flux; a
+// stack has one at each segment's aft end).
 class port_flux_monitor : public step_sink {
  public:
-  explicit port_flux_monitor(const run_parameters& params) : params_(params) {}
   void put_step(const step_record& step, const grain_state& grain) override;
   // No value when no burning row had a port.
   std::optional<flux_peak> peak() const { return peak_; }
 
  private:
-  const run_parameters& params_;
   std::optional<flux_peak> peak_;
-  std::vector<std::optional<port_exit>> exits_;  // of the latest row, one buffer for the run
 };
 
 // One finding of the design checks: the line for stderr (after
