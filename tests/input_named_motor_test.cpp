@@ -522,5 +522,90 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
   }
 }
 
+// A stack's segments may burn propellants of their own: one that names the
+// motor's propellant burns it (no mixture); different constant-property
+// propellants each take their place, the motor's first. One of the four
+// original fits burns only with itself; a segment's propellant is read and
+// refused as the motor's, naming its own table and line.
+TEST(run_input_of, propellants_of_the_segments) {
+  auto segment = [](const std::string& own) {
+    return "[[segmento]]\ndiametro_externo = \"38 mm\"\ndiametro_alma = \"12 mm\"\ncomprimento = \"60 mm\"\n" + own;
+  };
+  const std::string nozzle = "[bocal]\ndiametro_garganta = \"10 mm\"\n";
+  const std::string knsb = "[propelente]\nnome = \"KNSB fino\"\n";
+  const std::string knsu = "[propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1e-4\nn = 0.3\n";
+
+  const run_input same = run_of(knsb, segment("[segmento.propelente]\nnome = \"KNSB fino\"\n") + segment("") + nozzle);
+  EXPECT_TRUE(same.model.mixture.empty());
+  const run_input same_original =
+      run_of(knsu, segment("[segmento.propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 1e-4\nn = 0.3\n") +
+                       segment("") + nozzle);
+  EXPECT_TRUE(same_original.model.mixture.empty());
+
+  const run_input mixed =
+      run_of(knsb, segment("[segmento.propelente]\nnome = \"KNDX\"\n") + segment("") +
+                       segment("[segmento.propelente]\nnome = \"KNDX\"\n") +
+                       segment("[segmento.propelente]\nnome = \"KNER\"\ndensidade = \"1.7 g/cm3\"\na = 1e-4\nn = 0.4\n") +
+                       nozzle);
+  ASSERT_EQ(mixed.model.mixture.size(), 3u);
+  EXPECT_EQ(mixed.model.mixture[0].propellant.name, "KNSB fino");
+  EXPECT_EQ(mixed.model.mixture[1].propellant.name, "KNDX");
+  EXPECT_EQ(mixed.model.mixture[1].propellant.density, 0.95 * 1879);
+  EXPECT_EQ(mixed.model.mixture[2].propellant.density, 1700);
+  EXPECT_TRUE(mixed.model.mixture[2].propellant.ranges.empty());
+  EXPECT_EQ(mixed.model.mixture[2].a, 1e-4);
+  EXPECT_EQ(mixed.model.segment_propellant, (std::vector<std::size_t>{1, 0, 1, 2}));
+
+  struct refusal {
+    const char* name;
+    std::string file;
+    std::string message;
+  };
+  const refusal cases[] = {
+      {"an original fit with a library propellant",
+       knsu + segment("[segmento.propelente]\nnome = \"KNDX\"\n") + nozzle,
+       "motor.toml, linha 12: [segmento.propelente] nome: o segmento 1 queima \"KNDX\" e o motor \"KNSu 65/35\"; "
+       "os ajustes de KNSu 65/35 descrevem só a parcela de gás dele, e numa pilha só se misturam propelentes de "
+       "propriedades constantes"},
+      {"an original fit under a library propellant",
+       knsb + segment("") + segment("[segmento.propelente]\nnome = \"KNSu 70/30\"\ndensidade = 1750\na = 1e-4\nn = 0.3\n") +
+           nozzle,
+       "motor.toml, linha 13: [segmento.propelente] nome: o segmento 2 queima \"KNSu 70/30\" e o motor \"KNSB fino\"; "
+       "os ajustes de KNSu 70/30 descrevem só a parcela de gás dele, e numa pilha só se misturam propelentes de "
+       "propriedades constantes"},
+      {"the same fit at another law",
+       knsu + segment("[segmento.propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\na = 2e-4\nn = 0.3\n") + nozzle,
+       "motor.toml, linha 12: [segmento.propelente] nome: o segmento 1 queima \"KNSu 65/35\" e o motor \"KNSu 65/35\"; "
+       "os ajustes de KNSu 65/35 descrevem só a parcela de gás dele, e numa pilha só se misturam propelentes de "
+       "propriedades constantes"},
+      {"the gas of an original fit", knsu + segment("[segmento.propelente]\nnome = \"KNSu 65/35\"\ndensidade = 1750\n"
+                                                    "a = 1e-4\nn = 0.3\nk = 1.2\n") + nozzle,
+       "motor.toml, linha 16: [segmento.propelente] k: as propriedades de KNSu 65/35 vêm dos ajustes do modelo "
+       "original; retire esta chave"},
+      {"a key missing", knsb + segment("[segmento.propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.13\n") + nozzle,
+       "motor.toml, linha 8: [segmento.propelente] a: chave obrigatória ausente"},
+      {"a name not in the library", knsb + segment("[segmento.propelente]\nnome = \"KNDZ\"\n") + nozzle,
+       "motor.toml, linha 9: [segmento.propelente] nome: \"KNDZ\" não é um propelente da biblioteca; o mais próximo é "
+       "\"KNDX\" (com outro nome, o propelente é seu e as chaves o definem por inteiro, e falta [segmento.propelente] "
+       "densidade)"},
+      {"two laws", knsb + segment("[segmento.propelente]\nnome = \"KNDX\"\na = 1e-4\nn = 0.3\n"
+                                  "[[segmento.propelente.faixa]]\npressao_min = 0\npressao_max = \"10 MPa\"\n"
+                                  "a = 1e-4\nn = 0.3\n") + nozzle,
+       "motor.toml, linha 10: [segmento.propelente] a: a lei da taxa de queima já vem de "
+       "[[segmento.propelente.faixa]]; dê-a de um modo só"},
+      {"a density not positive", knsb + segment("[segmento.propelente]\nnome = \"KNDX\"\ndensidade = 0\n") + nozzle,
+       "motor.toml, linha 10: [segmento.propelente] densidade: o valor deve ser positivo (0.000E+00)"},
+  };
+  for (const refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      run_of(c.file, "");
+      ADD_FAILURE() << "accepted";
+    } catch (const run_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tervol

@@ -89,7 +89,7 @@ std::map<std::string, std::string> fields_read(const key_row& row, const std::st
   named_reading reading("t.toml", false);
   motor_description& m = reading.motor();
   m.grain.emplace();
-  m.segments.emplace_back();
+  m.segments.emplace_back().propellant.emplace().ranges.emplace_back();
   m.propellant.ranges.emplace_back();
   table_reader keys(reading, tree.root, row.table);
   keys.take_rest();
@@ -122,7 +122,7 @@ TEST(named_vocabulary, every_key_reads_into_a_field_of_its_own) {
     // Left out: the default, in a record read or made by hand alike.
     motor_description fresh;
     fresh.grain.emplace();
-    fresh.segments.emplace_back();
+    fresh.segments.emplace_back().propellant.emplace().ranges.emplace_back();
     fresh.propellant.ranges.emplace_back();
     const std::string start = shown(row.field(table_info_of(row.table).record(fresh, 0)));
     EXPECT_EQ(none.at(std::string(row.key)), start);
@@ -148,6 +148,9 @@ const motor_text stack_motor = {
      {"pressao_min = 0", "pressao_max = \"10 MPa\"", "a = \"8 mm/s/MPa^n\"", "n = 0.3"}},
     {named_table::segment, "[[segmento]]",
      {"diametro_externo = \"48 mm\"", "diametro_alma = \"18 mm\"", "comprimento = \"75 mm\""}},
+    {named_table::segment_propellant, "[segmento.propelente]", {"nome = \"KNDX\""}},
+    {named_table::segment_range, "[[segmento.propelente.faixa]]",
+     {"pressao_min = 0", "pressao_max = \"10 MPa\"", "a = \"9 mm/s/MPa^n\"", "n = 0.4"}},
     {named_table::segment, "[[segmento]]", {"diametro_externo = \"48 mm\"", "comprimento = \"75 mm\""}},
     {named_table::chamber, "[camara]", {}},
     {named_table::nozzle, "[bocal]", {"diametro_garganta = \"12 mm\"", "diametro_saida = \"30 mm\""}},
@@ -212,7 +215,10 @@ TEST(named_vocabulary, a_misspelt_or_misplaced_key_is_told_which_it_is) {
     if (row.table == named_table::top && opens_a_table(row)) continue;
     const named_table other = row.table == named_table::nozzle ? named_table::simulation : named_table::nozzle;
     const std::string told = refusal(text_of(stack_motor, other, std::string(row.key) + " = 1"));
-    const std::string home = row.table == named_table::top ? "pertence ao topo do arquivo" : table_shown(table);
+    // A segment's propellant takes the keys of [propelente], where they are told to belong.
+    const std::string home = row.table == named_table::top
+                                 ? "pertence ao topo do arquivo"
+                                 : table_shown(table_info_of(mirrored_table(row.table).value_or(row.table)));
     EXPECT_NE(told.find("\"" + std::string(row.key) + "\" pertence a"), std::string::npos) << told;
     EXPECT_NE(told.find(home), std::string::npos) << told;
   }
@@ -227,8 +233,10 @@ TEST(named_vocabulary, the_sweep_sets_the_real_numbers) {
   for (int type : {4, 10}) grains.push_back(read_named_motor(in_memory_text{text_of(grain_motor(type)), "m.toml"}));
   for (const key_row& row : vocabulary()) {
     const table_info& table = table_info_of(row.table);
-    const std::string name =
-        table.list ? std::string(table.name) + ".1." + std::string(row.key) : dotted_name(row);
+    // The tables under a segment by its number: the first segment has a propellant of its own.
+    const std::string name = table.list ? std::string(table.name) + ".1." + std::string(row.key)
+                             : row.table == named_table::segment_propellant ? "segmento.1.propelente." + std::string(row.key)
+                                                                            : dotted_name(row);
     SCOPED_TRACE(name);
     auto found = [&](const motor_description& m, const std::string& written) -> std::string {
       try {

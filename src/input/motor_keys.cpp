@@ -133,11 +133,23 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
                       ", e a varredura daria o mesmo motor em todos os valores");
   if (table == "limites")
     refuse(where, "'" + name + "': um limite só muda os avisos, e a varredura daria o mesmo motor em todos os valores");
-  if (table == "segmento") {
+  if (table == "segmento" || table == "segmento.propelente") {
     if (motor.segments.empty()) refuse(where, "'" + name + "': o motor não tem [[segmento]]; é um motor [grao]");
     if (at.segment >= motor.segments.size())
       refuse(where, "'" + name + "': o motor tem " + std::to_string(motor.segments.size()) +
                         (motor.segments.size() == 1 ? " segmento" : " segmentos"));
+  }
+  if (table == "segmento.propelente") {
+    const std::optional<propellant_description>& own = motor.segments[at.segment].propellant;
+    if (!own)
+      refuse(where, "'" + name + "': o segmento " + std::to_string(at.segment + 1) +
+                        " não tem [segmento.propelente]; queima o propelente do motor ([propelente])");
+    if (property && own->original >= 0)
+      refuse(where, "'" + name + "': as propriedades de " + own->name +
+                        " vêm dos ajustes do modelo original, que não leem esta chave");
+    if ((key == "a" || key == "n") && !own->table.empty())
+      refuse(where, "'" + name + "': o segmento lê a e n da tabela " + own->table +
+                        ", e a varredura daria o mesmo motor em todos os valores");
   }
   return {name, at.row->kind.unit};
 }

@@ -42,6 +42,8 @@ void read_segments(named_reading& r, const named_node& node) {
     keys.take("diametro_alma");
     keys.take("espacamento");
     keys.take_rest();
+    if (const named_node* propellant = keys.node("propelente"))
+      read_segment_propellant(r, *propellant, segments.size() - 1);
     check_segment(r.file(), segments.back(), segments.size());
   }
 }

@@ -158,33 +158,63 @@ run_parameters grain_fields(const motor_description& m) {
   return r;
 }
 
+// A propellant table of the motor as its refusals name it: the motor's
+// [propelente], or a segment's own [segmento.propelente].
+struct propellant_site {
+  const motor_description& m;
+  const propellant_description& p;
+  std::string table;  // "propelente", "segmento.propelente"
+
+  bool own_of_segment() const { return &p != &m.propellant; }
+  // The line of a key given, else of the table.
+  long line(const std::string& key) const {
+    if (!own_of_segment()) return line_in(m, table + "." + key);
+    const auto k = p.key_lines.find(key);
+    return k != p.key_lines.end() ? k->second : p.line;
+  }
+  bool given(const std::string& key) const {
+    if (!own_of_segment()) return m.lines.count(table + "." + key) != 0;
+    return p.key_lines.count(key) != 0;
+  }
+  [[noreturn]] void refuse(long at, const std::string& what) const { throw input_error(m.file_name, at, what); }
+};
+
 // Refuses two ways of giving the burn-rate law at once, and ranges that
 // overlap.
-void check_burn_rate_law(const motor_description& m) {
-  const propellant_description& p = m.propellant;
+void check_burn_rate_law(const propellant_site& site) {
+  const propellant_description& p = site.p;
+  const std::string ranges = "[[" + site.table + ".faixa]]";
   if (!p.ranges.empty() && (p.a || !p.table.empty()))
-    throw input_error(m.file_name, line_in(m, p.a ? "propelente.a" : "propelente.tabela"),
-                      std::string("[propelente] ") + (p.a ? "a" : "tabela") +
-                          ": a lei da taxa de queima já vem de [[propelente.faixa]]; dê-a de um modo só");
+    site.refuse(site.line(p.a ? "a" : "tabela"), key_label(site.table, p.a ? "a" : "tabela") +
+                                                     ": a lei da taxa de queima já vem de " + ranges +
+                                                     "; dê-a de um modo só");
   if (p.ranges.empty()) return;
   const range_check c = check_ranges(p.ranges);
   if (c.fault == range_fault::overlap) {
     const burn_rate_range& r = p.ranges[static_cast<std::size_t>(c.index)];
     const burn_rate_range& o = p.ranges[static_cast<std::size_t>(c.other)];
-    throw input_error(m.file_name, p.range_lines[static_cast<std::size_t>(c.index)],
-                      "[[propelente.faixa]]: a faixa de " + shown_real(r.p_min) + " a " + shown_real(r.p_max) +
-                          " Pa sobrepõe a da linha " + std::to_string(p.range_lines[static_cast<std::size_t>(c.other)]) +
-                          " (" + shown_real(o.p_min) + " a " + shown_real(o.p_max) + " Pa)");
+    site.refuse(p.range_lines[static_cast<std::size_t>(c.index)],
+                ranges + ": a faixa de " + shown_real(r.p_min) + " a " + shown_real(r.p_max) +
+                    " Pa sobrepõe a da linha " + std::to_string(p.range_lines[static_cast<std::size_t>(c.other)]) +
+                    " (" + shown_real(o.p_min) + " a " + shown_real(o.p_max) + " Pa)");
   }
   if (c.fault != range_fault::none)
-    throw input_error(m.file_name, p.range_lines[static_cast<std::size_t>(c.index < 0 ? 0 : c.index)],
-                      "[[propelente.faixa]]: a faixa deve ir de uma pressão a outra maior, com a e n finitos");
+    site.refuse(p.range_lines[static_cast<std::size_t>(c.index < 0 ? 0 : c.index)],
+                ranges + ": a faixa deve ir de uma pressão a outra maior, com a e n finitos");
+}
+
+// Refuses the gas properties of an original propellant given as keys.
+void check_original_properties(const propellant_site& site) {
+  for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
+    if (site.given(key))
+      site.refuse(site.line(key), key_label(site.table, key) + ": as propriedades de " + site.p.name +
+                                      " vêm dos ajustes do modelo original; retire esta chave");
 }
 
 // The constant-property propellant of a library name or of the keys, the
 // keys given overriding the library's values.
-constant_propellant described_propellant(const motor_description& m) {
-  const propellant_description& p = m.propellant;
+constant_propellant described_propellant(const propellant_site& site) {
+  const propellant_description& p = site.p;
   constant_propellant c;
   if (p.library) {
     const library_propellant* lib = find_library_propellant(p.name);
@@ -220,10 +250,74 @@ constant_propellant described_propellant(const motor_description& m) {
       key = "temperatura_chama", what = "o valor deve ser positivo (" + shown_real(c.T0) + ")";
       break;
     case property_fault::density:
+      // A segment's density is not in the run parameters that check_runnable refuses.
+      if (site.own_of_segment()) key = "densidade", what = "o valor deve ser positivo (" + shown_real(c.density) + ")";
+      break;
     case property_fault::none: break;
   }
-  if (!key.empty()) throw input_error(m.file_name, line_in(m, "propelente." + key), "[propelente] " + key + ": " + what);
+  if (!key.empty()) site.refuse(site.line(key), key_label(site.table, key) + ": " + what);
   return c;
+}
+
+bool same_ranges(const std::vector<burn_rate_range>& a, const std::vector<burn_rate_range>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const burn_rate_range& x, const burn_rate_range& y) {
+    return x.p_min == y.p_min && x.p_max == y.p_max && x.a == y.a && x.n == y.n;
+  });
+}
+
+bool same_propellant(const stack_propellant& x, const stack_propellant& y) {
+  const constant_propellant& a = x.propellant;
+  const constant_propellant& b = y.propellant;
+  return a.name == b.name && a.density == b.density && a.k == b.k && a.k2 == b.k2 && a.M == b.M && a.T0 == b.T0 &&
+         same_ranges(a.ranges, b.ranges) && x.a == y.a && x.n == y.n && x.table == y.table;
+}
+
+// Whether a segment's own original propellant is the motor's: the same fits,
+// density and law.
+bool same_original(const propellant_description& a, const propellant_description& b) {
+  return a.original == b.original && a.density == b.density && a.a == b.a && a.n == b.n && a.table == b.table &&
+         same_ranges(a.ranges, b.ranges);
+}
+
+std::string propellant_shown(const propellant_description& p) {
+  return p.name.empty() ? std::string("o propelente definido pelas chaves") : "\"" + report_text(p.name) + "\"";
+}
+
+// The propellants of a stack whose segments name their own: each checked as
+// the motor's is, and the run's mixture when they differ. The fits of the
+// four original propellants describe only their own gas share, so one of
+// them burns in a stack only with itself.
+void segment_propellants(const motor_description& m, run_input& in) {
+  const propellant_description& motor = m.propellant;
+  motor_model& model = in.model;
+  std::vector<stack_propellant> mixture;
+  if (model.propellant) mixture.push_back({*model.propellant, in.params.a, in.params.n, motor.table});
+  std::vector<std::size_t> of_segment(m.segments.size(), 0);
+  for (std::size_t k = 0; k < m.segments.size(); ++k) {
+    if (!m.segments[k].propellant) continue;
+    const propellant_description& p = *m.segments[k].propellant;
+    const propellant_site site{m, p, "segmento.propelente"};
+    check_burn_rate_law(site);
+    if (p.original >= 0) check_original_properties(site);
+    if (p.original >= 0 || motor.original >= 0) {
+      if (p.original >= 0 && motor.original >= 0 && same_original(p, motor)) continue;
+      const propellant_description& original = p.original >= 0 ? p : motor;
+      site.refuse(site.given("nome") ? site.line("nome") : p.line,
+                  "[segmento.propelente] nome: o segmento " + std::to_string(k + 1) + " queima " +
+                      propellant_shown(p) + " e o motor " + propellant_shown(motor) + "; os ajustes de " +
+                      original.name +
+                      " descrevem só a parcela de gás dele, e numa pilha só se misturam propelentes de "
+                      "propriedades constantes");
+    }
+    const stack_propellant own{described_propellant(site), p.a.value_or(0), p.n.value_or(0), p.table};
+    std::size_t index = 0;
+    while (index < mixture.size() && !same_propellant(mixture[index], own)) ++index;
+    if (index == mixture.size()) mixture.push_back(own);
+    of_segment[k] = index;
+  }
+  if (mixture.size() < 2) return;  // every segment burns the motor's propellant
+  model.mixture = std::move(mixture);
+  model.segment_propellant = std::move(of_segment);
 }
 
 // The limits of the design checks: the defaults, and with a [limites] table
@@ -246,18 +340,15 @@ design_limits design_limits_of(const motor_description& m) {
 run_input run_input_of(const motor_description& m) {
   run_input in;
   in.params = grain_fields(m);
-  check_burn_rate_law(m);
+  const propellant_site site{m, m.propellant, "propelente"};
+  check_burn_rate_law(site);
   const propellant_description& p = m.propellant;
   motor_model& model = in.model;
   if (p.original >= 0) {
-    for (const char* key : {"k", "k_bifasico", "massa_molar", "temperatura_chama"})
-      if (m.lines.count(std::string("propelente.") + key))
-        throw input_error(m.file_name, line_in(m, std::string("propelente.") + key),
-                          std::string("[propelente] ") + key + ": as propriedades de " + p.name +
-                              " vêm dos ajustes do modelo original; retire esta chave");
+    check_original_properties(site);
     model.ranges = p.ranges;
   } else {
-    model.propellant = described_propellant(m);
+    model.propellant = described_propellant(site);
     model.ranges = model.propellant->ranges;
     in.params.propellant_density = model.propellant->density;
     model.balance = mass_balance::corrected;
@@ -268,6 +359,7 @@ run_input run_input_of(const motor_description& m) {
     // whatever its propellant.
     model.balance = mass_balance::corrected;
     model.search = pressure_search::bracketed;
+    segment_propellants(m, in);
   }
   model.nozzle.exit_diameter = m.nozzle.exit_diameter;
   model.nozzle.divergent_half_angle = m.nozzle.divergent_half_angle;

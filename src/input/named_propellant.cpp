@@ -45,27 +45,42 @@ std::vector<std::string> nearest_propellant_names(std::string_view name) {
   return nearest;
 }
 
+// Which propellant table is read: the motor's [propelente], or the
+// [segmento.propelente] of the segment being read (its index), with the
+// name of the table as the refusals and the noted lines give it.
+struct propellant_table {
+  propellant_description& p;
+  named_table table;
+  named_table ranges;
+  std::size_t index;
+  std::string name;  // "propelente", "segmento.propelente"
+
+  std::string label(std::string_view key) const { return key_label(name, key); }
+  std::string dotted(std::string_view key) const { return name + "." + std::string(key); }
+};
+
 // A name that is neither one of the four nor of the library, for a
 // propellant without its gas properties: most likely a name of the library
 // mistyped or cut short.
-[[noreturn]] void not_in_library(const named_reading& r, const std::string& name, const char* lacking) {
-  const std::vector<std::string> nearest = nearest_propellant_names(name);
-  r.refuse(r.line_of("propelente.nome"),
-           "[propelente] nome: \"" + report_text(name) + "\" não é um propelente da biblioteca; " +
+[[noreturn]] void not_in_library(const named_reading& r, const propellant_table& t, const char* lacking) {
+  const std::vector<std::string> nearest = nearest_propellant_names(t.p.name);
+  r.refuse(r.line_of(t.dotted("nome")),
+           t.label("nome") + ": \"" + report_text(t.p.name) + "\" não é um propelente da biblioteca; " +
                (nearest.size() == 1 ? "o mais próximo é " : "os mais próximos são ") + quoted_list(nearest) +
-               " (com outro nome, o propelente é seu e as chaves o definem por inteiro, e falta [propelente] " +
+               " (com outro nome, o propelente é seu e as chaves o definem por inteiro, e falta [" + t.name + "] " +
                lacking + ")");
 }
 
 // The name of the propellant: which of the four original ones or of the
 // library it names. It goes into the results file and the summary, as the
 // title does, and follows the title's rules.
-void identify(const named_reading& r, propellant_description& p) {
-  const long line = r.line_of("propelente.nome");
+void identify(const named_reading& r, const propellant_table& t) {
+  propellant_description& p = t.p;
+  const long line = r.line_of(t.dotted("nome"));
   if (p.name.size() > parameter_text_length)
-    r.refuse(line, "[propelente] nome: o nome tem " + std::to_string(p.name.size()) + " bytes; o máximo é " +
+    r.refuse(line, t.label("nome") + ": o nome tem " + std::to_string(p.name.size()) + " bytes; o máximo é " +
                        std::to_string(parameter_text_length));
-  check_visible_text(r.file(), line, "[propelente] nome: o nome", p.name,
+  check_visible_text(r.file(), line, t.label("nome") + ": o nome", p.name,
                      "ele vai para o arquivo de resultados e o resumo");
   const std::string key = lowered(p.name);
   for (int k = 0; k < propellant_count; ++k)
@@ -74,40 +89,39 @@ void identify(const named_reading& r, propellant_description& p) {
   p.library = find_library_propellant(p.name) != nullptr;
 }
 
-void read_ranges(named_reading& r, const named_node& node) {
-  propellant_description& p = r.motor().propellant;
-  for (const named_node& item : r.list_of_tables(node, "propelente", "faixa")) {
-    const char* table = "propelente.faixa";
+void read_ranges(named_reading& r, const propellant_table& t, const named_node& node) {
+  propellant_description& p = t.p;
+  const std::string table = t.name + ".faixa";
+  for (const named_node& item : r.list_of_tables(node, t.name, "faixa")) {
     const long range_line = item.line;
     p.ranges.emplace_back();
     p.range_lines.push_back(range_line);
-    table_reader keys(r, item, named_table::range, p.ranges.size() - 1);
+    table_reader keys(r, item, t.ranges, p.ranges.size() - 1);
     keys.take_rest();
     keys.require(range_line);
     const burn_rate_range& range = p.ranges.back();
     if (range.p_min < 0 || !(range.p_max > range.p_min))
-      r.refuse(range_line, "[[propelente.faixa]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
+      r.refuse(range_line, "[[" + table + "]]: a faixa deve ir de uma pressão zero ou positiva a uma maior (" +
                                shown_real(range.p_min) + " a " + shown_real(range.p_max) + " Pa)");
     if (!(range.a > 0))
-      r.refuse(range_line, std::string("[[") + table + "]] a: o valor deve ser positivo (" + shown_real(range.a) + ")");
+      r.refuse(range_line, "[[" + table + "]] a: o valor deve ser positivo (" + shown_real(range.a) + ")");
   }
 }
 
-}  // namespace
-
-void read_propellant(named_reading& r, const named_node& t) {
-  const char* table = "propelente";
-  propellant_description& p = r.motor().propellant;
-  table_reader keys(r, t, named_table::propellant);
+// The keys of one propellant table, and what they cannot be together.
+void read_propellant_table(named_reading& r, const named_node& node, const propellant_table& t) {
+  propellant_description& p = t.p;
+  const std::string& table = t.name;
+  table_reader keys(r, node, t.table, t.index);
   keys.take("nome");
-  if (keys.given("nome")) identify(r, p);
+  if (keys.given("nome")) identify(r, t);
   keys.take("densidade");
   keys.take("a");
   keys.take("tabela");
   if (keys.given("tabela") && p.table.empty())
-    r.refuse(r.line_of("propelente.tabela"), "[propelente] tabela: nome de arquivo em branco");
+    r.refuse(r.line_of(t.dotted("tabela")), t.label("tabela") + ": nome de arquivo em branco");
   keys.take_rest();
-  if (const named_node* ranges = keys.node("faixa")) read_ranges(r, *ranges);
+  if (const named_node* ranges = keys.node("faixa")) read_ranges(r, t, *ranges);
 
   r.check_sign(table, "densidade", p.density, true);
   r.check_sign(table, "massa_molar", p.molar_mass, true);
@@ -116,13 +130,13 @@ void read_propellant(named_reading& r, const named_node& t) {
   for (const char* key : {"k", "k_bifasico"}) {
     const std::optional<double>& k = std::string_view(key) == "k" ? p.k : p.k_two_phase;
     if (k && !(*k > 1 && *k < 5.0 / 3.0))
-      r.refuse(r.line_or_table(table, key), std::string("[propelente] ") + key +
+      r.refuse(r.line_or_table(table, key), t.label(key) +
                                                 ": deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
                                                 "monoatômico); encontrado " + shown_real(*k));
   }
   if (p.a.has_value() != p.n.has_value()) r.missing(r.line_or_table(table, p.a ? "a" : "n"), table, p.a ? "n" : "a");
   const bool law = p.a || !p.table.empty() || !p.ranges.empty();
-  const long line = r.line_of("propelente");
+  const long line = r.line_of(table);
   if (p.original >= 0) {
     // The original propellants have no ideal density in the library.
     if (!p.density) r.missing(line, table, "densidade");
@@ -137,9 +151,25 @@ void read_propellant(named_reading& r, const named_node& t) {
                                                  : nullptr;
     // Without any of its gas properties the name was meant as the library's.
     const bool own = p.k || p.k_two_phase || p.molar_mass || p.flame_temperature;
-    if (lacking && !own && keys.given("nome")) not_in_library(r, p.name, lacking);
+    if (lacking && !own && keys.given("nome")) not_in_library(r, t, lacking);
     if (lacking) r.missing(line, table, lacking);
   }
+}
+
+}  // namespace
+
+void read_propellant(named_reading& r, const named_node& t) {
+  read_propellant_table(r, t, {r.motor().propellant, named_table::propellant, named_table::range, 0, "propelente"});
+}
+
+void read_segment_propellant(named_reading& r, const named_node& t, std::size_t segment) {
+  const char* name = "segmento.propelente";
+  if (!t.is_table()) r.refuse(t, "segmento", "propelente", std::string("esperada uma tabela [") + name + "]");
+  r.note_line("segmento", "propelente", t);
+  propellant_description& p = r.motor().segments.at(segment).propellant.emplace();
+  p.line = t.line;
+  read_propellant_table(r, t, {p, named_table::segment_propellant, named_table::segment_range, segment, name});
+  for (const named_member& member : t.members) p.key_lines[member.key] = member.key_line;
 }
 
 }  // namespace tervol

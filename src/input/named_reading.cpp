@@ -47,7 +47,8 @@ std::string home_of_key(std::string_view name, const table_info& table) {
     return "\"" + std::string(name) + "\" pertence ao topo do arquivo, antes da primeira tabela";
   std::vector<std::string> homes;
   for (const table_info& t : named_tables()) {
-    if (t.id == named_table::top || t.id == table.id) continue;
+    // A segment's propellant takes the keys of [propelente], where they are told to belong.
+    if (t.id == named_table::top || t.id == table.id || mirrored_table(t.id)) continue;
     if (find_key(t.id, name)) homes.push_back(table_shown(t));
   }
   if (homes.empty()) return "";

@@ -19,6 +19,9 @@ motor_description read_named_tables(std::string_view text, const std::string& fi
 
 // [propelente] and its [[propelente.faixa]].
 void read_propellant(named_reading& reading, const named_node& table);
+// The [segmento.propelente] table of the `segment`-th segment (from 0), the
+// keys of [propelente] for that segment's own propellant.
+void read_segment_propellant(named_reading& reading, const named_node& table, std::size_t segment);
 // [grao], one of the ten original grain types.
 void read_grain(named_reading& reading, const named_node& table);
 // [[segmento]], the stack.

@@ -100,6 +100,7 @@ const key_row rows[] = {
   {segment,    "comprimento",                length,                                 required,         field<&segment_description::length>,                       {}, nullptr},
   {segment,    "faces",                      faces,                                  optional,         field<&segment_description::faces>,                        {}, nullptr},
   {segment,    "espacamento",                length,                                 fallback(0),      field<&segment_description::spacing>,                      {}, nullptr},
+  {segment,    "propelente",                 table,                                  optional,         nullptr,                                                   {}, nullptr},
 
   {propellant, "nome",                       text,                                   optional,         field<&propellant_description::name>,                      pf::prop, propellant_name_text},
   {propellant, "densidade",                  measured(quantity::density),            optional,         field<&propellant_description::density>,                   pf::propellant_density, given<&rp::propellant_density>},
@@ -156,12 +157,47 @@ const table_info tables_of_file[] = {
   {nozzle,     "bocal",            false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.nozzle; }},
   {simulation, "simulacao",        false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.simulation; }},
   {limits,     "limites",          false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.limits; }},
+  {segment_propellant, "segmento.propelente", false, true,
+   [](motor_description& m, std::size_t k) -> record_ref { return &m.segments.at(k).propellant.value(); }},
+  // The ranges of the segment being read, the last of the motor's.
+  {segment_range, "segmento.propelente.faixa", true, false,
+   [](motor_description& m, std::size_t k) -> record_ref { return &m.segments.back().propellant.value().ranges.at(k); }},
 };
 // clang-format on
 
+// The rows of the file: those above, then the keys of each table that takes
+// another's (a segment's propellant), as that table's own rows. They are
+// not keys of the parameter file: the 25 values say only the motor's
+// propellant.
+std::vector<key_row> all_rows() {
+  std::vector<key_row> all(std::begin(rows), std::end(rows));
+  for (const table_info& t : tables_of_file) {
+    const std::optional<named_table> mirrored = mirrored_table(t.id);
+    if (!mirrored) continue;
+    for (const key_row& row : rows) {
+      if (row.table != *mirrored) continue;
+      key_row own = row;
+      own.table = t.id;
+      own.parameter = std::nullopt;
+      own.converted = nullptr;
+      all.push_back(own);
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
-std::span<const key_row> vocabulary() { return rows; }
+std::optional<named_table> mirrored_table(named_table table) {
+  if (table == segment_propellant) return propellant;
+  if (table == segment_range) return range;
+  return std::nullopt;
+}
+
+std::span<const key_row> vocabulary() {
+  static const std::vector<key_row> all = all_rows();
+  return all;
+}
 
 std::span<const table_info> named_tables() { return tables_of_file; }
 
@@ -180,13 +216,13 @@ const table_info& table_opened_by(const key_row& row) {
 }
 
 const key_row* find_key(named_table table, std::string_view key) {
-  for (const key_row& row : rows)
+  for (const key_row& row : vocabulary())
     if (row.table == table && row.key == key) return &row;
   return nullptr;
 }
 
 const key_row* row_of(parameter_field field) {
-  for (const key_row& row : rows)
+  for (const key_row& row : vocabulary())
     if (row.parameter == field) return &row;
   return nullptr;
 }

@@ -23,7 +23,12 @@
 namespace tervol {
 
 // The tables of the file.
-enum class named_table { top, grain, segment, propellant, range, chamber, nozzle, simulation, limits };
+enum class named_table {
+  top, grain, segment, propellant, range, chamber, nozzle, simulation, limits,
+  // A segment's own propellant and its ranges: the keys of [propelente] and
+  // of [[propelente.faixa]], under a [[segmento]].
+  segment_propellant, segment_range
+};
 
 // The record that the keys of one table are kept in.
 using record_ref = std::variant<motor_description*, grain_description*, segment_description*,
@@ -92,6 +97,10 @@ struct key_row {
 // key written in the wrong one is told its tables, and the sweep's closest
 // key is searched.
 std::span<const key_row> vocabulary();
+
+// The table whose keys a table takes as its own (a segment's propellant
+// those of [propelente]); none for a table of keys of its own.
+std::optional<named_table> mirrored_table(named_table table);
 
 // Every table, in the vocabulary's order.
 std::span<const table_info> named_tables();

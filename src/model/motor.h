@@ -30,6 +30,10 @@ struct propellant_description {
   std::optional<double> flame_temperature;  // K
   std::vector<burn_rate_range> ranges;       // [[propelente.faixa]], in the order of the file
   std::vector<long> range_lines;            // line of each range in the named file
+  // A segment's own propellant ([segmento.propelente]): the line of its table
+  // and of each key given, by key, for the refusals made after reading.
+  long line = 0;
+  std::map<std::string, long> key_lines;
 };
 
 // One of the ten original grain types, with the fields of the parameter file.
@@ -61,6 +65,8 @@ struct segment_description {
   unsigned faces = face_port | face_forward | face_aft;
   double spacing = 0;         // m, gap to the next segment or the nozzle
   long line = 0;              // line of the segment's table in the named file
+  // The segment's own propellant ([segmento.propelente]); none: the motor's.
+  std::optional<propellant_description> propellant;
 };
 
 // The case. Unset values take their defaults from the grain.

@@ -4,7 +4,9 @@
 // run the original model with no named motor: every byte as before.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/design_limits.h"
@@ -35,6 +37,16 @@ struct nozzle_model {
   double efficiency = 1.0;              // factor on the thrust
 };
 
+// One of the propellants of a stack whose segments burn propellants of their
+// own: its constant properties and its burn-rate law (its ranges; without
+// them its burn-rate table, else a and n).
+struct stack_propellant {
+  constant_propellant propellant;
+  double a = 0;       // m/s/Pa^n
+  double n = 0;
+  std::string table;  // a burn-rate table file; empty: none
+};
+
 struct motor_model {
   mass_balance balance = mass_balance::original;
   pressure_search search = pressure_search::relaxed_secant;
@@ -44,6 +56,12 @@ struct motor_model {
   // pressure; empty: a and n of run_parameters (or its burn-rate table).
   std::vector<burn_rate_range> ranges;
   nozzle_model nozzle;
+  // A stack whose segments burn propellants of different properties or
+  // laws: each propellant, the motor's first, and the one each segment
+  // burns (an index into them, forward segment first). Empty: every segment
+  // burns the motor's propellant, and the chamber holds its gas alone.
+  std::vector<stack_propellant> mixture;
+  std::vector<std::size_t> segment_propellant;
 };
 
 // True for the model of the 25-value file: the fits, the original balance and
