@@ -14,6 +14,13 @@ burn_rate_law burn_rate_law::table(const burn_rate_table& table, double a, doubl
   return law;
 }
 
+burn_rate_law burn_rate_law::table(std::shared_ptr<const burn_rate_table> table, double a, double n) {
+  burn_rate_law law(kind::table, a, n);
+  law.table_ = table.get();
+  law.kept_ = std::move(table);
+  return law;
+}
+
 burn_rate_law burn_rate_law::ranges(std::vector<burn_rate_range> ranges) {
   burn_rate_law law(kind::ranges, 0, 0);
   law.ranges_ = std::move(ranges);
@@ -61,6 +68,16 @@ burn_rate_law burn_rate_law_of(const run_parameters& params, const burn_rate_tab
   if (!model.ranges.empty()) return burn_rate_law::ranges(model.ranges);
   if (params.tab_pq == 1) return burn_rate_law::table(table, params.a, params.n);
   return burn_rate_law::power(params.a, params.n);
+}
+
+}  // namespace tervol
+
+namespace tervol {
+
+burn_rate_law burn_rate_law_of(const stack_propellant& p, std::shared_ptr<const burn_rate_table> table) {
+  if (!p.propellant.ranges.empty()) return burn_rate_law::ranges(p.propellant.ranges);
+  if (table) return burn_rate_law::table(std::move(table), p.a, p.n);
+  return burn_rate_law::power(p.a, p.n);
 }
 
 }  // namespace tervol

@@ -8,6 +8,7 @@
 // motor it came from.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,8 @@ class burn_rate_law {
   // table must outlive the law and every copy of it.
   static burn_rate_law table(const burn_rate_table& table, double a, double n);
   static burn_rate_law table(const burn_rate_table&&, double, double) = delete;
+  // The same for a table the law keeps (and its copies share).
+  static burn_rate_law table(std::shared_ptr<const burn_rate_table> table, double a, double n);
   // a and n from the range holding the pressure (burn_rate_range_at); the
   // ranges must not be empty.
   static burn_rate_law ranges(std::vector<burn_rate_range> ranges);
@@ -70,6 +73,7 @@ class burn_rate_law {
   double n_;
   double factor_ = 1.0;
   const burn_rate_table* table_ = nullptr;
+  std::shared_ptr<const burn_rate_table> kept_;
   std::vector<burn_rate_range> ranges_;
 };
 
@@ -82,5 +86,10 @@ using burn_rate_laws = std::vector<burn_rate_law>;
 // of its parameters.
 burn_rate_law burn_rate_law_of(const run_parameters& params, const burn_rate_table& table, const motor_model& model);
 burn_rate_law burn_rate_law_of(const run_parameters&, const burn_rate_table&&, const motor_model&) = delete;
+
+// The law of one propellant of a stack whose segments burn their own: its
+// ranges when it has them; else the rows of `table` (its burn-rate table's,
+// kept by the law), when it names one; else its a and n.
+burn_rate_law burn_rate_law_of(const stack_propellant& propellant, std::shared_ptr<const burn_rate_table> table);
 
 }  // namespace tervol

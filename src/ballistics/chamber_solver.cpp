@@ -43,6 +43,16 @@ chamber_state chamber_solver::evaluate(const power_base& base) const {
   return evaluate_chamber(params_, constants_, base, pa_base_);
 }
 
+void chamber_solver::set_gas(const constant_gas& gas) {
+  if (gas_ && same_bits(gas_->k, gas.k) && same_bits(gas_->k2, gas.k2) && same_bits(gas_->R, gas.R) &&
+      same_bits(gas_->T0, gas.T0))
+    return;
+  gas_ = gas;
+  nozzle_ = nozzle_setup_of(model_.nozzle, params_, gas_);
+  last_.chamber_valid = false;
+  last_.powers_valid = false;
+}
+
 double chamber_solver::burn_rate_at(double p, const rate_coefficients& law) {
   if (last_.chamber_valid && last_.powers_valid && same_bits(last_.chamber.P, p) && same_bits(last_.n, law.n)) {
     return law.a * last_.Pn;
@@ -94,8 +104,11 @@ double chamber_solver::corrected_residual(const step_geometry& geometry, double 
   const chamber_state& c = last_.chamber;
   const double P = c.P;
   const double RT = c.RT;
-  const double generated = params_.propellant_density * (1 - c.gas.c) * geometry.burned_volume;
-  const double S = (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
+  const double generated = geometry.generated_mass
+                               ? *geometry.generated_mass
+                               : params_.propellant_density * (1 - c.gas.c) * geometry.burned_volume;
+  const double S = geometry.stored_before ? geometry.free_volume * P / RT - *geometry.stored_before
+                                          : (geometry.free_volume * P - geometry.free_volume_prev * p_prev) / RT;
   return generated - c.mass_flow * params_.time_step - S;
 }
 

@@ -42,6 +42,13 @@ struct step_geometry {
   // Volume of propellant the step burned, m3 (0 once nothing burns), for the
   // corrected balance.
   double burned_volume = 0;
+  // A chamber whose gas changes from step to step (a stack of several
+  // propellants): the gas mass the step generated (kg, in place of the
+  // density times burned_volume) and the gas stored in the chamber before
+  // the step, at the gas it had then (kg, in place of free_volume_prev
+  // p_prev / (R T) at the step's gas).
+  std::optional<double> generated_mass = std::nullopt;
+  std::optional<double> stored_before = std::nullopt;
 };
 
 // Solves the steps of one run in turn. The burn-rate a and n of each step
@@ -72,6 +79,13 @@ class chamber_solver {
   // iteration that ran; unchanged when none runs) and the nozzle values fmt,
   // Ve, Fd, Is, Cf and K.
   step_solution solve(step_record& step, double p_prev, const step_geometry& geometry, const rate_coefficients& law);
+
+  // Makes the chamber's gas, from this step on, `gas` (a mixture of the
+  // propellants of a stack that burn their own); the chamber states known
+  // of the former gas are dropped. The model must have a constant-property
+  // propellant.
+  void set_gas(const constant_gas& gas);
+  const std::optional<constant_gas>& gas() const { return gas_; }
 
   // The gas stored in a free volume V (m3) at pressure p (Pa), p V / (R T), kg.
   double stored_gas(double p, double V);

@@ -1,10 +1,13 @@
 #include "ballistics/march.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ballistics/chamber_solver.h"
+#include "ballistics/gas_mixture.h"
 #include "propellant/constant_property.h"
 #include "records/format.h"
 
@@ -24,20 +27,32 @@ bool leaves_the_data(const rate_in_force& r, double p_prev, double atmospheric_p
   return !(r.position == range_position::below && p_prev < ignition_pressure_ratio * atmospheric_pressure);
 }
 
+// Whether the law in force at p_prev leaves its data; the farthest of the
+// run is kept, with the segment whose propellant it is (0: the motor's).
+bool outside_the_data(const rate_in_force& in_force, double p_prev, double atmospheric_pressure, run_totals& totals,
+                      std::int32_t segment) {
+  if (!leaves_the_data(in_force, p_prev, atmospheric_pressure)) return false;
+  if (in_force.outside_by > totals.farthest_outside) {
+    totals.farthest_outside = in_force.outside_by;
+    totals.farthest_outside_pressure = p_prev;
+    totals.farthest_above = in_force.position == range_position::above;
+    totals.farthest_outside_segment = segment;
+  }
+  return true;
+}
+
+// Counts a burning step outside the burn-rate data.
+void count_step_outside(run_totals& totals, const step_record& step) {
+  if (totals.steps_outside_data == 0) totals.first_outside_time = step.tempo;
+  ++totals.steps_outside_data;
+}
+
 // The law in force for a step at p_prev, into the step's a and n and the
 // totals' (a burning step outside the law's ranges is counted there too).
 rate_in_force law_for_step(const burn_rate_law& law, double p_prev, double atmospheric_pressure, step_record& step,
                            run_totals& totals, bool burning) {
   const rate_in_force in_force = law.at(p_prev);
-  if (burning && leaves_the_data(in_force, p_prev, atmospheric_pressure)) {
-    if (totals.steps_outside_data == 0) totals.first_outside_time = step.tempo;
-    ++totals.steps_outside_data;
-    if (in_force.outside_by > totals.farthest_outside) {
-      totals.farthest_outside = in_force.outside_by;
-      totals.farthest_outside_pressure = p_prev;
-      totals.farthest_above = in_force.position == range_position::above;
-    }
-  }
+  if (burning && outside_the_data(in_force, p_prev, atmospheric_pressure, totals, 0)) count_step_outside(totals, step);
   step.a = in_force.coefficients.a;
   step.n = in_force.coefficients.n;
   totals.a_in_force = step.a;
@@ -66,6 +81,96 @@ void count_step_without_pressure(run_totals& totals, const step_record& step, do
 void put_row(step_sink& rows, const step_record& step, const grain_state& grain, run_totals& totals) {
   rows.put_step(step, grain);
   ++totals.row_count;
+}
+
+// The propellants of a stack whose segments burn their own
+// (motor_model::mixture; segment_state::law indexes them), as the march
+// keeps them: each one's gas, density and loaded volume, what each
+// generates in a step (no more than its segments have left), and the
+// chamber's gas, the mixture of that.
+class stack_propellants {
+ public:
+  stack_propellants(const motor_model& model, const grain_state& grain) {
+    for (const stack_propellant& p : model.mixture) {
+      gases_.push_back(constant_gas_of(p.propellant));
+      density_.push_back(p.propellant.density);
+    }
+    loaded_.assign(gases_.size(), 0);
+    burned_.assign(gases_.size(), 0);
+    step_volume_.assign(gases_.size(), 0);
+    mass_.assign(gases_.size(), 0);
+    if (gases_.empty()) return;
+    for (const segment_state& s : grain.segments) loaded_[s.law] += loaded_volume_of(s);
+  }
+
+  double loaded_volume() const {
+    double v = 0;
+    for (double l : loaded_) v = v + l;
+    return v;
+  }
+
+  // The gas of ignition: the mixture that the segments generate as they
+  // start, each at the burn rate of its law (m/s, by law).
+  constant_gas ignition_gas(const grain_state& grain, std::span<const double> rates) {
+    std::fill(mass_.begin(), mass_.end(), 0.0);
+    for (const segment_state& s : grain.segments) mass_[s.law] += density_[s.law] * s.Ab * rates[s.law];
+    return mixed_gas(gases_, mass_, gases_.front());
+  }
+
+  // What a step burned, after its update: the gas mass generated (kg), the
+  // propellant volume (m3), and the segment that generated the most (the
+  // count of segments when none generated).
+  struct generation {
+    double mass;
+    double volume;
+    std::size_t most;
+  };
+  generation generate(const grain_state& grain) {
+    std::fill(step_volume_.begin(), step_volume_.end(), 0.0);
+    std::size_t most = grain.segments.size();
+    double most_mass = 0;
+    for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+      const segment_state& s = grain.segments[k];
+      step_volume_[s.law] += s.step_burned;
+      const double m = density_[s.law] * s.step_burned;
+      if (m > most_mass) {
+        most_mass = m;
+        most = k;
+      }
+    }
+    generation g{0, 0, most};
+    for (std::size_t i = 0; i < gases_.size(); ++i) {
+      const double left = loaded_[i] - burned_[i];
+      const double v = !(left > 0) ? 0.0 : step_volume_[i] < left ? step_volume_[i] : left;
+      burned_[i] += v;
+      mass_[i] = density_[i] * v;
+      g.mass += mass_[i];
+      g.volume += v;
+    }
+    return g;
+  }
+
+  // The gas of the chamber after the latest step: the mixture of what it
+  // generated, or `previous` when it generated nothing.
+  constant_gas gas(const constant_gas& previous) const { return mixed_gas(gases_, mass_, previous); }
+
+  std::size_t count() const { return gases_.size(); }
+  bool generated(std::size_t propellant) const { return mass_[propellant] > 0; }
+
+ private:
+  std::vector<constant_gas> gases_;
+  std::vector<double> density_;  // kg/m3
+  std::vector<double> loaded_;   // m3, by propellant
+  std::vector<double> burned_;   // m3 so far
+  std::vector<double> step_volume_;
+  std::vector<double> mass_;     // kg generated in the latest step
+};
+
+// The first segment of the stack that burns `propellant`, from 1.
+std::int32_t segment_of(const grain_state& grain, std::size_t propellant) {
+  for (std::size_t k = 0; k < grain.segments.size(); ++k)
+    if (grain.segments[k].law == propellant) return static_cast<std::int32_t>(k + 1);
+  return 0;
 }
 
 }  // namespace
@@ -114,16 +219,30 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
   totals.n_in_force = params.n;
   step_record step;
   chamber_solver chamber(params, constants, model);
+  // A stack whose segments burn propellants of their own: the chamber's gas
+  // is the mixture of what they generate, from the gas of ignition on.
+  const bool mixed = !model.mixture.empty();
+  stack_propellants propellants(model, grain);
+  // The burn rate of each law in the step, m/s.
+  std::vector<double> law_rates(laws.size());
+  if (mixed) {
+    for (std::size_t k = 0; k < laws.size(); ++k) law_rates[k] = chamber.burn_rate_at(pa, laws[k].at(pa).coefficients);
+    chamber.set_gas(propellants.ignition_gas(grain, law_rates));
+  }
   // The newer models burn no more propellant than the grain holds (a stack: its segments).
   const std::optional<double> loaded_mass = loaded_propellant_mass(grain, params);
   const std::optional<double> loaded_volume =
-      loaded_mass ? std::optional<double>(*loaded_mass / params.propellant_density) : std::nullopt;
+      mixed ? std::optional<double>(propellants.loaded_volume())
+      : loaded_mass ? std::optional<double>(*loaded_mass / params.propellant_density) : std::nullopt;
   if (!original) totals.stored_gas_start = chamber.stored_gas(pa, grain.initial_free_volume);
+  // The gas stored before the step, kg, at the gas the chamber had then.
+  double stored_before = totals.stored_gas_start;
+  // The law, and the segment, that generated the most gas in the latest step.
+  std::size_t law_shown = 0;
+  std::size_t segment_shown = 0;
   step.p = pa;
   step.x = grain.x;
   double p_prev = pa;
-  // The burn rate of each law in the step, m/s.
-  std::vector<double> law_rates(laws.size());
 
   // Burning phase.
   std::int64_t last_burning_step = 0;
@@ -132,7 +251,7 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
     last_burning_step = i;
     grain.free_volume_prev = grain.free_volume;
     step.tempo = static_cast<double>(i) * dt;
-    const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, true);
+    const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, !mixed);
     step.r = chamber.burn_rate_at(p_prev, in_force.coefficients);
     law_rates[0] = step.r;
     for (std::size_t k = 1; k < laws.size(); ++k)
@@ -146,11 +265,40 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
       break;
     }
     port_fluxes_of(grain, params, step.port_flux);
-    const double burned = original ? 0.0 : burned_volume(grain.step_burned_volume, loaded_volume, totals);
-    const step_solution solved =
-        chamber.solve(step, p_prev, {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned},
-                      in_force.coefficients);
+    double burned = 0;
+    std::optional<double> generated;
+    if (mixed) {
+      const stack_propellants::generation g = propellants.generate(grain);
+      burned = g.volume;
+      generated = g.mass;
+      chamber.set_gas(propellants.gas(*chamber.gas()));
+      // The row shows the law, the rate and the burned distance of the
+      // segment that generated the most gas (in the step before, when none did).
+      if (g.most < grain.segments.size()) {
+        segment_shown = g.most;
+        law_shown = grain.segments[g.most].law;
+      }
+      law_for_step(laws[law_shown], p_prev, pa, step, totals, false);
+      step.r = law_rates[law_shown];
+      step.x = grain.segments[segment_shown].x;
+      bool outside = false;
+      for (std::size_t k = 0; k < propellants.count(); ++k)
+        if (propellants.generated(k))
+          outside = outside_the_data(laws[k].at(p_prev), p_prev, pa, totals, segment_of(grain, k)) || outside;
+      if (outside) count_step_outside(totals, step);
+    } else if (!original) {
+      burned = burned_volume(grain.step_burned_volume, loaded_volume, totals);
+    }
+    const step_solution solved = chamber.solve(
+        step, p_prev,
+        {burning_area_of(grain), free_volume_of(grain), grain.free_volume_prev, burned, generated,
+         mixed ? std::optional<double>(stored_before) : std::nullopt},
+        in_force.coefficients);
     totals.burned_volume += burned;
+    if (mixed) {
+      totals.burned_mass += *generated;
+      stored_before = chamber.stored_gas(step.p, free_volume_of(grain));
+    }
     if (!original) grain.burned_volume = totals.burned_volume;
     if (!solved.pressure_found) {
       count_step_without_pressure(totals, step, p_prev, chamber);
@@ -211,7 +359,7 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
       before = step;
       p_prev = step.p;
-      const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, false);
+      const rate_in_force in_force = law_for_step(laws[law_shown], p_prev, pa, step, totals, false);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
       const step_solution solved = chamber.solve(

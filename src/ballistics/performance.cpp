@@ -83,7 +83,9 @@ std::optional<mass_check> mass_check_of(const run_parameters& params, const moto
   m.gas_left = totals.stored_gas_end - totals.stored_gas_start;
   // A last step that burns past the web burns more than the propellant left:
   // nothing is then unburnt, and the check shows the excess.
-  const double unburnt = m.loaded - params.propellant_density * totals.burned_volume;
+  // A stack of several propellants counts the mass of each.
+  const double burned = model.mixture.empty() ? params.propellant_density * totals.burned_volume : totals.burned_mass;
+  const double unburnt = m.loaded - burned;
   m.unburnt = unburnt > 0 ? unburnt : 0;
   m.difference_share = (m.ejected + m.gas_left + m.unburnt - m.loaded) / m.loaded;
   return m;

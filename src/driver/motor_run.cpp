@@ -1,10 +1,13 @@
 #include "driver/motor_run.h"
 
+#include <memory>
 #include <utility>
 
 #include "ballistics/equilibrium.h"
 #include "ballistics/march.h"
 #include "ballistics/performance.h"
+#include "input/burn_rate_table.h"
+#include "input/validation.h"
 #include "reports/designation.h"
 #include "reports/project.h"
 
@@ -16,7 +19,16 @@ namespace {
 // grains from the fields of the parameter file (which sorts a cone's two
 // diameters).
 grain_state grain_of(run_input& input, bool stack) {
-  return stack ? grain_setup(*input.named) : grain_setup(input.params);
+  if (!stack) return grain_setup(input.params);
+  grain_state grain = grain_setup(*input.named);
+  // Segments that burn propellants of their own burn each at its law, with its density.
+  const motor_model& model = input.model;
+  for (std::size_t k = 0; k < model.segment_propellant.size(); ++k) {
+    segment_state& s = grain.segments[k];
+    s.law = model.segment_propellant[k];
+    s.density = model.mixture[s.law].propellant.density;
+  }
+  return grain;
 }
 
 // Hands every row to the run's own watchers, then to the caller's sinks.
@@ -36,7 +48,18 @@ class watched_rows : public step_sink {
 }  // namespace
 
 burn_rate_laws burn_rate_laws_of(const run_input& input, const burn_rate_table& table) {
-  return {burn_rate_law_of(input.params, table, input.model)};
+  burn_rate_laws laws = {burn_rate_law_of(input.params, table, input.model)};
+  // The other propellants of a stack whose segments burn their own, each at its own law.
+  const std::vector<stack_propellant>& mixture = input.model.mixture;
+  for (std::size_t k = 1; k < mixture.size(); ++k) {
+    std::shared_ptr<const burn_rate_table> own;
+    if (mixture[k].propellant.ranges.empty() && !mixture[k].table.empty()) {
+      own = std::make_shared<const burn_rate_table>(load_burn_rate_table(mixture[k].table));
+      check_runnable(input.params, *own);
+    }
+    laws.push_back(burn_rate_law_of(mixture[k], std::move(own)));
+  }
+  return laws;
 }
 
 motor_run::motor_run(run_input input, burn_rate_laws laws)

@@ -38,6 +38,10 @@ struct segment_state {
   double web = 0;        // burned distance at which the segment has burned out, m (infinite: nothing burns)
   double spacing = 0;    // gap behind the segment (to the next one or the nozzle), m
   std::size_t law = 0;   // the burn-rate law it burns at, among the run's (0: the motor's)
+  // The density of its propellant (kg/m3) when the stack's segments burn
+  // propellants of their own (their laws are then the propellants'); 0: the
+  // motor's, of the run parameters.
+  double density = 0;
   // Its own burn.
   double x = 0;                   // burned distance, m
   double r = 0;                   // burn rate of the latest step, m/s (0 once nothing burns)
@@ -47,7 +51,13 @@ struct segment_state {
   double Ab = 0;                  // burning area, m2 (0 once burned out)
   double propellant_volume = 0;   // m3 (0 once burned out)
   double port_area = 0;           // the port's section, m2, while the segment burns
+  // The volume the latest step burned of it: the mean of its burning area
+  // before and after the update times the distance it receded, m3.
+  double step_burned = 0;
 };
+
+// The propellant volume of a stack's segment as loaded, m3.
+double loaded_volume_of(const segment_state& segment);
 
 struct grain_state {
   grain_kind kind = grain_kind::cigarette;  // field 6 as read (a number outside 1..10 kept)

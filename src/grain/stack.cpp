@@ -94,10 +94,12 @@ void stack_advance(grain_state& grain, const run_parameters& params, const burn_
     in_run = true;
     run_dx = dx;
     run_before = run_before + s.Ab;
+    const double before = s.Ab;
     s.x = s.x + dx;
     segment_at(s);
     if (s.burnout_step == 0 && s.x >= s.web) s.burnout_step = i;
     run_after = run_after + s.Ab;
+    s.step_burned = (before + s.Ab) / 2 * dx;
     Ab = Ab + s.Ab;
     propellant = propellant + s.propellant_volume;
   }
@@ -120,9 +122,16 @@ double stack_web_share(const grain_state& grain) {
   return least;
 }
 
+// Whether the stack's segments burn propellants of their own densities.
+bool own_densities(const grain_state& grain) { return grain.segments.front().density > 0; }
+
+// The density of a segment's propellant, kg/m3.
+double density_of(const segment_state& s, const run_parameters& params) {
+  return s.density > 0 ? s.density : params.propellant_density;
+}
+
 void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
                        std::vector<std::optional<double>>& fluxes) {
-  const double rho = params.propellant_density;
   // The propellant burning upstream of each aft end, kg/s: each run of
   // neighbouring segments that burn the same mass per area takes its mass
   // rate per area times its burning area (a stack of one law is one run).
@@ -132,7 +141,7 @@ void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
   double run_rate = 0;    // kg/(m2 s)
   for (std::size_t k = 0; k < grain.segments.size(); ++k) {
     const segment_state& s = grain.segments[k];
-    const double rate = rho * (s.r > 0 ? s.r : 0.0);
+    const double rate = density_of(s, params) * (s.r > 0 ? s.r : 0.0);
     if (k > 0 && std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(run_rate)) {
       before_run = before_run + run_rate * run_area;
       run_area = 0;
@@ -197,6 +206,11 @@ class stack_family final : public grain_family {
   }
 
   std::optional<double> loaded_mass(const grain_state& grain, const run_parameters& params) const override {
+    if (own_densities(grain)) {
+      double mass = 0;
+      for (const segment_state& s : grain.segments) mass = mass + s.density * loaded_volume(s);
+      return mass;
+    }
     double volume = 0;
     for (const segment_state& s : grain.segments) volume = volume + loaded_volume(s);
     return params.propellant_density * volume;
@@ -211,6 +225,11 @@ class stack_family final : public grain_family {
   std::optional<double> propellant_left(const grain_state& grain, const run_parameters& params) const override {
     // Each segment keeps the volume that stands of it.
     const std::optional<double> loaded = loaded_mass(grain, params);
+    if (own_densities(grain)) {
+      double mass = 0;
+      for (const segment_state& s : grain.segments) mass = mass + s.density * s.propellant_volume;
+      return std::min(mass, *loaded);
+    }
     double volume = 0;
     for (const segment_state& s : grain.segments) volume = volume + s.propellant_volume;
     return std::min(params.propellant_density * volume, *loaded);
@@ -243,6 +262,8 @@ constinit const stack_family the_family;
 }  // namespace
 
 const grain_family& segment_stack() { return the_family; }
+
+double loaded_volume_of(const segment_state& segment) { return loaded_volume(segment); }
 
 grain_state stack_setup(const std::vector<segment_layout>& segments, double chamber_volume) {
   grain_state grain;

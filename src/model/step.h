@@ -90,12 +90,20 @@ struct run_totals {
   double farthest_outside = 0;
   double farthest_outside_pressure = 0;
   bool farthest_above = false;
+  // A stack whose segments burn propellants of their own: the segment (from
+  // 1, forward first) whose propellant's law was the farthest outside; 0
+  // for a motor of one propellant.
+  std::int32_t farthest_outside_segment = 0;
   // The gas stored in the free volume at the start and at the end of the run,
   // and the propellant volume burned (the sum of Ab dx over the burning
   // steps), for the mass check (kg, kg, m3; 0 for the original model).
   double stored_gas_start = 0;
   double stored_gas_end = 0;
   double burned_volume = 0;
+  // The propellant mass burned, kg, for a stack whose segments burn
+  // propellants of their own densities (0 otherwise: the density times the
+  // burned volume).
+  double burned_mass = 0;
   // The newer models' burn ended because the loaded propellant was burned
   // before the grain's end test held.
   bool propellant_exhausted = false;

@@ -1,0 +1,21 @@
+// The gas of a chamber fed by segments of different propellants of constant
+// properties: the mixture of the gases they generate in a step, the gas's
+// own state (its R, its cp and so its k, its stagnation temperature from the
+// enthalpy the gases bring), not a blend of their figures.
+#pragma once
+
+#include <span>
+
+#include "ballistics/nozzle.h"
+
+namespace tervol {
+
+// The mixture of `gases` generated in the masses `masses` (kg, one for each
+// gas, none negative): R mass-weighted; cp = k R / (k - 1) mass-weighted and
+// k = cp / (cp - R); T0 = sum m cp T0 / sum m cp; k2 as k, from each gas's
+// two-phase cp = k2 R / (k2 - 1). One gas generated alone gives that gas
+// exactly; nothing generated gives `previous`.
+constant_gas mixed_gas(std::span<const constant_gas> gases, std::span<const double> masses,
+                       const constant_gas& previous);
+
+}  // namespace tervol
