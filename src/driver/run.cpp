@@ -229,8 +229,9 @@ int run_sequence(run_warnings& warnings) {
     const std::vector<summary_figure> boxed = propellant_nozzle_summary(nozzle);
     figures.insert(figures.end(), boxed.begin(), boxed.end());
     if (stack) {
-      const stack_figures design =
+      stack_figures design =
           stack_figures_of(run.grain(), params, constants, run.initial_Ab(), run.kn(), run.peak_flux());
+      add_segment_propellants(design, *run.input().named, run.grain(), params);
       const std::vector<std::string> stack_lines = stack_project_lines(design);
       named->project.insert(named->project.end(), stack_lines.begin(), stack_lines.end());
       const std::vector<summary_figure> stack_boxed = stack_summary(design);
@@ -249,14 +250,16 @@ int run_sequence(run_warnings& warnings) {
     warnings.add("a despressurização não terminou em max_steps = " + steps_text(params.max_steps) +
                  ": a curva de empuxo está cortada");
   }
+  // A stack whose segments name their own propellants names them in the motor files.
+  const std::string propellants = run.input().named && stack ? propellants_joined(*run.input().named) : "";
   if (std::optional<std::string> no_motor_file = write_eng_file(params, totals, curve, loaded_mass, motor_case,
-                                                                 propellant.at(totals.end_time).mass)) {
+                                                                 propellant.at(totals.end_time).mass, propellants)) {
     warnings.add(std::move(*no_motor_file));
   } else if (case_shown && !case_shown->empty_mass_given) {
     warnings.add(missing_case_mass_warning());
   }
   if (std::optional<std::string> no_motor_file =
-          write_rse_file(params, totals, curve, propellant, loaded_mass, motor_case)) {
+          write_rse_file(params, totals, curve, propellant, loaded_mass, motor_case, propellants)) {
     warnings.add(std::move(*no_motor_file));
   }
   // On stderr alone: the results file and the summary keep their bytes.

@@ -16,7 +16,7 @@ namespace tervol {
 std::optional<std::string> write_eng_file(const run_parameters& params, const run_totals& totals,
                                           const thrust_curve& curve, std::optional<double> loaded_mass,
                                           const std::optional<motor_file_case>& motor_case,
-                                          double propellant_left) {
+                                          double propellant_left, std::string_view propellants) {
   const std::string name = output_name(params, ".eng");
   if (std::optional<std::string> why = why_no_motor_file(params, totals, curve, loaded_mass)) {
     return motor_file_not_written(name, *why);
@@ -50,6 +50,7 @@ std::optional<std::string> write_eng_file(const run_parameters& params, const ru
   out.put_record("; Queima NFPA 1125 (empuxo de 5 % do maximo ou mais): de " + fixed(burn.start, 4) + " a " +
                  fixed(burn.end, 4) + " s, empuxo medio (N) = " + fixed(burn.average, 4));
   out.put_record("; Massa total embarcada de propelente (kg) = " + mass_text(mass, 5));
+  if (!propellants.empty()) out.put_record("; Propelentes: " + ascii_title(propellants));
   if (c) {
     if (c->empty_mass_given) {
       out.put_record("; Massa vazia do motor (kg) = " + mass_text(c->empty_mass, 5) +

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/motor_file_case.h"
 #include "model/run_parameters.h"
@@ -36,10 +37,12 @@ namespace tervol {
 // run that gets no motor file (why_no_motor_file); it then removes a motor
 // file of the same name left by an earlier run and returns the warning, in
 // Portuguese, that says why no file was written (no value when one was).
-// Throws run_error when the file cannot be opened or written.
+// Throws run_error when the file cannot be opened or written. `propellants`:
+// for a stack whose segments name propellants of their own, their names
+// joined by '/', which a comment gives (empty: no such comment).
 std::optional<std::string> write_eng_file(const run_parameters& params, const run_totals& totals,
                                           const thrust_curve& curve, std::optional<double> loaded_mass,
                                           const std::optional<motor_file_case>& motor_case = std::nullopt,
-                                          double propellant_left = 0);
+                                          double propellant_left = 0, std::string_view propellants = {});
 
 }  // namespace tervol

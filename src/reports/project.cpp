@@ -42,28 +42,37 @@ void write_named_echo(record_sink& sink, const run_input& input) {
   };
 
   text(trimmed(p.title), "titulo");
-  if (!m.propellant.name.empty()) text(m.propellant.name, "[propelente] nome");
-  real(p.propellant_density, "[propelente] densidade (kg/m3)");
-  if (model.propellant) {
-    real(model.propellant->k, "[propelente] k");
-    real(model.propellant->k2, "[propelente] k_bifasico");
-    real(model.propellant->M, "[propelente] massa_molar (kg/kmol)");
-    real(model.propellant->T0, "[propelente] temperatura_chama (K)");
-  }
-  if (!model.ranges.empty()) {
-    for (std::size_t i = 0; i < model.ranges.size(); ++i) {
-      const std::string range = "[[propelente.faixa]] " + std::to_string(i + 1) + " ";
-      real(model.ranges[i].p_min, range + "pressao_min (Pa)");
-      real(model.ranges[i].p_max, range + "pressao_max (Pa)");
-      real(model.ranges[i].a, range + "a (m/s/Pa^n)");
-      real(model.ranges[i].n, range + "n");
+  // A propellant's values: its name, density, constant properties (none for
+  // the original fits) and law; `table` names its keys ("propelente").
+  auto propellant = [&](const std::string& table, const std::string& name, double density,
+                        const constant_propellant* c, const std::vector<burn_rate_range>& ranges,
+                        const std::string& rate_table, double a, double n) {
+    const std::string key = "[" + table + "] ";
+    if (!name.empty()) text(name, key + "nome");
+    real(density, key + "densidade (kg/m3)");
+    if (c) {
+      real(c->k, key + "k");
+      real(c->k2, key + "k_bifasico");
+      real(c->M, key + "massa_molar (kg/kmol)");
+      real(c->T0, key + "temperatura_chama (K)");
     }
-  } else if (p.tab_pq == 1) {
-    text(p.burn_rate_table_name, "[propelente] tabela");
-  } else {
-    real(p.a, "[propelente] a (m/s/Pa^n)");
-    real(p.n, "[propelente] n");
-  }
+    if (!ranges.empty()) {
+      for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const std::string range = "[[" + table + ".faixa]] " + std::to_string(i + 1) + " ";
+        real(ranges[i].p_min, range + "pressao_min (Pa)");
+        real(ranges[i].p_max, range + "pressao_max (Pa)");
+        real(ranges[i].a, range + "a (m/s/Pa^n)");
+        real(ranges[i].n, range + "n");
+      }
+    } else if (!rate_table.empty()) {
+      text(rate_table, key + "tabela");
+    } else {
+      real(a, key + "a (m/s/Pa^n)");
+      real(n, key + "n");
+    }
+  };
+  propellant("propelente", m.propellant.name, p.propellant_density, model.propellant ? &*model.propellant : nullptr,
+             model.ranges, p.tab_pq == 1 ? p.burn_rate_table_name : std::string(), p.a, p.n);
   if (m.grain) {
     integer(p.grain_type, "[grao] tipo");
     real(p.grain_outer_diameter, "[grao] diametro_externo (m)");
@@ -76,6 +85,13 @@ void write_named_echo(record_sink& sink, const run_input& input) {
     real(p.plug_length, "[grao] comprimento_tampao (m)");
   }
   if (!m.segments.empty()) write_stack_echo(sink, m);
+  // The other propellants of a stack whose segments burn their own, after
+  // the segments that name them.
+  for (std::size_t k = 1; k < model.mixture.size(); ++k) {
+    const stack_propellant& own = model.mixture[k];
+    propellant("segmento.propelente", own.propellant.name, own.propellant.density, &own.propellant,
+               own.propellant.ranges, own.propellant.ranges.empty() ? own.table : std::string(), own.a, own.n);
+  }
   real(p.throat_diameter, "[bocal] diametro_garganta (m)");
   if (model.nozzle.exit_diameter) {
     real(*model.nozzle.exit_diameter, "[bocal] diametro_saida (m)");
@@ -149,7 +165,14 @@ std::vector<design_warning> model_warnings(const run_input& input, const run_tot
   if (totals.steps_outside_data > 0) {
     const std::string duration = fixed(static_cast<double>(totals.steps_outside_data) * dt, 3);
     const std::string side = totals.farthest_above ? "acima da faixa mais alta" : "abaixo da faixa mais baixa";
-    warnings.push_back({"a pressão ficou fora das faixas de dados da taxa de queima por " + duration +
+    // A stack of several propellants names the segment and its propellant.
+    std::string whose;
+    if (totals.farthest_outside_segment > 0 && input.named) {
+      const std::size_t k = static_cast<std::size_t>(totals.farthest_outside_segment) - 1;
+      whose = " do " + std::string("segmento ") + std::to_string(k + 1) + " (" +
+              segment_propellant_names(*input.named).at(k) + ")";
+    }
+    warnings.push_back({"a pressão ficou fora das faixas de dados da taxa de queima" + whose + " por " + duration +
                             " s da queima (a partir de t = " + fixed(totals.first_outside_time, 4) +
                             " s), no máximo " + pressure_difference(totals.farthest_outside) + " " + side + " (em " +
                             mpa(totals.farthest_outside_pressure) +

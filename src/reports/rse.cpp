@@ -59,7 +59,8 @@ int decimals_of(const std::string& text) {
 std::optional<std::string> write_rse_file(const run_parameters& params, const run_totals& totals,
                                           const thrust_curve& curve, const propellant_curve& propellant,
                                           std::optional<double> loaded_mass,
-                                          const std::optional<motor_file_case>& motor_case) {
+                                          const std::optional<motor_file_case>& motor_case,
+                                          std::string_view propellants) {
   const std::string name = output_name(params, ".rse");
   if (!motor_case) {
     withdraw_output(name);  // a RockSim file of an earlier run would stand for another motor
@@ -99,6 +100,7 @@ std::optional<std::string> write_rse_file(const run_parameters& params, const ru
   out.put_record("  <engine-list>");
   out.put_record(engine);
   std::string comments = "tervol: " + ascii_title(trimmed(params.title));
+  if (!propellants.empty()) comments += "; propelentes: " + ascii_title(propellants);
   if (totals.end == march_end::burn_cut) {
     comments += "; curva cortada: a queima nao terminou em max_steps = " + std::to_string(params.max_steps) +
                 " passos, e o propelente que resta fica no motor";

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/motor_file_case.h"
 #include "model/run_parameters.h"
@@ -37,11 +38,15 @@ namespace tervol {
 // case are the RASP file's alone), nor for a run that gets no motor file
 // (why_no_motor_file); a file of the same name left by an earlier run is then
 // removed, and for a run without a motor file the warning that says why is
-// returned (no value otherwise). Throws run_error when the file cannot be
+// returned (no value otherwise). `propellants`: for a stack whose segments
+// name propellants of their own, their names joined by '/', which the
+// <comments> give after the title (the format's Type says how the motor is
+// built, not what it burns). Throws run_error when the file cannot be
 // opened or written.
 std::optional<std::string> write_rse_file(const run_parameters& params, const run_totals& totals,
                                           const thrust_curve& curve, const propellant_curve& propellant,
                                           std::optional<double> loaded_mass,
-                                          const std::optional<motor_file_case>& motor_case);
+                                          const std::optional<motor_file_case>& motor_case,
+                                          std::string_view propellants = {});
 
 }  // namespace tervol

@@ -35,6 +35,8 @@ void write_stack_echo(record_sink& sink, const motor_description& m) {
   static const compiled_format text_line = compile_format("(A)");
   static const compiled_format real_line = compile_format("(1P,E10.3,A)");
   auto real = [&](double v, const std::string& label) { write_formatted(sink, real_line, {v, " :: " + label}); };
+  const bool own = segments_name_propellants(m);
+  const std::vector<std::string> names = segment_propellant_names(m);
   for (std::size_t k = 0; k < m.segments.size(); ++k) {
     const segment_description& s = m.segments[k];
     const std::string key = "[[segmento]] " + std::to_string(k + 1) + " ";
@@ -43,11 +45,54 @@ void write_stack_echo(record_sink& sink, const motor_description& m) {
     real(s.length, key + "comprimento (m)");
     write_formatted(sink, text_line, {"'" + faces_text(s.faces) + "' :: " + key + "faces"});
     real(s.spacing, key + "espacamento (m)");
+    if (own) write_formatted(sink, text_line, {"'" + names[k] + "' :: " + key + "propelente"});
   }
   real(chamber_inner_diameter(m), "[camara] diametro_interno (m)");
   real(chamber_length(m), "[camara] comprimento (m)");
   real(m.chamber.motor_diameter.value_or(chamber_inner_diameter(m)), "[camara] diametro_motor (m)");
   real(m.chamber.motor_length.value_or(chamber_length(m)), "[camara] comprimento_motor (m)");
+}
+
+bool segments_name_propellants(const motor_description& m) {
+  return std::any_of(m.segments.begin(), m.segments.end(),
+                     [](const segment_description& s) { return s.propellant.has_value(); });
+}
+
+std::vector<std::string> segment_propellant_names(const motor_description& m) {
+  std::vector<std::string> names;
+  for (const segment_description& s : m.segments) {
+    const std::string& name = s.propellant ? s.propellant->name : m.propellant.name;
+    names.push_back(name.empty() ? "sem nome" : name);
+  }
+  return names;
+}
+
+std::string propellants_joined(const motor_description& m) {
+  if (!segments_name_propellants(m)) return "";
+  std::vector<std::string> distinct;
+  for (const std::string& name : segment_propellant_names(m))
+    if (std::find(distinct.begin(), distinct.end(), name) == distinct.end()) distinct.push_back(name);
+  std::string joined;
+  for (const std::string& name : distinct) joined += (joined.empty() ? "" : "/") + name;
+  return joined;
+}
+
+void add_segment_propellants(stack_figures& f, const motor_description& m, const grain_state& grain,
+                             const run_parameters& params) {
+  if (!segments_name_propellants(m)) return;
+  f.segment_propellant = segment_propellant_names(m);
+  for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+    const segment_state& s = grain.segments[k];
+    const double mass = (s.density > 0 ? s.density : params.propellant_density) * loaded_volume_of(s);
+    const std::string& name = f.segment_propellant[k];
+    auto known = std::find_if(f.propellant_masses.begin(), f.propellant_masses.end(),
+                              [&name](const std::pair<std::string, double>& p) { return p.first == name; });
+    if (known == f.propellant_masses.end()) {
+      f.propellant_masses.emplace_back(name, mass);
+    } else {
+      known->second = known->second + mass;
+    }
+  }
 }
 
 void kn_monitor::put_step(const step_record& step, const grain_state& grain) {
@@ -105,8 +150,11 @@ std::vector<std::string> stack_project_lines(const stack_figures& f) {
     lines.push_back("     Fluxo de massa máximo na alma = nenhuma alma levou gás");
   }
   lines.push_back(project_line("Carregamento volumétrico", f.volume_loading * 100, 2, "%"));
+  for (const auto& [name, mass] : f.propellant_masses)
+    lines.push_back(project_line("Massa embarcada de " + name, mass, 4, "kg"));
   for (std::size_t k = 0; k < f.web_burnout.size(); ++k) {
-    const std::string label = "Fim do web do " + segment_label(k);
+    std::string label = "Fim do web do " + segment_label(k);
+    if (!f.segment_propellant.empty()) label += " (" + f.segment_propellant[k] + ")";
     if (f.web_burnout[k]) {
       lines.push_back(project_line(label, *f.web_burnout[k], 4, "s"));
     } else if (!f.burns[k]) {

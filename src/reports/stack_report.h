@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grain/grain.h"
@@ -24,7 +25,21 @@ namespace tervol {
 // echo: each segment's outer and port diameter, length, burning faces and gap
 // ("[[segmento]] 2 comprimento (m)"), then the chamber's inner diameter and
 // length and the motor's outer diameter and length, defaults included.
+// A stack whose segments name propellants of their own adds each segment's
+// propellant ("[[segmento]] 2 propelente").
 void write_stack_echo(record_sink& sink, const motor_description& motor);
+
+// Whether some segment of the stack names a propellant of its own
+// ([segmento.propelente]).
+bool segments_name_propellants(const motor_description& motor);
+
+// The name of the propellant each segment burns, forward first (its own, or
+// the motor's; a propellant without a name is "sem nome").
+std::vector<std::string> segment_propellant_names(const motor_description& motor);
+
+// The propellants the segments burn, each once, forward first, joined by
+// '/': what the motor files name. Empty unless segments_name_propellants.
+std::string propellants_joined(const motor_description& motor);
 
 // Watches the burning rows for the Kn figures: the largest Kn and the Kn of
 // the last row that still burns.
@@ -50,12 +65,23 @@ struct stack_figures {
   double volume_loading = 0;                       // share of the chamber
   std::vector<std::optional<double>> web_burnout;  // s, by segment; none: not burned out in the run
   std::vector<bool> burns;                         // by segment: whether any of its faces burns
+  // A stack whose segments name propellants of their own: the propellant of
+  // each segment, and the loaded mass of each propellant (kg, by name, the
+  // first segment's first). Empty otherwise.
+  std::vector<std::string> segment_propellant;
+  std::vector<std::pair<std::string, double>> propellant_masses;
 };
 
 // The figures of a finished run of a stack: `initial_Ab` is the burning area
 // as set up, `grain` the stack as the march left it.
 stack_figures stack_figures_of(const grain_state& grain, const run_parameters& params, const run_constants& constants,
                                double initial_Ab, const kn_monitor& kn, std::optional<flux_peak> flux);
+
+// For a stack whose segments name propellants of their own: each segment's
+// propellant and the loaded mass of each propellant (the segments of one
+// propellant, at its density), into `f`.
+void add_segment_propellants(stack_figures& f, const motor_description& motor, const grain_state& grain,
+                             const run_parameters& params);
 
 // The stack's lines of the "Projeto" section.
 std::vector<std::string> stack_project_lines(const stack_figures& f);
