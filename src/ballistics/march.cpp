@@ -99,6 +99,7 @@ class stack_propellants {
     burned_.assign(gases_.size(), 0);
     step_volume_.assign(gases_.size(), 0);
     mass_.assign(gases_.size(), 0);
+    burned_mass_.assign(gases_.size(), 0);
     if (gases_.empty()) return;
     for (const segment_state& s : grain.segments) loaded_[s.law] += loaded_volume_of(s);
   }
@@ -144,6 +145,7 @@ class stack_propellants {
       const double v = !(left > 0) ? 0.0 : step_volume_[i] < left ? step_volume_[i] : left;
       burned_[i] += v;
       mass_[i] = density_[i] * v;
+      burned_mass_[i] += mass_[i];
       g.mass += mass_[i];
       g.volume += v;
     }
@@ -155,6 +157,7 @@ class stack_propellants {
   constant_gas gas(const constant_gas& previous) const { return mixed_gas(gases_, mass_, previous); }
 
   std::size_t count() const { return gases_.size(); }
+  const std::vector<double>& burned_mass() const { return burned_mass_; }
   bool generated(std::size_t propellant) const { return mass_[propellant] > 0; }
 
  private:
@@ -164,6 +167,7 @@ class stack_propellants {
   std::vector<double> burned_;   // m3 so far
   std::vector<double> step_volume_;
   std::vector<double> mass_;     // kg generated in the latest step
+  std::vector<double> burned_mass_;  // kg so far
 };
 
 // The first segment of the stack that burns `propellant`, from 1.
@@ -397,6 +401,7 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
   if (!original) {
     totals.stored_gas_end = chamber.stored_gas(step.p, grain.free_volume);
   }
+  if (mixed) totals.burned_mass_by_propellant = propellants.burned_mass();
 
   // A run in which no step began has no duration; its means are taken as 0
   // rather than 0 / 0.

@@ -1,8 +1,12 @@
 #include "ballistics/performance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ballistics/chamber_solver.h"
+#include "ballistics/gas_mixture.h"
 #include "ballistics/nozzle.h"
 #include "numeric/elementary.h"
 #include "numeric/isentropic.h"
@@ -16,11 +20,18 @@ double exhaust_velocity_bound(const run_parameters& params, const motor_model& m
     const double v = std::sqrt(2 * k / (k - 1) * R * T0);
     return k > 1 && std::isfinite(v) ? v : HUGE_VAL;
   };
-  if (model.propellant) {
-    const constant_gas gas = constant_gas_of(*model.propellant);
+  auto bound_of = [&bound](const constant_propellant& p) {
+    const constant_gas gas = constant_gas_of(p);
     const double k = gas.k2 > 1 && gas.k2 < gas.k ? gas.k2 : gas.k;
     return bound(k, gas.R, gas.T0);
+  };
+  if (!model.mixture.empty()) {
+    // No mixture is faster than the fastest of its propellants.
+    double fastest = 0;
+    for (const stack_propellant& p : model.mixture) fastest = std::max(fastest, bound_of(p.propellant));
+    return fastest;
   }
+  if (model.propellant) return bound_of(*model.propellant);
   double fastest = 0;
   for (double P : {1e5, 2e5, 5e5, 1e6, 2e6, 5e6, 1e7, 2e7}) {
     const gas_properties g = evaluate_gas_properties(params.prop, P);
@@ -42,10 +53,19 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
   const double ejected = params.time_step * totals.mass_flow_sum;
   const double mass = loaded_mass && *loaded_mass > 0 ? *loaded_mass : ejected;
   f.c_star = mass > 0 ? totals.flow_pressure_integral * At / mass : 0;
-  if (model.propellant) {
-    const constant_gas gas = constant_gas_of(*model.propellant);
-    f.c_star_ideal = characteristic_velocity(gas.k, gas.R, gas.T0);
+  // A stack of several propellants: the gas of the whole burn, the mixture
+  // of all that each propellant generated.
+  std::optional<constant_gas> run_gas;
+  if (!model.mixture.empty()) {
+    std::vector<constant_gas> gases;
+    for (const stack_propellant& p : model.mixture) gases.push_back(constant_gas_of(p.propellant));
+    std::vector<double> masses = totals.burned_mass_by_propellant;
+    masses.resize(gases.size(), 0.0);
+    run_gas = mixed_gas(gases, masses, gases.front());
+  } else if (model.propellant) {
+    run_gas = constant_gas_of(*model.propellant);
   }
+  if (run_gas) f.c_star_ideal = characteristic_velocity(run_gas->k, run_gas->R, run_gas->T0);
   f.mean_pressure = totals.mean_pressure;
   f.exit_diameter = model.nozzle.exit_diameter;
   f.exit_pressure_known = totals.exit_pressure_rows > 0;
@@ -59,6 +79,7 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
   // the delivered one the motor's nozzle at that pressure.
   const double p = f.mean_pressure > pa ? f.mean_pressure : pa;
   chamber_solver solver(params, constants, model);
+  if (!model.mixture.empty()) solver.set_gas(*run_gas);
   const chamber_state c = solver.chamber_at(p);
   const double k = c.k_expansion;
   const exit_state ideal = exit_at_ambient(p, pa, k, c.gas.R, c.T);

@@ -70,7 +70,13 @@ motor_run::motor_run(run_input input, burn_rate_laws laws)
       grain_(grain_of(input_, stack_)),
       initial_Ab_(burning_area_of(grain_)),
       loaded_mass_(loaded_propellant_mass(grain_, input_.params)),
-      watch_(input_.params.atmospheric_pressure) {}
+      watch_(input_.params.atmospheric_pressure) {
+  // A stack of several propellants holds the design pressures with the
+  // mixture its burning area makes at ignition: each propellant's share of it.
+  ignition_shares_.assign(input_.model.mixture.size(), 0.0);
+  if (!ignition_shares_.empty() && initial_Ab_ > 0)
+    for (const segment_state& s : grain_.segments) ignition_shares_[s.law] += s.Ab / initial_Ab_;
+}
 
 void motor_run::march(step_sink& rows, record_sink& console) {
   const run_parameters& params = input_.params;
@@ -78,8 +84,8 @@ void motor_run::march(step_sink& rows, record_sink& console) {
   totals_ = time_march(params, laws_, grain_, constants_, watched, console, input_.model);
 
   facts_ = watch_.facts();
-  facts_.design_Kn_low = equilibrium_kn(params, laws_.front(), design_pressure_low, input_.model);
-  facts_.design_Kn_high = equilibrium_kn(params, laws_.front(), design_pressure_high, input_.model);
+  facts_.design_Kn_low = equilibrium_kn(params, laws_, design_pressure_low, input_.model, ignition_shares_);
+  facts_.design_Kn_high = equilibrium_kn(params, laws_, design_pressure_high, input_.model, ignition_shares_);
   findings_ = design_warnings(grain_, params, constants_, totals_, flux_.peak(), facts_,
                               input_.model.search == pressure_search::relaxed_secant, input_.limits);
   if (input_.named) {

@@ -78,6 +78,7 @@ class motor_run {
   grain_state grain_;
   double initial_Ab_;
   std::optional<double> loaded_mass_;
+  std::vector<double> ignition_shares_;  // by propellant of a stack of several: its share of the burning area
   thrust_curve curve_;
   port_flux_monitor flux_;
   design_watch watch_;

@@ -104,6 +104,7 @@ struct run_totals {
   // propellants of their own densities (0 otherwise: the density times the
   // burned volume).
   double burned_mass = 0;
+  std::vector<double> burned_mass_by_propellant;  // kg, by propellant of such a stack
   // The newer models' burn ended because the loaded propellant was burned
   // before the grain's end test held.
   bool propellant_exhausted = false;
