@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ballistics/performance.h"
 #include "input/named_motor.h"
+#include "records/reader.h"
 #include "support.h"
 
 namespace tervol {
@@ -83,6 +88,160 @@ TEST(motor_run, a_factor_on_the_law_is_the_motor_with_that_factor) {
     expect_same_figures(run.figures(), expected);
     EXPECT_GT(run.totals().max_pressure, run_figures_of(input, no_table).totals.max_pressure);
   }
+}
+
+// ---- Segments of propellants of their own.
+
+// A stack of [[segmento]] tables (each with its [segmento.propelente], if
+// any) under the motor's [propelente] and `rest` (the nozzle, the case), as
+// the run takes it. The search closes to a micropascal, so that two runs of
+// the same gas differ by no more than its arithmetic.
+run_input stack_of(const std::string& propellant, const std::vector<std::string>& segments,
+                   const std::string& rest = "[bocal]\ndiametro_garganta = \"10 mm\"\ndiametro_saida = \"22 mm\"\n") {
+  std::string text = "titulo = \"P\"\n[propelente]\n" + propellant;
+  for (const std::string& s : segments) text += "[[segmento]]\n" + s;
+  text += rest + "[simulacao]\ntolerancia = 1e-6\n";
+  return run_input_of(read_named_motor(in_memory_text{text, "p.toml"}));
+}
+
+struct marched {
+  std::vector<step_record> rows;
+  run_totals totals;
+  std::optional<double> loaded_mass;
+  std::optional<mass_check> mass;
+};
+
+marched march_of(const run_input& input) {
+  motor_run run(input, burn_rate_laws_of(input, no_table));
+  collected_steps rows;
+  unread_console console;
+  run.march(rows, console);
+  return {rows.rows, run.totals(), run.loaded_mass(),
+          mass_check_of(run.params(), run.input().model, run.totals(), run.loaded_mass())};
+}
+
+// Every row's every figure and the run's totals within `relative`.
+void expect_same_run(const marched& a, const marched& b, double relative) {
+  auto near = [relative](double x, double y, const char* what, std::int32_t i) {
+    EXPECT_NEAR(x, y, relative * std::max(std::abs(x), std::abs(y)) + 1e-300) << what << " at row " << i;
+  };
+  ASSERT_EQ(a.rows.size(), b.rows.size());
+  for (std::size_t k = 0; k < a.rows.size(); ++k) {
+    const step_record& x = a.rows[k];
+    const step_record& y = b.rows[k];
+    ASSERT_EQ(x.i, y.i);
+    near(x.Fd, y.Fd, "Fd", x.i);
+    near(x.r, y.r, "r", x.i);
+    near(x.p, y.p, "p", x.i);
+    near(x.K, y.K, "K", x.i);
+    near(x.fmt, y.fmt, "fmt", x.i);
+    near(x.Ve, y.Ve, "Ve", x.i);
+    near(x.x, y.x, "x", x.i);
+    near(x.Cf, y.Cf, "Cf", x.i);
+    near(x.Is, y.Is, "Is", x.i);
+    near(x.a, y.a, "a", x.i);
+    near(x.n, y.n, "n", x.i);
+  }
+  near(a.totals.total_impulse, b.totals.total_impulse, "impulse", 0);
+  near(a.totals.max_pressure, b.totals.max_pressure, "peak pressure", 0);
+  near(a.totals.mean_pressure, b.totals.mean_pressure, "mean pressure", 0);
+  near(a.totals.burnout_time, b.totals.burnout_time, "burnout", 0);
+  near(a.totals.end_time, b.totals.end_time, "end", 0);
+  near(a.totals.stored_gas_end, b.totals.stored_gas_end, "stored gas", 0);
+}
+
+const std::string knsb = "nome = \"KNSB fino\"\n";
+// KNSB fino under a name of its own: the same propellant, which the run
+// takes as another one and mixes with it.
+const std::string own_knsb =
+    "nome = \"Meu KNSB\"\ndensidade = 1748.95\nk = 1.1361\nk_bifasico = 1.042\nmassa_molar = 39.90\n"
+    "temperatura_chama = 1600\n"
+    "[[segmento.propelente.faixa]]\npressao_min = 0.101e6\npressao_max = 0.806715e6\na = \"10.7076837980331 mm/s/MPa^n\"\nn = 0.6247\n"
+    "[[segmento.propelente.faixa]]\npressao_min = 0.806715e6\npressao_max = 1.50311e6\na = \"8.76328007101773 mm/s/MPa^n\"\nn = -0.3142\n"
+    "[[segmento.propelente.faixa]]\npressao_min = 1.50311e6\npressao_max = 3.79225e6\na = \"7.85216579497841 mm/s/MPa^n\"\nn = -0.013\n"
+    "[[segmento.propelente.faixa]]\npressao_min = 3.79225e6\npressao_max = 7.0329e6\na = \"3.90676830413905 mm/s/MPa^n\"\nn = 0.5354\n"
+    "[[segmento.propelente.faixa]]\npressao_min = 7.0329e6\npressao_max = 10.67346e6\na = \"9.65320361987685 mm/s/MPa^n\"\nn = 0.0638\n";
+const std::string bates = "diametro_externo = \"38 mm\"\ndiametro_alma = \"14 mm\"\ncomprimento = \"60 mm\"\n";
+
+// The motor's propellant named again by its segments, or taken as another
+// propellant of the same values that the chamber mixes with it, runs as the
+// stack of one propellant: two segments and three alike.
+TEST(motor_run, the_same_propellant_named_by_its_segments_runs_as_one) {
+  const std::string named = "[segmento.propelente]\n" + knsb;
+  const std::string own = "[segmento.propelente]\n" + own_knsb;
+  struct row {
+    const char* name;
+    std::vector<std::string> segments;
+    std::vector<std::string> named_segments;
+  };
+  const row rows[] = {
+      {"two, named", {bates, bates}, {bates + named, bates + named}},
+      {"two, mixed", {bates, bates}, {bates + own, bates}},
+      {"three, named", {bates, bates, bates}, {bates + named, bates + named, bates + named}},
+      {"three, mixed", {bates, bates, bates}, {bates, bates + own, bates + own}},
+      {"three, all own", {bates, bates, bates}, {bates + own, bates + own, bates + own}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const run_input one = stack_of(knsb, r.segments);
+    const run_input each = stack_of(knsb, r.named_segments);
+    const std::string name = r.name;
+    EXPECT_EQ(each.model.mixture.empty(), name.ends_with("named"));
+    const marched expected = march_of(one);
+    const marched got = march_of(each);
+    expect_same_run(got, expected, 1e-9);
+    ASSERT_TRUE(got.mass);
+    EXPECT_NEAR(got.mass->difference_share, expected.mass->difference_share, 1e-9);
+    EXPECT_NEAR(*got.loaded_mass, *expected.loaded_mass, 1e-12 * *expected.loaded_mass);
+  }
+}
+
+// A boost segment of which nothing burns (solid, only its port said to
+// burn) leaves the chamber the sustainer's gas alone: the run is the
+// sustainer's in a chamber that the boost segment does not take up.
+TEST(motor_run, an_inhibited_boost_leaves_the_sustainer_alone) {
+  const std::string sustainer = "diametro_externo = \"38 mm\"\ndiametro_alma = \"12 mm\"\ncomprimento = \"90 mm\"\n"
+                                "faces = [\"alma\", \"dianteira\"]\n";
+  const std::string boost = "diametro_externo = \"38 mm\"\ncomprimento = \"40 mm\"\nfaces = [\"alma\"]\n"
+                            "[segmento.propelente]\nnome = \"KNDX\"\n";
+  const std::string nozzle = "[bocal]\ndiametro_garganta = \"9 mm\"\n";
+  const run_input both =
+      stack_of(knsb, {boost, sustainer}, "[camara]\ndiametro_interno = \"38 mm\"\ncomprimento = \"150 mm\"\n" + nozzle);
+  const run_input alone =
+      stack_of(knsb, {sustainer}, "[camara]\ndiametro_interno = \"38 mm\"\ncomprimento = \"110 mm\"\n" + nozzle);
+  ASSERT_EQ(both.model.mixture.size(), 2u);
+  expect_same_run(march_of(both), march_of(alone), 1e-9);
+}
+
+// A KNDX boost ahead of a KNSB sustainer: each propellant's mass is loaded
+// at its own density, and the burned mass of both closes the mass check.
+TEST(motor_run, a_boost_sustain_motor_closes_its_mass) {
+  const std::string boost = "diametro_externo = \"38 mm\"\ndiametro_alma = \"18 mm\"\ncomprimento = \"60 mm\"\n"
+                            "espacamento = \"3 mm\"\n[segmento.propelente]\nnome = \"KNDX\"\n";
+  const std::string sustainer = "diametro_externo = \"38 mm\"\ndiametro_alma = \"10 mm\"\ncomprimento = \"80 mm\"\n"
+                                "faces = [\"alma\", \"dianteira\"]\n";
+  const run_input input =
+      stack_of(knsb, {boost, sustainer}, "[bocal]\ndiametro_garganta = \"7 mm\"\ndiametro_saida = \"18 mm\"\n");
+  const marched run = march_of(input);
+  ASSERT_TRUE(run.mass);
+  EXPECT_LE(std::abs(run.mass->difference_share), 0.005);
+  // Each segment's volume at its own propellant's density.
+  const std::vector<stack_propellant>& mixture = input.model.mixture;
+  ASSERT_EQ(mixture.size(), 2u);
+  const grain_state grain = grain_setup(*input.named);
+  const double expected = mixture[1].propellant.density * loaded_volume_of(grain.segments[0]) +
+                          mixture[0].propellant.density * loaded_volume_of(grain.segments[1]);
+  EXPECT_NEAR(*run.loaded_mass, expected, 1e-12 * expected);
+  EXPECT_NEAR(run.totals.burned_mass_by_propellant[0] + run.totals.burned_mass_by_propellant[1],
+              run.totals.burned_mass, 1e-12 * run.totals.burned_mass);
+  // The boost generates the most gas at first, and the sustainer once the
+  // boost is gone: the row shows the law of the one that generates most.
+  const burn_rate_laws laws = burn_rate_laws_of(input, no_table);
+  const step_record& first = run.rows.front();
+  EXPECT_EQ(first.n, laws[1].at(input.params.atmospheric_pressure).coefficients.n);
+  const step_record& last = run.rows[static_cast<std::size_t>(run.totals.burning_rows) - 2];
+  EXPECT_EQ(last.n, laws[0].at(run.rows[static_cast<std::size_t>(run.totals.burning_rows) - 3].p).coefficients.n);
+  EXPECT_GT(run.totals.max_pressure, 3e6);
 }
 
 }  // namespace
