@@ -48,7 +48,7 @@ void chamber_solver::set_gas(const constant_gas& gas) {
       same_bits(gas_->T0, gas.T0))
     return;
   gas_ = gas;
-  nozzle_ = nozzle_setup_of(model_.nozzle, params_, gas_);
+  set_nozzle_gas(nozzle_, params_, gas);
   last_.chamber_valid = false;
   last_.powers_valid = false;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "ballistics/nozzle.h"
 
@@ -17,5 +18,21 @@ namespace tervol {
 // exactly; nothing generated gives `previous`.
 constant_gas mixed_gas(std::span<const constant_gas> gases, std::span<const double> masses,
                        const constant_gas& previous);
+
+// The same for gases mixed at every step: their heat capacities are worked
+// out once.
+class gas_mixer {
+ public:
+  explicit gas_mixer(std::span<const constant_gas> gases);
+  constant_gas mix(std::span<const double> masses, const constant_gas& previous) const;
+
+ private:
+  struct part {
+    constant_gas gas;
+    double cp;   // J/(kg K)
+    double cp2;  // the two-phase one
+  };
+  std::vector<part> parts_;
+};
 
 }  // namespace tervol

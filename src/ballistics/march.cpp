@@ -47,16 +47,21 @@ void count_step_outside(run_totals& totals, const step_record& step) {
   ++totals.steps_outside_data;
 }
 
+// The a and n of a law in force, into the step's and the totals'.
+void show_law(const rate_in_force& in_force, step_record& step, run_totals& totals) {
+  step.a = in_force.coefficients.a;
+  step.n = in_force.coefficients.n;
+  totals.a_in_force = step.a;
+  totals.n_in_force = step.n;
+}
+
 // The law in force for a step at p_prev, into the step's a and n and the
 // totals' (a burning step outside the law's ranges is counted there too).
 rate_in_force law_for_step(const burn_rate_law& law, double p_prev, double atmospheric_pressure, step_record& step,
                            run_totals& totals, bool burning) {
   const rate_in_force in_force = law.at(p_prev);
   if (burning && outside_the_data(in_force, p_prev, atmospheric_pressure, totals, 0)) count_step_outside(totals, step);
-  step.a = in_force.coefficients.a;
-  step.n = in_force.coefficients.n;
-  totals.a_in_force = step.a;
-  totals.n_in_force = step.n;
+  show_law(in_force, step, totals);
   return in_force;
 }
 
@@ -90,11 +95,9 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 // chamber's gas, the mixture of that.
 class stack_propellants {
  public:
-  stack_propellants(const motor_model& model, const grain_state& grain) {
-    for (const stack_propellant& p : model.mixture) {
-      gases_.push_back(constant_gas_of(p.propellant));
-      density_.push_back(p.propellant.density);
-    }
+  stack_propellants(const motor_model& model, const grain_state& grain)
+      : gases_(gases_of(model)), mixer_(gases_) {
+    for (const stack_propellant& p : model.mixture) density_.push_back(p.propellant.density);
     loaded_.assign(gases_.size(), 0);
     burned_.assign(gases_.size(), 0);
     step_volume_.assign(gases_.size(), 0);
@@ -115,7 +118,7 @@ class stack_propellants {
   constant_gas ignition_gas(const grain_state& grain, std::span<const double> rates) {
     std::fill(mass_.begin(), mass_.end(), 0.0);
     for (const segment_state& s : grain.segments) mass_[s.law] += density_[s.law] * s.Ab * rates[s.law];
-    return mixed_gas(gases_, mass_, gases_.front());
+    return mixer_.mix(mass_, gases_.front());
   }
 
   // What a step burned, after its update: the gas mass generated (kg), the
@@ -154,7 +157,7 @@ class stack_propellants {
 
   // The gas of the chamber after the latest step: the mixture of what it
   // generated, or `previous` when it generated nothing.
-  constant_gas gas(const constant_gas& previous) const { return mixed_gas(gases_, mass_, previous); }
+  constant_gas gas(const constant_gas& previous) const { return mixer_.mix(mass_, previous); }
 
   std::size_t count() const { return gases_.size(); }
   const std::vector<double>& burned_mass() const { return burned_mass_; }
@@ -168,6 +171,13 @@ class stack_propellants {
   std::vector<double> step_volume_;
   std::vector<double> mass_;     // kg generated in the latest step
   std::vector<double> burned_mass_;  // kg so far
+  gas_mixer mixer_;
+
+  static std::vector<constant_gas> gases_of(const motor_model& model) {
+    std::vector<constant_gas> gases;
+    for (const stack_propellant& p : model.mixture) gases.push_back(constant_gas_of(p.propellant));
+    return gases;
+  }
 };
 
 // The first segment of the stack that burns `propellant`, from 1.
@@ -227,8 +237,9 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
   // is the mixture of what they generate, from the gas of ignition on.
   const bool mixed = !model.mixture.empty();
   stack_propellants propellants(model, grain);
-  // The burn rate of each law in the step, m/s.
+  // The burn rate of each law in the step, m/s, and the law in force.
   std::vector<double> law_rates(laws.size());
+  std::vector<rate_in_force> law_in_force(laws.size());
   if (mixed) {
     for (std::size_t k = 0; k < laws.size(); ++k) law_rates[k] = chamber.burn_rate_at(pa, laws[k].at(pa).coefficients);
     chamber.set_gas(propellants.ignition_gas(grain, law_rates));
@@ -258,8 +269,11 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
     const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, !mixed);
     step.r = chamber.burn_rate_at(p_prev, in_force.coefficients);
     law_rates[0] = step.r;
-    for (std::size_t k = 1; k < laws.size(); ++k)
-      law_rates[k] = chamber.burn_rate_at(p_prev, laws[k].at(p_prev).coefficients);
+    for (std::size_t k = 1; k < laws.size(); ++k) {
+      law_in_force[k] = laws[k].at(p_prev);
+      law_rates[k] = chamber.burn_rate_at(p_prev, law_in_force[k].coefficients);
+    }
+    law_in_force[0] = in_force;
     const double dx = step.r * dt;
     grain.x = grain.x + dx;
     step.x = grain.x;
@@ -282,13 +296,13 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
         segment_shown = g.most;
         law_shown = grain.segments[g.most].law;
       }
-      law_for_step(laws[law_shown], p_prev, pa, step, totals, false);
+      show_law(law_in_force[law_shown], step, totals);
       step.r = law_rates[law_shown];
       step.x = grain.segments[segment_shown].x;
       bool outside = false;
       for (std::size_t k = 0; k < propellants.count(); ++k)
         if (propellants.generated(k))
-          outside = outside_the_data(laws[k].at(p_prev), p_prev, pa, totals, segment_of(grain, k)) || outside;
+          outside = outside_the_data(law_in_force[k], p_prev, pa, totals, segment_of(grain, k)) || outside;
       if (outside) count_step_outside(totals, step);
     } else if (!original) {
       burned = burned_volume(grain.step_burned_volume, loaded_volume, totals);

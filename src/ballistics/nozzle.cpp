@@ -64,13 +64,19 @@ nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& p
   const double Dt = params.throat_diameter;
   s.fixed_exit = true;
   s.eps = (De / Dt) * (De / Dt);
+  s.log_eps = cr_log(s.eps);
   s.exit_area = std::numbers::pi * De * De / 4;
   s.lambda = divergence_factor(nozzle.divergent_half_angle);
-  if (gas) {
-    s.constant_k = true;
-    s.unit_exit = exit_at_expansion(s.eps, 1.0, gas->k2, gas->R, params.Et * gas->T0);
-  }
+  if (gas) set_nozzle_gas(s, params, *gas);
   return s;
+}
+
+void set_nozzle_gas(nozzle_setup& s, const run_parameters& params, const constant_gas& gas) {
+  if (!s.fixed_exit) return;
+  // A gas that follows another takes its exit Mach number from the former's.
+  s.unit_exit = s.constant_k ? exit_at_expansion_near(s.eps, s.log_eps, 1.0, gas.k2, gas.R, params.Et * gas.T0, s.unit_exit.Me)
+                             : exit_at_expansion(s.eps, 1.0, gas.k2, gas.R, params.Et * gas.T0);
+  s.constant_k = true;
 }
 
 nozzle_exit evaluate_nozzle(step_record& step, const run_constants& constants, const chamber_state& chamber,

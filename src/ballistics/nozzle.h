@@ -74,6 +74,7 @@ void evaluate_nozzle(step_record& step, const run_constants& constants, const ch
 struct nozzle_setup {
   bool fixed_exit = false;
   double eps = 0;
+  double log_eps = 0;  // its natural logarithm
   double exit_area = 0;  // m2
   double lambda = 1;
   double efficiency = 1;
@@ -83,6 +84,11 @@ struct nozzle_setup {
 
 nozzle_setup nozzle_setup_of(const nozzle_model& nozzle, const run_parameters& params,
                              const std::optional<constant_gas>& gas);
+
+// The fixed exit's state of `s` solved anew for the constant gas `gas` (a
+// chamber whose gas changes from step to step), from the exit of the gas
+// before it when there was one; nothing for an ideal expansion.
+void set_nozzle_gas(nozzle_setup& s, const run_parameters& params, const constant_gas& gas);
 
 // What the nozzle gives a step beside the row: the exit pressure (Pa; the
 // ambient pressure with an ideal expansion or an unchoked throat) and whether

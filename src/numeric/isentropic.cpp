@@ -94,6 +94,23 @@ double pressure_ratio(double M, double k) {
 
 double supersonic_mach(double eps, double k) { return solve_supersonic(eps, k).M; }
 
+double supersonic_mach_near(double eps, double log_eps, double k, double near) {
+  const double u = near * near;
+  if (k > 1 && eps > 1 && eps < infinity && u > 1 && u < infinity) {
+    const double km1 = k - 1;
+    const double kp1 = k + 1;
+    const double e = kp1 / (2 * km1);
+    const double g = 2 + km1 * u;
+    const double F = e * cr_log(g / kp1) - cr_log(u) / 2 - log_eps;
+    const double ug = u * g;
+    const double d1 = (u - 1) / ug;
+    const double d2 = (g - km1 * u * (u - 1)) / (ug * ug);
+    const double next = u - 2 * F * d1 / (2 * d1 * d1 - F * d2);
+    if (next > 1 && std::fabs(next - u) <= 0x1p-16 * (next - 1)) return std::sqrt(next);
+  }
+  return supersonic_mach(eps, k);
+}
+
 int supersonic_mach_evaluations(double eps, double k) { return solve_supersonic(eps, k).steps; }
 
 double optimal_expansion_ratio(double r, double k) {

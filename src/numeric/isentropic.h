@@ -25,6 +25,15 @@ double pressure_ratio(double M, double k);
 // and 1.01 <= k <= 1.67.
 double supersonic_mach(double eps, double k);
 
+// The same root from a Mach number `near` it (the root at a k close to this
+// one, a chamber whose gas changes little from step to step): one Halley
+// step from near^2, taken when it is as small as the step that ends
+// supersonic_mach's iteration (its error then of rounding size), else
+// supersonic_mach(eps, k). Deterministic in (eps, k, near); it may differ
+// from supersonic_mach in the last place. `log_eps`: the natural logarithm
+// of eps (cr_log), which a nozzle keeps.
+double supersonic_mach_near(double eps, double log_eps, double k, double near);
+
 // The number of evaluations of the area relation supersonic_mach makes at (eps, k), for its
 // benchmark and tests (0 for the special values).
 int supersonic_mach_evaluations(double eps, double k);

@@ -52,6 +52,13 @@ exit_state exit_at_expansion(double eps, double p0, double k, double R, double T
   return {Me, pe, exit_velocity(Me, k, R, T)};
 }
 
+exit_state exit_at_expansion_near(double eps, double log_eps, double p0, double k, double R, double T,
+                                  double near_Me) {
+  const double Me = supersonic_mach_near(eps, log_eps, k, near_Me);
+  const double pe = p0 * pressure_ratio(Me, k);
+  return {Me, pe, exit_velocity(Me, k, R, T)};
+}
+
 exit_state exit_at_ambient(double p0, double pa, double k, double R, double T) {
   const double Me = std::sqrt((cr_pow(p0 / pa, (k - 1) / k) - 1) / (k - 1) * 2);
   return {Me, pa, exit_velocity(Me, k, R, T)};

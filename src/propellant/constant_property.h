@@ -49,6 +49,11 @@ struct exit_state {
 // supersonic_mach is (eps < 1, k <= 1).
 exit_state exit_at_expansion(double eps, double p0, double k, double R, double T);
 
+// The same, the exit Mach number found from `near_Me`, the exit of a gas close
+// to this one (supersonic_mach_near).
+exit_state exit_at_expansion_near(double eps, double log_eps, double p0, double k, double R, double T,
+                                  double near_Me);
+
 // Ideal expansion to the ambient pressure pa (Pa):
 // Me = sqrt((( p0/pa)^((k-1)/k) - 1) / (k - 1) * 2), pe = pa. Me = 0 at
 // p0 = pa; NaN below it.
