@@ -57,6 +57,26 @@ TEST(isentropic, supersonic_root_and_exit_pressure_against_mpfr) {
   EXPECT_LE(worst_evaluations, 8);
 }
 
+// The root from the root of a gas close by (a chamber's mixture, which moves
+// a little from step to step) is as close to the exact root as the root from
+// the fixed start; from a start far off it is that root.
+TEST(isentropic, root_from_a_near_one_against_mpfr) {
+  exact_flow exact;
+  arguments gen(23);
+  for (double k : {1.042, 1.1, 1.1361, 1.2}) {
+    for (int i = 0; i < 200; ++i) {
+      const double eps = gen.uniform(2, 25);
+      const double shift = gen.uniform(-1e-4, 1e-4);
+      const double near = supersonic_mach(eps, k * (1 + shift));
+      const double M = supersonic_mach_near(eps, std::log(eps), k, near);
+      exact.root(eps, k, M * M);
+      ASSERT_LE(std::fabs(M - exact.mach()), root_error_bound(eps, k, exact.mach()))
+          << "eps " << eps << " k " << k << " shift " << shift;
+    }
+  }
+  for (double far : {1.0, 1.5, 40.0, nan}) EXPECT_EQ(supersonic_mach_near(9, std::log(9.0), 1.2, far), supersonic_mach(9, 1.2)) << far;
+}
+
 TEST(isentropic, root_takes_few_evaluations_on_amateur_nozzles) {
   for (double k : {1.04, 1.1, 1.14, 1.2, 1.3}) {
     for (double eps = 2; eps <= 25; eps += 0.25) {

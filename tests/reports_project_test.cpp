@@ -102,5 +102,29 @@ TEST(project, findings_at_their_thresholds) {
   }
 }
 
+// A stack whose segments burn propellants of their own names the segment and
+// the propellant whose data the pressure left the farthest.
+TEST(project, a_pressure_outside_the_data_names_the_segment_and_its_propellant) {
+  run_input input;
+  input.params.time_step = 1e-3;
+  motor_description m;
+  m.propellant.name = "KNSB fino";
+  m.segments.resize(2);
+  m.segments[1].propellant.emplace().name = "KNDX";
+  input.named = m;
+  run_totals totals;
+  totals.steps_outside_data = 3;
+  totals.farthest_outside = 2e5;
+  totals.farthest_outside_pressure = 11.4e6;
+  totals.farthest_above = true;
+  for (const auto& [segment, whose] : {std::pair<std::int32_t, std::string>{2, " do segmento 2 (KNDX) por"},
+                                       {1, " do segmento 1 (KNSB fino) por"}, {0, " por"}}) {
+    totals.farthest_outside_segment = segment;
+    const std::string line = model_warnings(input, totals, fixed_exit_figures(), std::nullopt).at(0).line;
+    EXPECT_NE(line.find("fora das faixas de dados da taxa de queima" + whose), std::string::npos)
+        << line;
+  }
+}
+
 }  // namespace
 }  // namespace tervol
