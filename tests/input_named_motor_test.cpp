@@ -595,6 +595,11 @@ TEST(run_input_of, propellants_of_the_segments) {
        "[[segmento.propelente.faixa]]; dê-a de um modo só"},
       {"a density not positive", knsb + segment("[segmento.propelente]\nnome = \"KNDX\"\ndensidade = 0\n") + nozzle,
        "motor.toml, linha 10: [segmento.propelente] densidade: o valor deve ser positivo (0.000E+00)"},
+      {"a density in g/cm3 without its unit",
+       knsb + segment("[segmento.propelente]\nnome = \"KNDX\"\ndensidade = 1.8\n") + nozzle,
+       "motor.toml, linha 10: [segmento.propelente] densidade: 1.8 kg/m3 não é a massa específica de um propelente "
+       "sólido, que fica entre 100 kg/m3 (mais leve que a cortiça) e 23000 kg/m3 (o ósmio, o sólido mais denso); um "
+       "número sem unidade está em kg/m3: para 1.8 g/cm3, escreva \"1.8 g/cm3\""},
   };
   for (const refusal& c : cases) {
     SCOPED_TRACE(c.name);

@@ -169,7 +169,10 @@ void read_segment_propellant(named_reading& r, const named_node& t, std::size_t 
   propellant_description& p = r.motor().segments.at(segment).propellant.emplace();
   p.line = t.line;
   read_propellant_table(r, t, {p, named_table::segment_propellant, named_table::segment_range, segment, name});
-  for (const named_member& member : t.members) p.key_lines[member.key] = member.key_line;
+  for (const named_member& member : t.members) {
+    p.key_lines[member.key] = member.key_line;
+    if (member.value.is_number()) p.bare_keys.insert(member.key);
+  }
 }
 
 }  // namespace tervol

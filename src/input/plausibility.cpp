@@ -89,7 +89,7 @@ std::string unit_hint(const motor_description& m, const std::string& dotted, dou
 }
 
 [[noreturn]] void refuse(const motor_description& m, const std::string& dotted, const std::string& what) {
-  const std::size_t dot = dotted.find('.');
+  const std::size_t dot = dotted.rfind('.');
   throw input_error(m.file_name, line_in(m, dotted),
                     "[" + dotted.substr(0, dot) + "] " + dotted.substr(dot + 1) + ": " + what);
 }
@@ -119,17 +119,32 @@ std::string motor_diameter_shown(const motor_description& m) {
          (m.grain ? "do grão" : "da câmara") + ")";
 }
 
-void check_density(const motor_description& m) {
-  if (!m.propellant.density) return;
-  const double rho = *m.propellant.density;
+// The density `rho` of the propellant of `key` ("propelente.densidade"),
+// with its line and its number as `m` holds them.
+void check_density_of(const motor_description& m, const std::string& key, double rho) {
   auto possible = [](double v) { return v >= least_solid_density && v <= densest_solid_density; };
   if (possible(rho)) return;
-  const std::string key = "propelente.densidade";
   refuse(m, key,
          shown(m, key, rho, quantity::density) +
              " não é a massa específica de um propelente sólido, que fica entre 100 kg/m3 (mais leve que a "
              "cortiça) e 23000 kg/m3 (o ósmio, o sólido mais denso)" +
              unit_hint(m, key, rho, quantity::density, possible));
+}
+
+void check_density(const motor_description& m) {
+  if (m.propellant.density) check_density_of(m, "propelente.densidade", *m.propellant.density);
+  // A segment's own propellant, with its own line and number.
+  const std::string key = "segmento.propelente.densidade";
+  for (const segment_description& s : m.segments) {
+    if (!s.propellant || !s.propellant->density) continue;
+    const propellant_description& p = *s.propellant;
+    motor_description own;
+    own.file_name = m.file_name;
+    const auto line = p.key_lines.find("densidade");
+    own.lines[key] = line != p.key_lines.end() ? line->second : p.line;
+    if (p.bare_keys.count("densidade")) own.bare_numbers.insert(key);
+    check_density_of(own, key, *p.density);
+  }
 }
 
 void check_empty_mass(const motor_description& m) {

@@ -31,9 +31,11 @@ struct propellant_description {
   std::vector<burn_rate_range> ranges;       // [[propelente.faixa]], in the order of the file
   std::vector<long> range_lines;            // line of each range in the named file
   // A segment's own propellant ([segmento.propelente]): the line of its table
-  // and of each key given, by key, for the refusals made after reading.
+  // and of each key given, by key, and the keys written as bare numbers, for
+  // the refusals made after reading.
   long line = 0;
   std::map<std::string, long> key_lines;
+  std::set<std::string> bare_keys;  // the keys given as a number without unit
 };
 
 // One of the ten original grain types, with the fields of the parameter file.
