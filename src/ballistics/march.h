@@ -31,7 +31,14 @@ inline constexpr double tail_off_thrust = 0.3;
 // The chamber and the nozzle are those of `model`. The newer models (any
 // model but the original) burn at each step the propellant the faces' recession
 // gives, no more than the grain has left, and end the burning phase once the
-// loaded propellant is burned.
+// loaded propellant is burned. A stack whose segments burn propellants of
+// their own (model.mixture; `laws` then holds one law for each, by
+// segment_state::law): each segment generates its own mass, at its density,
+// no more than its propellant has left; the chamber's gas is the mixture of
+// what they generate in the step (at ignition, of what they generate as they
+// start; through the tail-off, the last mixture); the rows' r, x, a and n are
+// those of the segment that generated the most gas, and the totals keep the
+// burned mass of each propellant.
 run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model);

@@ -1,6 +1,8 @@
 #include "driver/motor_run.h"
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "ballistics/equilibrium.h"
@@ -71,6 +73,9 @@ motor_run::motor_run(run_input input, burn_rate_laws laws)
       initial_Ab_(burning_area_of(grain_)),
       loaded_mass_(loaded_propellant_mass(grain_, input_.params)),
       watch_(input_.params.atmospheric_pressure) {
+  // Each propellant of a stack of several burns at its own law.
+  if (laws_.size() < std::max<std::size_t>(1, input_.model.mixture.size()))
+    throw std::logic_error("a motor run without a law for each of its propellants");
   // A stack of several propellants holds the design pressures with the
   // mixture its burning area makes at ignition: each propellant's share of it.
   ignition_shares_.assign(input_.model.mixture.size(), 0.0);

@@ -27,13 +27,16 @@ namespace tervol {
 
 // The burn-rate laws of the motor of `input`: its one law, from its model's
 // ranges, its burn-rate table (`table`, which must outlive the laws) or its
-// a and n.
+// a and n; for a stack whose segments burn propellants of their own, then
+// the law of each other propellant (model.mixture; a burn-rate table of its
+// own is read here, and refused as tabela_pq.txt is).
 burn_rate_laws burn_rate_laws_of(const run_input& input, const burn_rate_table& table);
 
 class motor_run {
  public:
   // Prepares the motor of `input` (already checked as runnable) to burn at
-  // `laws` (burn_rate_laws_of for its own; a calibration scales them): its
+  // `laws` (burn_rate_laws_of for its own, one for each propellant of a
+  // stack of several, the motor's first; a calibration scales them): its
   // grain from its segments, or from its 25 values (which sorts a cone's two
   // diameters in the run's input).
   motor_run(run_input input, burn_rate_laws laws);

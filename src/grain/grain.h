@@ -112,7 +112,8 @@ grain_state grain_setup(run_parameters& params);
 // loaded, the chamber of `[camara]` (its defaults: the widest segment, the
 // stack's length), the starting Ab and V0. The segments and the chamber must
 // have been checked (check_segment_stack); a solid segment's port face does
-// not burn. Every segment burns at the motor's law.
+// not burn. Every segment burns at the motor's law and density (segment_state
+// law and density say otherwise for segments of propellants of their own).
 grain_state grain_setup(const motor_description& motor);
 
 // One segment of a stack as loaded: its cross-section, its length (m), the
@@ -233,8 +234,9 @@ void port_exits_of(const grain_state& grain, const run_parameters& params, std::
 
 // The port mass flux at each port exit of the grain as it stands
 // (port_exits_of), kg/(m2 s), into `fluxes` (cleared first): the density of
-// `params` times the burn rate times the burning area upstream of the exit,
-// over the exit's section. A stack's segments each at their own rate, one of
+// `params` (a segment's own, when it burns a propellant of its own) times the
+// burn rate times the burning area upstream of the exit, over the exit's
+// section. A stack's segments each at their own rate, one of
 // the ten types at the grain's; a rate not above zero (a grain that has
 // stopped burning) burns nothing. No value where there is no exit.
 void port_fluxes_of(const grain_state& grain, const run_parameters& params, std::vector<std::optional<double>>& fluxes);
@@ -259,7 +261,8 @@ std::optional<narrowest_port> initial_narrowest_port(const grain_state& grain);
 std::optional<double> loaded_propellant_mass(const run_parameters& params);
 
 // The same for a grain set up: for a stack, the density of `params` times the
-// segments' propellant volume as loaded.
+// segments' propellant volume as loaded (each segment's own density times its
+// volume, when the segments burn propellants of their own).
 std::optional<double> loaded_propellant_mass(const grain_state& grain, const run_parameters& params);
 
 // The grain's length, m: L, and for type 10 the plug as well.
