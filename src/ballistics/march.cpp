@@ -47,12 +47,10 @@ void count_step_outside(run_totals& totals, const step_record& step) {
   ++totals.steps_outside_data;
 }
 
-// The a and n of a law in force, into the step's and the totals'.
-void show_law(const rate_in_force& in_force, step_record& step, run_totals& totals) {
+// The a and n of a law in force, into the step's.
+void show_law(const rate_in_force& in_force, step_record& step) {
   step.a = in_force.coefficients.a;
   step.n = in_force.coefficients.n;
-  totals.a_in_force = step.a;
-  totals.n_in_force = step.n;
 }
 
 // The law in force for a step at p_prev, into the step's a and n and the
@@ -61,7 +59,9 @@ rate_in_force law_for_step(const burn_rate_law& law, double p_prev, double atmos
                            run_totals& totals, bool burning) {
   const rate_in_force in_force = law.at(p_prev);
   if (burning && outside_the_data(in_force, p_prev, atmospheric_pressure, totals, 0)) count_step_outside(totals, step);
-  show_law(in_force, step, totals);
+  show_law(in_force, step);
+  totals.a_in_force = step.a;
+  totals.n_in_force = step.n;
   return in_force;
 }
 
@@ -296,7 +296,7 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
         segment_shown = g.most;
         law_shown = grain.segments[g.most].law;
       }
-      show_law(law_in_force[law_shown], step, totals);
+      show_law(law_in_force[law_shown], step);
       step.r = law_rates[law_shown];
       step.x = grain.segments[segment_shown].x;
       bool outside = false;
@@ -377,7 +377,8 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
     for (std::int64_t j = last_burning_step + 1; j <= max_steps; ++j) {
       before = step;
       p_prev = step.p;
-      const rate_in_force in_force = law_for_step(laws[law_shown], p_prev, pa, step, totals, false);
+      const rate_in_force in_force = law_for_step(law, p_prev, pa, step, totals, false);
+      if (law_shown != 0) show_law(laws[law_shown].at(p_prev), step);
       step.i = static_cast<std::int32_t>(j);
       step.tempo = static_cast<double>(j) * dt;
       const step_solution solved = chamber.solve(

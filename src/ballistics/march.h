@@ -37,8 +37,8 @@ inline constexpr double tail_off_thrust = 0.3;
 // no more than its propellant has left; the chamber's gas is the mixture of
 // what they generate in the step (at ignition, of what they generate as they
 // start; through the tail-off, the last mixture); the rows' r, x, a and n are
-// those of the segment that generated the most gas, and the totals keep the
-// burned mass of each propellant.
+// those of the segment that generated the most gas (the totals' a and n stay
+// the motor's law's), and the totals keep the burned mass of each propellant.
 run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, grain_state& grain,
                       const run_constants& constants, step_sink& rows, record_sink& console,
                       const motor_model& model);
