@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,6 +243,22 @@ TEST(motor_run, a_boost_sustain_motor_closes_its_mass) {
   const step_record& last = run.rows[static_cast<std::size_t>(run.totals.burning_rows) - 2];
   EXPECT_EQ(last.n, laws[0].at(run.rows[static_cast<std::size_t>(run.totals.burning_rows) - 3].p).coefficients.n);
   EXPECT_GT(run.totals.max_pressure, 3e6);
+}
+
+// A segment's own propellant may take its law from a burn-rate table of its
+// own: a table of one row is that row's a and n at every pressure.
+TEST(motor_run, a_segment_burns_at_a_table_of_its_own) {
+  scratch_dir dir("segment-table", scratch_dir::working);
+  {
+    std::ofstream table("pq.txt");
+    table << "p(Pa) n a\n1.0E+08 0.35 9.0E-05\n";
+  }
+  const std::string own = "[segmento.propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 42\n"
+                          "temperatura_chama = 1700\n";
+  const run_input table = stack_of(knsb, {bates + own + "tabela = \"pq.txt\"\n", bates});
+  const run_input power = stack_of(knsb, {bates + own + "a = 9.0E-05\nn = 0.35\n", bates});
+  ASSERT_EQ(table.model.mixture.size(), 2u);
+  expect_same_run(march_of(table), march_of(power), 0);
 }
 
 }  // namespace
