@@ -41,7 +41,7 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
   // grain without a loaded mass).
   const double ejected = params.time_step * totals.mass_flow_sum;
   const double mass = loaded_mass && *loaded_mass > 0 ? *loaded_mass : ejected;
-  f.c_star = mass > 0 ? totals.flow_pressure_integral * At / mass : 0;
+  f.c_star = mass > 0 ? delivered_cstar(At, totals.flow_pressure_integral, mass) : 0;
   if (model.propellant) {
     const constant_gas gas = constant_gas_of(*model.propellant);
     f.c_star_ideal = characteristic_velocity(gas.k, gas.R, gas.T0);

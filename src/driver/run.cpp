@@ -101,12 +101,6 @@ class animation_frames_removal {
 // "1 passo", "N passos".
 std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
 
-// Drops every record: the console of a march that shows nothing.
-class no_records : public record_sink {
- public:
-  void put_record(std::string_view) override {}
-};
-
 // "12345.6" with one decimal, for the figures of a warning.
 std::string one_decimal(double v) {
   char text[64];

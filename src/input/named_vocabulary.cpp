@@ -110,6 +110,8 @@ const key_row rows[] = {
   {propellant, "k_bifasico",                 plain,                                  optional,         field<&propellant_description::k_two_phase>,               {}, nullptr},
   {propellant, "massa_molar",                measured(quantity::molar_mass),         optional,         field<&propellant_description::molar_mass>,                {}, nullptr},
   {propellant, "temperatura_chama",          measured(quantity::temperature),        optional,         field<&propellant_description::flame_temperature>,         {}, nullptr},
+  {propellant, "pressao_ensaio_min",         pressure,                               optional,         field<&propellant_description::test_pressure_min>,         {}, nullptr},
+  {propellant, "pressao_ensaio_max",         pressure,                               optional,         field<&propellant_description::test_pressure_max>,         {}, nullptr},
   {propellant, "faixa",                      tables,                                 optional,         nullptr,                                                   {}, nullptr},
 
   {range,      "pressao_min",                pressure,                               required,         field<&burn_rate_range::p_min>,                            {}, nullptr},

@@ -30,6 +30,10 @@ struct propellant_description {
   std::optional<double> flame_temperature;  // K
   std::vector<burn_rate_range> ranges;       // [[propelente.faixa]], in the order of the file
   std::vector<long> range_lines;            // line of each range in the named file
+  // The chamber pressures (Pa) of the static firing that calibrated the
+  // propellant: outside them its factors were not measured.
+  std::optional<double> test_pressure_min;
+  std::optional<double> test_pressure_max;
 };
 
 // One of the ten original grain types, with the fields of the parameter file.
