@@ -172,6 +172,25 @@ fired_motor fired_motor_of(const calibration_subject& subject) {
   return m;
 }
 
+candidate_runner calibration_candidates(const calibration_subject& subject, std::size_t tasks) {
+  return parallel_candidates(
+      [&subject](const calibration_factors& f) {
+        return firing_of_named_text(named_file_text(calibrated_motor(subject, f), ""),
+                                    subject.motor.file_name + " calibrado");
+      },
+      tasks);
+}
+
+calibration_request calibration_request_of(const calibration_subject& subject, const measured_curve& curve,
+                                           const std::string& firing_file, bool fit_n) {
+  calibration_request request;
+  request.firing_file = firing_file;
+  request.motor = fired_motor_of(subject);
+  request.measured = {curve.time, curve.thrust, chamber_pressure(curve, subject.input.params.atmospheric_pressure)};
+  request.fit_n = fit_n;
+  return request;
+}
+
 namespace {
 
 // Enough digits for a curve of the picture.
@@ -238,11 +257,7 @@ int calibration_sequence(const calibration_command& command, std::vector<std::st
   const measured_curve curve = read_measured_curve(in_memory_text{bytes, firing_name});
   warnings.insert(warnings.end(), curve.warnings.begin(), curve.warnings.end());
 
-  calibration_request request;
-  request.firing_file = firing_name;
-  request.motor = fired_motor_of(subject);
-  request.measured = {curve.time, curve.thrust, chamber_pressure(curve, subject.input.params.atmospheric_pressure)};
-  request.fit_n = command.fit_n;
+  const calibration_request request = calibration_request_of(subject, curve, firing_name, command.fit_n);
   // The calibration writes into ./output/ alone.
   run_parameters writing = fired.params;
   writing.freq = 0;
@@ -250,13 +265,7 @@ int calibration_sequence(const calibration_command& command, std::vector<std::st
 
   std::size_t tasks = command.tasks;
   if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
-  const std::string candidate_name = subject.motor.file_name;
-  const calibration_result result = calibrate(
-      request, parallel_candidates(
-                   [&subject, &candidate_name](const calibration_factors& f) {
-                     return firing_of_named_text(named_file_text(calibrated_motor(subject, f), ""), candidate_name);
-                   },
-                   tasks));
+  const calibration_result result = calibrate(request, calibration_candidates(subject, tasks));
 
   const output_directory_lock lock;
   // The report, the calibrated file and the picture take their places

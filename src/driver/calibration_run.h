@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "driver/calibration.h"
+#include "model/measured_curve.h"
 #include "model/motor.h"
 #include "model/run_input.h"
 
@@ -58,6 +59,17 @@ firing_curve firing_of_named_text(const std::string& text, const std::string& na
 
 // What the calibration needs of the subject as fired, from one run of it.
 fired_motor fired_motor_of(const calibration_subject& subject);
+
+// The candidates of a calibration of the subject, on up to `tasks` threads:
+// each one the named file of calibrated_motor with its factors, read back and
+// run (firing_of_named_text).
+candidate_runner calibration_candidates(const calibration_subject& subject, std::size_t tasks);
+
+// The request of a calibration of the subject by the measured curve `curve`
+// of the file `firing_file` (its pressure made absolute at the motor's
+// ambient).
+calibration_request calibration_request_of(const calibration_subject& subject, const measured_curve& curve,
+                                           const std::string& firing_file, bool fit_n);
 
 // The whole calibration in the working directory; returns the exit status
 // (0; 3 when the picture failed; 1 after a line on stderr).
