@@ -463,7 +463,8 @@ TEST(run_input_of, values_of_library_and_user_propellants) {
 
 // A propellant of one's own is refused, naming the line, for ranges that
 // overlap, are reversed or have no width, a law given two ways, k or k2 not
-// above 1, and M or T0 not positive.
+// above 1, M or T0 not positive, and the pressures of a calibrating firing
+// given one without the other or the higher first.
 TEST(run_input_of, refusals_of_a_users_propellant) {
   const std::string user = "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 40\n"
                            "temperatura_chama = 1650\n";
@@ -507,6 +508,13 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
       {"T0", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.1\nmassa_molar = 40\n"
              "temperatura_chama = \"-5 K\"\na = 1e-4\nn = 0.3\n",
        "motor.toml, linha 7: [propelente] temperatura_chama: o valor deve ser positivo (-5.000E+00)"},
+      {"firing's pressures, one of the two", user + "pressao_ensaio_min = \"2 MPa\"\na = 1e-4\nn = 0.3\n",
+       "motor.toml, linha 8: [propelente] pressao_ensaio_min: falta pressao_ensaio_max; as pressões do ensaio que "
+       "calibrou o propelente vêm em par"},
+      {"firing's pressures reversed",
+       user + "pressao_ensaio_min = \"5 MPa\"\npressao_ensaio_max = \"2 MPa\"\na = 1e-4\nn = 0.3\n",
+       "motor.toml, linha 9: [propelente] pressao_ensaio_min e pressao_ensaio_max: a faixa do ensaio deve ir de uma "
+       "pressão positiva a uma maior (5.000E+06 a 2.000E+06 Pa)"},
       {"library k below 1 from the file", "[propelente]\nnome = \"KNDX\"\nk = 1.2\nk_bifasico = 1\n",
        "motor.toml, linha 5: [propelente] k_bifasico: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
        "monoatômico); encontrado 1.000E+00"},
