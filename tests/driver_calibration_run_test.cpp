@@ -117,9 +117,11 @@ TEST(calibration_run, known_factors_are_found_back) {
 
 // The fit of a and n on a firing of the propellant's own law lands within
 // a tenth of that law's n, over the pressures the firing reached, and the
-// motor with it meets the firing. (On this firing it puts n some 9 % low:
-// the quasi-steady rate that the record implies is not the march's rate
-// exactly, and the refinement moves a alone.)
+// motor with it meets the firing. (On this clean firing it puts n some 9 %
+// low: the rate the record implies, p / (rho c* Kn), leaves out the gas the
+// chamber stores, in the volume the grain frees and as its pressure
+// changes, a share of the burned mass that moves with the pressure; the
+// refinement then moves a alone.)
 TEST(calibration_run, fitted_law_finds_the_propellants_n) {
   const std::string record = firing_record_text(fired_with(example_subject(), factors(0.90, 0.92, 1.10)),
                                                 record_of(0, 0, 0, true, false));
