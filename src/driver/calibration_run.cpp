@@ -314,13 +314,7 @@ int calibration_sequence(const calibration_command& command, std::vector<std::st
 }  // namespace
 
 int run_calibration(const calibration_command& command) {
-  prepare_console();
-  install_interrupt_handling();
-  std::vector<std::string> warnings;
-  return exit_status_of([&] { return calibration_sequence(command, warnings); },
-                        [&] {
-                          for (const std::string& w : warnings) warn(w);
-                        });
+  return run_command([&](std::vector<std::string>& warnings) { return calibration_sequence(command, warnings); });
 }
 
 }  // namespace tervol

@@ -306,6 +306,16 @@ int exit_status_of(const std::function<int()>& body, const std::function<void()>
   }
 }
 
+int run_command(const std::function<int(std::vector<std::string>& warnings)>& sequence) {
+  prepare_console();
+  install_interrupt_handling();
+  std::vector<std::string> warnings;
+  return exit_status_of([&] { return sequence(warnings); },
+                        [&] {
+                          for (const std::string& w : warnings) warn(w);
+                        });
+}
+
 int run_tervol() {
   prepare_console();
   install_interrupt_handling();

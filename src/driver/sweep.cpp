@@ -581,13 +581,7 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
 }  // namespace
 
 int run_sweep(const sweep_request& request) {
-  prepare_console();
-  install_interrupt_handling();
-  std::vector<std::string> warnings;
-  return exit_status_of([&] { return sweep_sequence(request, warnings); },
-                        [&] {
-                          for (const std::string& w : warnings) warn(w);
-                        });
+  return run_command([&](std::vector<std::string>& warnings) { return sweep_sequence(request, warnings); });
 }
 
 }  // namespace tervol
