@@ -246,6 +246,29 @@ TEST(calibration_run, named_file_text_reads_back_as_the_same_motor) {
   EXPECT_EQ(a.p, b.p);
 }
 
+// Every named motor of the whole-run fixtures, written out and read back,
+// is the same motor: the same text again, and the same run.
+TEST(calibration_run, every_fixture_motor_reads_back_as_itself) {
+  for (const auto& entry : fs::directory_iterator(fs::path(TERVOL_SOURCE_DIR) / "tests" / "runs")) {
+    const fs::path file = entry.path() / "motor.toml";
+    if (!fs::exists(file)) continue;
+    SCOPED_TRACE(file.string());
+    const motor_description motor = read_named_motor(in_memory_text{read_file(file), "motor.toml"});
+    if (!motor.propellant.table.empty()) continue;  // its table file lies beside it
+    const std::string text = named_file_text(motor, "");
+    const motor_description back = read_named_motor(in_memory_text{text, "motor.toml"});
+    EXPECT_EQ(named_file_text(back, ""), text);
+    const run_input a = run_input_of(motor), b = run_input_of(back);
+    EXPECT_EQ(a.named.has_value(), b.named.has_value());
+    EXPECT_EQ(a.motor_case.has_value(), b.motor_case.has_value());
+    const run_figures fa = run_figures_of(a, burn_rate_table{}), fb = run_figures_of(b, burn_rate_table{});
+    EXPECT_EQ(fa.totals.total_impulse, fb.totals.total_impulse);
+    EXPECT_EQ(fa.totals.max_pressure, fb.totals.max_pressure);
+    EXPECT_EQ(fa.totals.end_time, fb.totals.end_time);
+    EXPECT_EQ(fa.warnings, fb.warnings);
+  }
+}
+
 // A motor of a calibrated propellant warns, after its run, when its peak
 // pressure passes the firing's highest or its mean pressure stays below the
 // lowest; inside them, or without them, it does not.
@@ -326,6 +349,7 @@ TEST(calibration_run, command_line_refusals) {
   fs::create_directories(work / "pasta");
   for (const char* f : {"tervol.in", "motor.toml"}) fs::copy_file(example_dir / f, work / f);
   write_file(work / "quebrado.csv", "tempo (s),empuxo (N)\n0,1\n0.001,x\n");
+  ASSERT_EQ(mkfifo((work / "fifo").c_str(), 0644), 0);
   struct command_case {
     std::vector<std::string> args;
     int status;
@@ -338,6 +362,7 @@ TEST(calibration_run, command_line_refusals) {
       {{"--calibrar", "a.csv", "--varrer", "x"}, 2, "tervol: '--varrer': opção desconhecida junto de --calibrar"},
       {{"--calibrar", "falta.csv"}, 1, "tervol: falta.csv: não foi possível abrir o arquivo"},
       {{"--calibrar", "pasta"}, 1, "tervol: pasta: não foi possível abrir o arquivo (é um diretório)"},
+      {{"--calibrar", "fifo"}, 1, "tervol: fifo: não foi possível abrir o arquivo (é um FIFO, não um arquivo comum)"},
       {{"--calibrar", "quebrado.csv"}, 1, "tervol: quebrado.csv, linha 3"},
   };
   for (const command_case& c : cases) {
