@@ -144,7 +144,8 @@ fired_motor fired_motor_of(const calibration_subject& subject) {
   m.Cd = params.Cd;
   m.Et = params.Et;
   m.efficiency = subject.input.model.nozzle.efficiency;
-  m.ideal_cstar = run.nozzle_figures()->c_star_ideal.value_or(0);
+  if (const std::optional<propellant_nozzle_figures>& figures = run.nozzle_figures())
+    m.ideal_cstar = figures->c_star_ideal.value_or(0);
   m.ambient_pressure = params.atmospheric_pressure;
   // The model's nozzle without the factor on the thrust.
   struct nozzle_of_motor {
@@ -223,7 +224,9 @@ void write_calibration_script(const std::string& path, const std::string& T, con
   file.put_record("set multiplot layout 2, 1 title " +
                   plot_string("Calibração pelo ensaio " + r.firing_file + ": " + T) + " noenhanced");
   file.put_record("set grid");
-  file.put_record("set key below horizontal");
+  // The legend in a band of its own above the curves.
+  file.put_record("set key top center horizontal");
+  file.put_record("set offsets 0, 0, graph 0.15, 0");
   file.put_record("set xlabel 'Tempo (s)'");
   const std::string curves[3][2] = {{"$medido", "'ensaio' with lines lw 2 lc rgb '#000000'"},
                                     {"$antes", "'antes da calibração' with lines dt 2 lw 2 lc rgb '#b15928'"},
