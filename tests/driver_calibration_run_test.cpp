@@ -182,7 +182,7 @@ double report_value(const std::vector<std::string>& lines, const std::string& la
 }
 
 // The example calibrated as a user runs it: the three outputs and the
-// report on the console; then the calibrated file run as a motor of its own,
+// report on the console and in the guide; then the calibrated file run as a motor of its own,
 // whose curve (its CSV history) gives the report's "after" column byte for
 // byte, with no warning of the firing's pressures.
 TEST(calibration_run, calibrated_file_runs_as_its_report_says) {
@@ -197,7 +197,12 @@ TEST(calibration_run, calibrated_file_runs_as_its_report_says) {
   ASSERT_EQ(calibration.status, 0) << calibration.err;
   const std::string T = "KNSU BATES";
   const std::vector<std::string> report = file_records(work / "output" / (T + "_calibracao.txt"));
-  for (const std::string& line : report) EXPECT_NE(calibration.out.find(line), std::string::npos) << line;
+  // On the console, and in the guide's worked example as it stands.
+  const std::string guide = read_file(fs::path(TERVOL_SOURCE_DIR) / "docs" / "guia.md");
+  for (const std::string& line : report) {
+    EXPECT_NE(calibration.out.find(line), std::string::npos) << line;
+    EXPECT_NE(guide.find(line + "\n"), std::string::npos) << line;
+  }
   EXPECT_TRUE(fs::exists(work / "output" / (T + "_calibracao.gnu")));
 
   const std::string calibrated = read_file(work / "output" / (T + "_calibrado.toml"));
