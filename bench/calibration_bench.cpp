@@ -33,7 +33,7 @@ void Calibration(benchmark::State& state) {
   const std::string firing = example_file("ensaio.csv");
   const std::size_t tasks = state.range(0) == 0 ? std::max(1u, std::thread::hardware_concurrency()) : 1;
   std::atomic<long> candidates{0};
-  const candidate_runner all = calibration_candidates(subject, tasks);
+  const candidate_runner all = calibration_candidates(subject, tasks, "ensaio.csv");
   const candidate_runner counted = [&](const std::vector<calibration_factors>& batch) {
     candidates += static_cast<long>(batch.size());
     return all(batch);

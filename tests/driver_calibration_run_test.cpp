@@ -57,7 +57,7 @@ calibration_factors factors(double Et, double efficiency, double a_factor) {
 calibration_result calibrated_by(const std::string& record, bool fit_n = false) {
   const calibration_subject& s = example_subject();
   const measured_curve curve = read_measured_curve(in_memory_text{record, "ensaio.csv"});
-  return calibrate(calibration_request_of(s, curve, "ensaio.csv", fit_n), calibration_candidates(s, 4));
+  return calibrate(calibration_request_of(s, curve, "ensaio.csv", fit_n), calibration_candidates(s, 4, "ensaio.csv"));
 }
 
 double figure(const firing_figures& f, matched_figure m) {
@@ -308,13 +308,17 @@ TEST(calibration_run, motor_outside_the_firings_pressures_warns) {
 }
 
 // Refused with the figures or the file that show why: a motor of one of the
-// four original propellants, a firing that cannot be of this motor, and a
-// fit of a and n without pressure.
+// four original propellants, a firing that cannot be of this motor, a fit
+// of a and n without pressure, and a firing that asks for a nozzle better
+// than the ideal one.
 TEST(calibration_run, firings_that_cannot_calibrate_the_motor_are_refused) {
   const calibration_subject& s = example_subject();
   firing_curve four_times = fired_with(s, factors(0.95, 1, 1));
   for (double& F : four_times.F) F = 4 * F;
   const std::string strong = firing_record_text(four_times, record_of(0, 0, 0, true, false));
+  firing_curve too_much_thrust = fired_with(s, factors(0.95, 1, 1));
+  for (double& F : too_much_thrust.F) F = 1.2 * F;
+  const std::string beyond_nozzle = firing_record_text(too_much_thrust, record_of(0, 0, 0, true, false));
   const std::string thrust_only =
       firing_record_text(fired_with(s, factors(0.95, 0.92, 1.1)), record_of(0, 0, 0, false, false));
   const calibration_subject original = calibration_subject_of(
@@ -329,12 +333,13 @@ TEST(calibration_run, firings_that_cannot_calibrate_the_motor_are_refused) {
       {&original, &thrust_only, false, "motor.toml: o propelente 'KNSu 65/35' é um dos quatro originais"},
       {&s, &strong, false, "ensaio.csv: o ensaio não pode ser deste motor: impulso total medido"},
       {&s, &thrust_only, true, "ensaio.csv: --ajustar-n pede a pressão da câmara"},
+      {&s, &beyond_nozzle, false, "ensaio.csv: o ensaio pede eficiencia = 1.2"},
   };
   for (const refusal_case& c : cases) {
     SCOPED_TRACE(c.expected);
     const measured_curve curve = read_measured_curve(in_memory_text{*c.record, "ensaio.csv"});
     try {
-      calibrate(calibration_request_of(*c.subject, curve, "ensaio.csv", c.fit_n), calibration_candidates(*c.subject, 2));
+      calibrate(calibration_request_of(*c.subject, curve, "ensaio.csv", c.fit_n), calibration_candidates(*c.subject, 2, "ensaio.csv"));
       ADD_FAILURE() << "not refused";
     } catch (const run_error& e) {
       const std::string what = e.what();

@@ -173,9 +173,28 @@ fired_motor fired_motor_of(const calibration_subject& subject) {
   return m;
 }
 
-candidate_runner calibration_candidates(const calibration_subject& subject, std::size_t tasks) {
+namespace {
+
+// The named file holds eficiencia and eficiencia_temperatura as fractions, at
+// most 1: a firing that asks for more delivered more than the model's ideal
+// nozzle or flame can give with the pressure it recorded.
+void check_fractions(const calibration_factors& f, const std::string& firing_file) {
+  const std::pair<const char*, double> fractions[] = {{"eficiencia_temperatura", f.Et}, {"eficiencia", f.efficiency}};
+  for (const auto& [key, value] : fractions)
+    if (value > 1)
+      throw file_error(firing_file, std::string("o ensaio pede ") + key + " = " + fixed(value, 4) +
+                                        ", acima de 1, que nenhum motor entrega: o empuxo ou a pressão medidos passam "
+                                        "do que a pressão ou a massa do motor permitem; confira as unidades das "
+                                        "colunas e a pressão manométrica ou absoluta (abs)");
+}
+
+}  // namespace
+
+candidate_runner calibration_candidates(const calibration_subject& subject, std::size_t tasks,
+                                        const std::string& firing_file) {
   return parallel_candidates(
-      [&subject](const calibration_factors& f) {
+      [&subject, firing_file](const calibration_factors& f) {
+        check_fractions(f, firing_file);
         return firing_of_named_text(named_file_text(calibrated_motor(subject, f), ""),
                                     subject.motor.file_name + " calibrado");
       },
@@ -268,7 +287,7 @@ int calibration_sequence(const calibration_command& command, std::vector<std::st
 
   std::size_t tasks = command.tasks;
   if (tasks == 0) tasks = std::max(1u, std::thread::hardware_concurrency());
-  const calibration_result result = calibrate(request, calibration_candidates(subject, tasks));
+  const calibration_result result = calibrate(request, calibration_candidates(subject, tasks, firing_name));
 
   const output_directory_lock lock;
   // The report, the calibrated file and the picture take their places

@@ -60,10 +60,14 @@ firing_curve firing_of_named_text(const std::string& text, const std::string& na
 // What the calibration needs of the subject as fired, from one run of it.
 fired_motor fired_motor_of(const calibration_subject& subject);
 
-// The candidates of a calibration of the subject, on up to `tasks` threads:
-// each one the named file of calibrated_motor with its factors, read back and
-// run (firing_of_named_text).
-candidate_runner calibration_candidates(const calibration_subject& subject, std::size_t tasks);
+// The candidates of a calibration of the subject by the firing of
+// `firing_file`, on up to `tasks` threads: each one the named file of
+// calibrated_motor with its factors, read back and run
+// (firing_of_named_text). A candidate with eficiencia or
+// eficiencia_temperatura above 1, which the named file cannot hold, does not
+// run: its failure names the firing's file.
+candidate_runner calibration_candidates(const calibration_subject& subject, std::size_t tasks,
+                                        const std::string& firing_file);
 
 // The request of a calibration of the subject by the measured curve `curve`
 // of the file `firing_file` (its pressure made absolute at the motor's
