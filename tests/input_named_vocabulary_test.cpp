@@ -42,6 +42,12 @@ std::string shown(const field_ref& f) {
       for (double v : *p) s += toml_real(v) + " ";
       return s + "]";
     }
+    std::string operator()(bool* p) const { return *p ? "true" : "false"; }
+    std::string operator()(std::vector<outline_point>* p) const {
+      std::string s = "[";
+      for (const outline_point& v : *p) s += "(" + toml_real(v.x) + " " + toml_real(v.y) + ") ";
+      return s + "]";
+    }
   } text;
   return std::visit(text, f);
 }
@@ -71,6 +77,8 @@ sample sample_of(const key_row& row) {
       break;
     case value_type::whole: return {"7", "7"};
     case value_type::text: return {"\"texto\"", "'texto'"};
+    case value_type::boolean: return {"true", "true"};
+    case value_type::points: return {"[[1, 2.5], [-3, 0]]", "[(1.0 2.5) (-3.0 0.0) ]"};
     case value_type::faces: return {"[\"externa\"]", "faces " + std::to_string(face_outer)};
     case value_type::delays: return {"[3, \"4000 ms\"]", "[3.0 4.0 ]"};
     case value_type::table:
@@ -180,9 +188,21 @@ std::string text_of(const motor_text& motor, named_table table = named_table::to
   return text;
 }
 
+// The stack with a third segment whose port is drawn.
+motor_text outline_motor() {
+  motor_text m = stack_motor;
+  const auto nozzle = std::find_if(m.begin(), m.end(), [](const section& s) { return s.table == named_table::chamber; });
+  m.insert(nozzle, {{named_table::segment, "[[segmento]]",
+                     {"diametro_externo = \"48 mm\"", "comprimento = \"75 mm\"", "forma = \"contorno\""}},
+                    {named_table::segment_outline, "[segmento.contorno]",
+                     {"unidade = \"mm\"", "pontos = [[-8, -6], [8, -6], [0, 10]]"}}});
+  return m;
+}
+
 const motor_text& motor_with(named_table table) {
   static const motor_text grain = grain_motor(6);
-  return table == named_table::grain ? grain : stack_motor;
+  static const motor_text outline = outline_motor();
+  return table == named_table::grain ? grain : table == named_table::segment_outline ? outline : stack_motor;
 }
 
 std::string refusal(const std::string& text) {
@@ -197,7 +217,7 @@ std::string refusal(const std::string& text) {
 // A key misspelt in its table is offered as the closest; written in another
 // table, it is told where it belongs.
 TEST(named_vocabulary, a_misspelt_or_misplaced_key_is_told_which_it_is) {
-  for (const motor_text* m : {&stack_motor, &motor_with(named_table::grain)})
+  for (const motor_text* m : {&stack_motor, &motor_with(named_table::grain), &motor_with(named_table::segment_outline)})
     ASSERT_EQ(refusal(text_of(*m)), "<accepted>");
   for (const key_row& row : vocabulary()) {
     SCOPED_TRACE(dotted_name(row));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "grain/families.h"
@@ -158,6 +159,27 @@ double port_section::propellant_area(double x) const {
 
 std::vector<std::vector<outline_point>> port_section::port_outline(double x) const {
   return port_outline_at(cast_, x);
+}
+
+namespace {
+
+class tabulated_section final : public section_shape {
+ public:
+  explicit tabulated_section(const port_shape& shape) : table_(shape) {}
+  section_figures at(double x) const override {
+    const port_figures f = table_.figures_at(x);
+    return {f.area, f.perimeter, 0, table_.propellant_area(x)};
+  }
+  double web() const override { return table_.web(); }
+
+ private:
+  port_section table_;
+};
+
+}  // namespace
+
+cross_section shaped_cross_section(const port_shape& shape) {
+  return cross_section(std::make_shared<const tabulated_section>(shape));
 }
 
 }  // namespace tervol

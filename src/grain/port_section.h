@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "grain/cross_section.h"
 #include "grain/port_geometry.h"
 #include "model/port_shape.h"
 
@@ -69,5 +70,10 @@ class port_section {
   std::vector<std::uint32_t> first_piece_;  // the piece at the start of each bin of x
   double bins_per_metre_ = 0;
 };
+
+// The cross-section of a segment of this shaped port, its table built once:
+// only the port burns (the outer surface of a shaped segment is bonded to the
+// case). The shape must have passed check_port_shape.
+cross_section shaped_cross_section(const port_shape& shape);
 
 }  // namespace tervol

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "grain/families.h"
+#include "grain/port_section.h"
 #include "model/chamber.h"
 
 namespace tervol {
@@ -276,6 +277,12 @@ grain_state grain_setup(const motor_description& motor) {
   std::vector<segment_layout> segments;
   for (const segment_description& d : motor.segments) {
     unsigned faces = d.faces;
+    if (is_shaped(d)) {
+      // Its outer surface is bonded to the case.
+      faces &= ~static_cast<unsigned>(face_outer);
+      segments.push_back({shaped_cross_section(port_of(d)), d.length, faces, d.spacing});
+      continue;
+    }
     if (!(d.core_diameter > 0)) faces &= ~static_cast<unsigned>(face_port);  // a solid segment has no port
     segments.push_back({cross_section::circle(d.outer_diameter / 2, d.core_diameter / 2, (faces & face_port) != 0,
                                               (faces & face_outer) != 0),

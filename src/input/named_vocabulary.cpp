@@ -1,5 +1,6 @@
 #include "input/named_vocabulary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -18,6 +19,12 @@ field_ref field(record_ref record) {
   return []<class Record, class Field>(Field Record::*m, record_ref r) -> field_ref {
     return &(std::get<Record*>(r)->*m);
   }(member, record);
+}
+
+// A key of a segment's port shape.
+template <auto member>
+field_ref shape_field(record_ref record) {
+  return &(std::get<segment_description*>(record)->port.*member);
 }
 
 // ---- what the converter writes
@@ -52,6 +59,8 @@ constexpr key_kind measured(quantity q) { return {value_type::number, q}; }
 constexpr key_kind plain{value_type::number, std::nullopt};
 constexpr key_kind whole{value_type::whole, std::nullopt};
 constexpr key_kind text{value_type::text, std::nullopt};
+constexpr key_kind boolean{value_type::boolean, std::nullopt};
+constexpr key_kind points{value_type::points, std::nullopt};
 constexpr key_kind faces{value_type::faces, std::nullopt};
 constexpr key_kind delays{value_type::delays, std::nullopt};
 constexpr key_kind table{value_type::table, std::nullopt};
@@ -100,6 +109,24 @@ const key_row rows[] = {
   {segment,    "comprimento",                length,                                 required,         field<&segment_description::length>,                       {}, nullptr},
   {segment,    "faces",                      faces,                                  optional,         field<&segment_description::faces>,                        {}, nullptr},
   {segment,    "espacamento",                length,                                 fallback(0),      field<&segment_description::spacing>,                      {}, nullptr},
+  {segment,    "forma",                      text,                                   optional,         field<&segment_description::form>,                         {}, nullptr},
+  {segment,    "aletas",                     whole,                                  optional,         shape_field<&port_shape::fins>,                            {}, nullptr},
+  {segment,    "largura_aleta",              length,                                 optional,         shape_field<&port_shape::fin_width>,                       {}, nullptr},
+  {segment,    "comprimento_aleta",          length,                                 optional,         shape_field<&port_shape::fin_length>,                      {}, nullptr},
+  {segment,    "aletas_invertidas",          boolean,                                optional,         shape_field<&port_shape::inverted_fins>,                   {}, nullptr},
+  {segment,    "pontas",                     whole,                                  optional,         shape_field<&port_shape::points>,                          {}, nullptr},
+  {segment,    "comprimento_ponta",          length,                                 optional,         shape_field<&port_shape::point_length>,                    {}, nullptr},
+  {segment,    "largura_ponta",              length,                                 optional,         shape_field<&port_shape::point_width>,                     {}, nullptr},
+  {segment,    "excentricidade",             length,                                 optional,         shape_field<&port_shape::eccentricity>,                    {}, nullptr},
+  {segment,    "largura_fenda",              length,                                 optional,         shape_field<&port_shape::slot_width>,                      {}, nullptr},
+  {segment,    "deslocamento_fenda",         length,                                 optional,         shape_field<&port_shape::slot_offset>,                     {}, nullptr},
+  {segment,    "comprimento_fenda",          length,                                 optional,         shape_field<&port_shape::slot_length>,                     {}, nullptr},
+  {segment,    "diametro_haste",             length,                                 optional,         shape_field<&port_shape::rod_diameter>,                    {}, nullptr},
+  {segment,    "diametro_suporte",           length,                                 optional,         shape_field<&port_shape::support_diameter>,                {}, nullptr},
+  {segment,    "contorno",                   table,                                  optional,         nullptr,                                                   {}, nullptr},
+
+  {segment_outline, "unidade",               text,                                   required,         field<&outline_description::unit>,                         {}, nullptr},
+  {segment_outline, "pontos",                points,                                 required,         field<&outline_description::points>,                       {}, nullptr},
 
   {propellant, "nome",                       text,                                   optional,         field<&propellant_description::name>,                      pf::prop, propellant_name_text},
   {propellant, "densidade",                  measured(quantity::density),            optional,         field<&propellant_description::density>,                   pf::propellant_density, given<&rp::propellant_density>},
@@ -150,6 +177,7 @@ const table_info tables_of_file[] = {
   {top,        "",                 false, false, [](motor_description& m, std::size_t) -> record_ref { return &m; }},
   {grain,      "grao",             false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.grain.value(); }},
   {segment,    "segmento",         true,  true,  [](motor_description& m, std::size_t k) -> record_ref { return &m.segments.at(k); }},
+  {segment_outline, "segmento.contorno", false, false, [](motor_description& m, std::size_t k) -> record_ref { return &m.segments.at(k).outline; }},
   {propellant, "propelente",       false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.propellant; }},
   {range,      "propelente.faixa", true,  false, [](motor_description& m, std::size_t k) -> record_ref { return &m.propellant.ranges.at(k); }},
   {chamber,    "camara",           false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.chamber; }},
@@ -200,6 +228,41 @@ std::string dotted_name(const key_row& row) {
 std::string table_shown(const table_info& table) {
   if (table.list) return "[[" + std::string(table.name) + "]]";
   return "[" + std::string(table.name) + "]";
+}
+
+namespace {
+
+constexpr std::string_view shape_keys[] = {
+    "diametro_alma",     "aletas",         "largura_aleta", "comprimento_aleta", "aletas_invertidas",
+    "pontas",            "comprimento_ponta", "largura_ponta", "excentricidade", "largura_fenda",
+    "deslocamento_fenda", "comprimento_fenda", "diametro_haste", "diametro_suporte", "contorno"};
+
+// The keys each form reads, in the order of port_form.
+const std::vector<std::string_view> keys_of_form[] = {
+    {"diametro_alma"},
+    {"diametro_alma", "aletas", "largura_aleta", "comprimento_aleta", "aletas_invertidas"},
+    {"pontas", "comprimento_ponta", "largura_ponta"},
+    {"diametro_alma", "excentricidade"},
+    {"largura_fenda", "deslocamento_fenda"},
+    {"deslocamento_fenda"},
+    {"largura_fenda", "comprimento_fenda"},
+    {"diametro_alma", "diametro_haste", "diametro_suporte"},
+    {"contorno"},
+};
+
+}  // namespace
+
+std::span<const std::string_view> port_shape_keys() { return shape_keys; }
+
+bool form_reads(port_form form, std::string_view key) {
+  const std::vector<std::string_view>& keys = keys_of_form[static_cast<std::size_t>(form)];
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool form_requires(port_form form, std::string_view key) {
+  if (key == "aletas_invertidas" || key == "diametro_suporte") return false;
+  if (form == port_form::circular) return false;
+  return form_reads(form, key);
 }
 
 std::string toml_string(std::string_view s) {
