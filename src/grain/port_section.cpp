@@ -55,10 +55,12 @@ port_section::port_section(const port_shape& shape) {
     web_ = Ri0_ > 0 ? Re_ - Ri0_ : std::numeric_limits<double>::infinity();
     section_ = pi * square(Re_);
     cast_ = cast_port_of(shape);
+    thickness_ = web_;
     return;
   }
   cast_ = cast_port_of(shape);
   web_ = port_web(cast_);
+  thickness_ = port_web_thickness(cast_);
   section_ = tervol::section_area(cast_);
   if (!(web_ > 0)) return;  // no port to burn: refused by check_port_shape
   const double tol_A = area_tolerance * section_;
@@ -171,6 +173,7 @@ class tabulated_section final : public section_shape {
     return {f.area, f.perimeter, 0, table_.propellant_area(x)};
   }
   double web() const override { return table_.web(); }
+  double web_thickness() const override { return table_.web_thickness(); }
 
  private:
   port_section table_;

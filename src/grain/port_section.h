@@ -44,6 +44,10 @@ class port_section {
   // solid circular segment, whose port does not burn.
   double web() const { return web_; }
 
+  // The web thickness (port_web_thickness, port_geometry.h), m; the web for
+  // a circular port.
+  double web_thickness() const { return thickness_; }
+
   // The cross-section but the inert support, m2.
   double section_area() const { return section_; }
 
@@ -64,6 +68,7 @@ class port_section {
   double Re_ = 0;   // m
   double Ri0_ = 0;  // the circular port's radius as cast, m
   double web_ = 0;
+  double thickness_ = 0;
   double section_ = 0;
   cast_port cast_;
   std::vector<piece> pieces_;

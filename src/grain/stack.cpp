@@ -98,6 +98,7 @@ void stack_advance(grain_state& grain, const run_parameters& params, const burn_
     s.x = s.x + dx;
     segment_at(s);
     if (s.burnout_step == 0 && s.x >= s.web) s.burnout_step = i;
+    if (s.thickness_step == 0 && s.x >= s.web_thickness) s.thickness_step = i;
     run_after = run_after + s.Ab;
     Ab = Ab + s.Ab;
     propellant = propellant + s.propellant_volume;
@@ -256,6 +257,7 @@ grain_state stack_setup(const std::vector<segment_layout>& segments, double cham
     s.spacing = d.spacing;
     s.ends = static_cast<double>(burning_ends(s));
     s.web = web_of_segment(s);
+    s.web_thickness = std::min(s.section.web_thickness(), s.web);
     segment_at(s);
     grain.segments.push_back(s);
   }

@@ -63,10 +63,10 @@ void read_port_shape(named_reading& r, const named_node& item, std::size_t numbe
   }
   const port_form form = s.port.form;
   const std::string shown = "\"" + std::string(port_form_name(form)) + "\"";
-  for (std::string_view key : port_shape_keys()) {
+  for (std::string_view key : port_shape_keys) {
     if (item.get(key) != nullptr && !form_reads(form, key)) {
       std::string keys;
-      for (std::string_view other : port_shape_keys())
+      for (std::string_view other : port_shape_keys)
         if (form_reads(form, other)) keys += (keys.empty() ? "" : ", ") + std::string(other);
       r.refuse(line_in(item, key), label + std::string(key) + ": a forma " + shown +
                                        " não usa esta chave (as suas são " + keys + ")");

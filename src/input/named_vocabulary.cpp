@@ -1,6 +1,5 @@
 #include "input/named_vocabulary.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -228,41 +227,6 @@ std::string dotted_name(const key_row& row) {
 std::string table_shown(const table_info& table) {
   if (table.list) return "[[" + std::string(table.name) + "]]";
   return "[" + std::string(table.name) + "]";
-}
-
-namespace {
-
-constexpr std::string_view shape_keys[] = {
-    "diametro_alma",     "aletas",         "largura_aleta", "comprimento_aleta", "aletas_invertidas",
-    "pontas",            "comprimento_ponta", "largura_ponta", "excentricidade", "largura_fenda",
-    "deslocamento_fenda", "comprimento_fenda", "diametro_haste", "diametro_suporte", "contorno"};
-
-// The keys each form reads, in the order of port_form.
-const std::vector<std::string_view> keys_of_form[] = {
-    {"diametro_alma"},
-    {"diametro_alma", "aletas", "largura_aleta", "comprimento_aleta", "aletas_invertidas"},
-    {"pontas", "comprimento_ponta", "largura_ponta"},
-    {"diametro_alma", "excentricidade"},
-    {"largura_fenda", "deslocamento_fenda"},
-    {"deslocamento_fenda"},
-    {"largura_fenda", "comprimento_fenda"},
-    {"diametro_alma", "diametro_haste", "diametro_suporte"},
-    {"contorno"},
-};
-
-}  // namespace
-
-std::span<const std::string_view> port_shape_keys() { return shape_keys; }
-
-bool form_reads(port_form form, std::string_view key) {
-  const std::vector<std::string_view>& keys = keys_of_form[static_cast<std::size_t>(form)];
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-bool form_requires(port_form form, std::string_view key) {
-  if (key == "aletas_invertidas" || key == "diametro_suporte") return false;
-  if (form == port_form::circular) return false;
-  return form_reads(form, key);
 }
 
 std::string toml_string(std::string_view s) {

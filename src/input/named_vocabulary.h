@@ -120,18 +120,6 @@ std::string table_shown(const table_info& table);
 inline constexpr std::string_view original_propellant_names[propellant_count] = {
     "KNSu 65/35", "Polvora Bandeirante", "KNSu 60/40", "KNSu 70/30"};
 
-// The keys of a `[[segmento]]` that give the size of its port's shape (the
-// table `contorno` among them): every one that some `forma` reads.
-std::span<const std::string_view> port_shape_keys();
-
-// Whether the shape `form` reads the key `key` of port_shape_keys().
-bool form_reads(port_form form, std::string_view key);
-
-// Whether a shape must be given the key: every key it reads but
-// "aletas_invertidas" and "diametro_suporte", which default to false and 0,
-// and the circle's "diametro_alma" (0: solid).
-bool form_requires(port_form form, std::string_view key);
-
 // A text as a TOML basic string.
 std::string toml_string(std::string_view s);
 
