@@ -245,6 +245,23 @@ TEST(named_vocabulary, the_sweep_sets_the_real_numbers) {
   const motor_description stack = read_named_motor(in_memory_text{text_of(stack_motor), "m.toml"});
   std::vector<motor_description> grains;
   for (int type : {4, 10}) grains.push_back(read_named_motor(in_memory_text{text_of(grain_motor(type)), "m.toml"}));
+  // The stack with its first segment of each form but the circle.
+  std::vector<motor_description> shaped;
+  for (const char* keys :
+       {"forma = \"finocyl\"\ndiametro_alma = \"16 mm\"\naletas = 6\nlargura_aleta = \"3 mm\"\ncomprimento_aleta = \"8 mm\"",
+        "forma = \"estrela\"\npontas = 5\ncomprimento_ponta = \"15 mm\"\nlargura_ponta = \"8 mm\"",
+        "forma = \"lua\"\ndiametro_alma = \"14 mm\"\nexcentricidade = \"7 mm\"",
+        "forma = \"fenda_c\"\nlargura_fenda = \"6 mm\"\ndeslocamento_fenda = \"-8 mm\"",
+        "forma = \"x\"\nlargura_fenda = \"4 mm\"\ncomprimento_fenda = \"15 mm\"",
+        "forma = \"tubo_e_haste\"\ndiametro_alma = \"30 mm\"\ndiametro_haste = \"14 mm\"\ndiametro_suporte = \"4 mm\""}) {
+    motor_text m = stack_motor;
+    for (section& sec : m)
+      if (sec.table == named_table::segment) {
+        sec.keys = {"diametro_externo = \"48 mm\"", "comprimento = \"75 mm\"", keys};
+        break;
+      }
+    shaped.push_back(read_named_motor(in_memory_text{text_of(m), "m.toml"}));
+  }
   for (const key_row& row : vocabulary()) {
     const table_info& table = table_info_of(row.table);
     const std::string name =
@@ -259,13 +276,20 @@ TEST(named_vocabulary, the_sweep_sets_the_real_numbers) {
         return e.what();
       }
     };
-    if (row.kind.type != value_type::number || !table.swept) {
+    const bool count = row.kind.type == value_type::whole && row.table == named_table::segment;
+    if ((row.kind.type != value_type::number || !table.swept) && !count) {
       EXPECT_NE(found(stack, name).find("não é uma chave numérica"), std::string::npos);
       continue;
     }
     std::vector<std::string> refusals;
     if (row.table == named_table::grain) {
       for (const motor_description& g : grains) refusals.push_back(found(g, name));
+    } else if (row.table == named_table::segment && row.key != "diametro_alma" &&
+               std::find(std::begin(port_shape_keys), std::end(port_shape_keys), row.key) != std::end(port_shape_keys)) {
+      // A key of a port's shape: set on a segment of a form that reads it,
+      // refused on one that does not.
+      EXPECT_NE(found(stack, name).find("que não usa esta chave"), std::string::npos);
+      for (const motor_description& m : shaped) refusals.push_back(found(m, name));
     } else {
       refusals.push_back(found(stack, name));
     }

@@ -112,7 +112,7 @@ stack_figures stack_figures_of(const grain_state& grain, const run_parameters& p
     const double W = s.web_thickness;
     const double loaded = s.section.at(0).propellant_area * s.L0;
     const double left = W < s.web ? s.section.at(W).propellant_area * (s.L0 - s.ends * W) : 0.0;
-    f.slivers.push_back(stack_figures::sliver{W, time_of(s.thickness_step), time_of(s.burnout_step),
+    f.slivers.push_back(stack_figures::sliver{W, s.web, time_of(s.thickness_step), time_of(s.burnout_step),
                                               loaded > 0 ? left / loaded : 0.0});
   }
   return f;
@@ -146,7 +146,9 @@ std::vector<std::string> stack_project_lines(const stack_figures& f) {
     const std::string label = "Fim do web do " + segment_label(k);
     if (k < f.slivers.size() && f.slivers[k]) {
       const stack_figures::sliver& s = *f.slivers[k];
-      lines.push_back(project_line("Web do " + segment_label(k), s.web * 1e3, 2, "mm"));
+      lines.push_back(project_line("Espessura do web do " + segment_label(k), s.web * 1e3, 2, "mm") +
+                      (s.web < s.last ? " (a alma chega à câmara; as lascas queimam até " + fixed(s.last * 1e3, 2) + " mm)"
+                                      : std::string(" (sem lascas)")));
       lines.push_back(s.web_time ? project_line(label, *s.web_time, 4, "s")
                                  : "     " + label + " = não chegou durante a simulação");
       std::string sliver = project_line("Lascas do " + segment_label(k) + " (propelente queimado após o fim do web)",

@@ -58,6 +58,7 @@ struct stack_figures {
   // burns down as slivers.
   struct sliver {
     double web = 0;
+    double last = 0;  // the burned distance at which its last sliver is gone, m
     std::optional<double> web_time;
     std::optional<double> burnout;  // s, when it burned out (none: not in the run)
     double share = 0;
