@@ -186,7 +186,7 @@ std::string flux_limit_label(const design_limit& limit) {
 // any key of its shape): what the Kn and the port's mass flux limit.
 bool sets_kn_and_flux(const numeric_key& key) {
   const std::string_view name = key.name;
-  if (name == "bocal.diametro_garganta") return true;
+  if (name == "bocal.diametro_garganta" || name.ends_with(".diametro_alma")) return true;
   // Any size of a segment's port.
   for (std::string_view shape_key : port_shape_keys)
     if (name.starts_with("segmento.") && name.ends_with("." + std::string(shape_key))) return true;
