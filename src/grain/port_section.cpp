@@ -168,9 +168,11 @@ namespace {
 class tabulated_section final : public section_shape {
  public:
   explicit tabulated_section(const port_shape& shape) : table_(shape) {}
+  // One lookup of the table: the propellant is the section less the port
+  // (port_section::propellant_area).
   section_figures at(double x) const override {
     const port_figures f = table_.figures_at(x);
-    return {f.area, f.perimeter, 0, table_.propellant_area(x)};
+    return {f.area, f.perimeter, 0, x < table_.web() ? table_.section_area() - f.area : 0.0};
   }
   double web() const override { return table_.web(); }
   double web_thickness() const override { return table_.web_thickness(); }
