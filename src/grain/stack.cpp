@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "grain/families.h"
 #include "grain/port_section.h"
@@ -277,12 +279,18 @@ grain_state stack_setup(const std::vector<segment_layout>& segments, double cham
 
 grain_state grain_setup(const motor_description& motor) {
   std::vector<segment_layout> segments;
+  // Segments of the same shape and size share one table, which no step
+  // changes.
+  std::vector<std::pair<port_shape, cross_section>> tables;
   for (const segment_description& d : motor.segments) {
     unsigned faces = d.faces;
     if (is_shaped(d)) {
       // Its outer surface is bonded to the case.
       faces &= ~static_cast<unsigned>(face_outer);
-      segments.push_back({shaped_cross_section(port_of(d)), d.length, faces, d.spacing});
+      const port_shape shape = port_of(d);
+      auto same = std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == shape; });
+      if (same == tables.end()) same = tables.insert(tables.end(), {shape, shaped_cross_section(shape)});
+      segments.push_back({same->second, d.length, faces, d.spacing});
       continue;
     }
     if (!(d.core_diameter > 0)) faces &= ~static_cast<unsigned>(face_port);  // a solid segment has no port
