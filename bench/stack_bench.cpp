@@ -6,11 +6,15 @@
 // segments cost no more than 1.2 times per step what one costs. And seven
 // finocyl segments (16 mm core, six fins 3 mm wide reaching 8 mm beyond it)
 // against the seven BATES ones: a step of a shaped stack reads its tables, and
-// should cost at most 1.2 times a step of circles (argument 7 against 70).
+// should cost at most 1.2 times a step of circles (argument 7 against 70; the
+// finocyl motor's own pressure history takes more search iterations per step,
+// hence the counter of iterations; against 71, the same motor's ports drawn as
+// polygons of 256 sides, the same ballistics through tables).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,10 +31,13 @@ namespace {
 
 using namespace tervol;
 
-// `segments` BATES segments; 70: seven finocyl segments.
+// `segments` BATES segments; 70: seven finocyl segments; 71: seven segments
+// whose port is drawn as a regular polygon of 256 sides in the BATES port,
+// which burn as the BATES ones do through a table.
 motor_description bench_stack(int segments) {
   const bool shaped = segments == 70;
-  if (shaped) segments = 7;
+  const bool drawn = segments == 71;
+  if (shaped || drawn) segments = 7;
   motor_description m;
   m.file_name = "pilha.toml";
   m.title = "Pilha";
@@ -49,6 +56,15 @@ motor_description bench_stack(int segments) {
       s.port.fins = 6;
       s.port.fin_width = 0.003;
       s.port.fin_length = 0.008;
+    }
+    if (drawn) {
+      s.form = "contorno";
+      s.core_diameter = 0;
+      s.port.form = port_form::outline;
+      for (int v = 0; v < 256; ++v) {
+        const double angle = 2 * std::numbers::pi * v / 256;
+        s.port.outline.push_back({0.01 * std::cos(angle), 0.01 * std::sin(angle)});
+      }
     }
     m.segments.push_back(s);
   }
@@ -119,8 +135,8 @@ void BM_stack_step(benchmark::State& state) {
                                                                               benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_stack_step)->Arg(7)->Arg(70)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stack_step)->Arg(7)->Arg(70)->Arg(71)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_stack_march)->Arg(1)->Arg(7)->Arg(70)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stack_march)->Arg(1)->Arg(7)->Arg(70)->Arg(71)->Unit(benchmark::kMillisecond);
 
 }  // namespace
