@@ -428,6 +428,8 @@ TEST(sweep, refusals) {
       {{"--varrer", "segmento.2.aletas=4:9:4"}, 1,
        "'segmento.2.aletas' só toma valores inteiros, e a faixa de 4 a 9 em 4 pontos dá 5.666667", "named_finocyl"},
       {{"--varrer", "segmento.2.aletas=4.5:8:3"}, 1, "a faixa de 4.500000 a 8 em 3 pontos dá 4.500000", "named_finocyl"},
+      {{"--varrer", "segmento.2.aletas=4:8:5", "--alvo", "pressao_maxima=25bar"}, 1,
+       "--alvo: 'segmento.2.aletas' só toma valores inteiros", "named_finocyl"},
       {{"--varrer", "segmento.1.comprimento_aleta=4mm:8mm:3"}, 1,
        "'segmento.1.comprimento_aleta': o segmento 1 tem forma \"circular\", que não usa esta chave", "named_finocyl"},
       {{"--varrer", "segmento.3.comprimento_aleta=4mm:20mm:3"}, 1,

@@ -466,6 +466,11 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
   if (request.target) target = read_target(*request.target);
   const std::vector<double> values = sweep_values(start, end, request.points);
   check_whole_values(key, values, "--varrer");
+  // The search moves the value by any amount between two points of the sweep.
+  if (target && key.whole)
+    throw run_error("--alvo: '" + key.name +
+                    "' só toma valores inteiros, e a busca do alvo procura entre eles; leia na tabela da varredura o "
+                    "valor mais próximo do alvo");
   const shown_unit unit = shown_unit_of(key);
   // Every value is checked before anything is written; each variant is
   // made again when it runs, so that the sweep never holds them all.
