@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/port_shape.h"
 #include "model/propellant.h"
 
 namespace tervol {
@@ -57,7 +58,14 @@ enum segment_face : unsigned {
   face_aft = 8,
 };
 
-// A cylinder with a coaxial port (none: solid), forward end first in its stack.
+// A drawn port, [segmento.contorno]: its points as written, in its unit.
+struct outline_description {
+  std::string unit;                         // a length unit: "mm", "in"
+  std::vector<outline_point> points;        // in `unit`, in order
+};
+
+// A cylinder with a port that stays the same along it (none: solid), forward
+// end first in its stack: a coaxial circle, or a shape of its own (`forma`).
 struct segment_description {
   double outer_diameter = 0;  // m
   double core_diameter = 0;   // m; 0: solid
@@ -65,7 +73,23 @@ struct segment_description {
   unsigned faces = face_port | face_forward | face_aft;
   double spacing = 0;         // m, gap to the next segment or the nozzle
   long line = 0;              // line of the segment's table in the named file
+  std::string form = "circular";  // forma, as written
+  // The shape's own keys (its form is set from `form` when the file is read;
+  // its outer and core diameters are those above, see port_of).
+  port_shape port;
+  outline_description outline;  // [segmento.contorno]
 };
+
+// The port of a segment as cast: its shape with the segment's diameters.
+inline port_shape port_of(const segment_description& s) {
+  port_shape shape = s.port;
+  shape.outer_diameter = s.outer_diameter;
+  shape.core_diameter = s.core_diameter;
+  return shape;
+}
+
+// Whether the segment's port is not a coaxial circle.
+inline bool is_shaped(const segment_description& s) { return s.port.form != port_form::circular; }
 
 // The case. Unset values take their defaults from the grain.
 struct case_description {
