@@ -21,6 +21,7 @@
 #include "input/refusals.h"
 #include "input/units.h"
 #include "model/chamber.h"
+#include "model/port_shape.h"
 #include "propellant/constant_property.h"
 #include "propellant/library.h"
 #include "records/error.h"
@@ -334,6 +335,13 @@ std::string field_text(const field_ref& field) {
       for (double d : *v) list += (list.empty() ? "" : ", ") + std::to_string(static_cast<long long>(d));
       return "[" + list + "]";
     }
+    std::string operator()(bool* v) const { return *v ? "true" : "false"; }
+    std::string operator()(std::vector<outline_point>* v) const {
+      std::string list;
+      for (const outline_point& q : *v)
+        list += (list.empty() ? "[" : ", [") + toml_real(q.x) + ", " + toml_real(q.y) + "]";
+      return "[" + list + "]";
+    }
   };
   return std::visit(writer{}, field);
 }
@@ -363,6 +371,12 @@ std::string named_file_text(const motor_description& given, std::string_view hea
   auto write_keys = [&](const table_info& table, std::size_t index) {
     for (const key_row& row : vocabulary()) {
       if (row.table != table.id || row.field == nullptr) continue;
+      // A shape key that the segment's form does not read is not the file's,
+      // whatever its record holds.
+      if (table.id == named_table::segment &&
+          std::find(std::begin(port_shape_keys), std::end(port_shape_keys), row.key) != std::end(port_shape_keys) &&
+          !form_reads(motor.segments[index].port.form, row.key))
+        continue;
       const field_ref value = row.field(table.record(motor, index));
       const std::string dotted = dotted_name(row);
       const bool shown = row.absent.rule == key_default::rule::required || always.count(dotted) > 0 ||
@@ -388,6 +402,11 @@ std::string named_file_text(const motor_description& given, std::string_view hea
       if (out.size() == heading_end && row.absent.rule != key_default::rule::required &&
           given.lines.count(std::string(table.name)) == 0)
         out.resize(before);
+      if (table.id == named_table::segment && !motor.segments[k].outline.points.empty()) {
+        // A drawn port's outline is the segment's own table, right after its keys.
+        out += "\n" + table_shown(table_info_of(named_table::segment_outline)) + "\n";
+        write_keys(table_info_of(named_table::segment_outline), k);
+      }
       if (table.id != named_table::propellant) continue;
       const table_info& ranges = table_info_of(named_table::range);
       for (std::size_t r = 0; r < motor.propellant.ranges.size(); ++r) {
