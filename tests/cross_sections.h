@@ -28,21 +28,6 @@ struct section_under_test {
   double tolerance;
 };
 
-// A shaped port's table (port_section) as a cross-section: only its port
-// burns.
-class tabulated_section final : public tervol::section_shape {
- public:
-  explicit tabulated_section(const tervol::port_shape& shape) : table_(shape) {}
-  tervol::section_figures at(double x) const override {
-    const tervol::port_figures f = table_.figures_at(x);
-    return {f.area, f.perimeter, 0, table_.propellant_area(x)};
-  }
-  double web() const override { return table_.web(); }
-
- private:
-  tervol::port_section table_;
-};
-
 inline std::vector<section_under_test> sections_under_test() {
   const auto circle = tervol::cross_section::circle;
   using tervol::face_outer;
@@ -58,7 +43,7 @@ inline std::vector<section_under_test> sections_under_test() {
   };
   for (const named_shape& s : sample_shapes())
     sections.push_back(
-        {s.name, tervol::cross_section(std::make_shared<const tabulated_section>(s.shape)), face_port, 1e-6});
+        {s.name, tervol::shaped_cross_section(s.shape), face_port, 1e-6});
   return sections;
 }
 

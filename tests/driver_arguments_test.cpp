@@ -70,7 +70,8 @@ TEST(arguments, help_names_the_inputs_and_the_outputs) {
   run_result r = run_in(dir.path(), options);
   ASSERT_EQ(r.status, 0);
   for (const char* name :
-       {"tervol.in", "tabela_pq.txt", "./output/", "./temp/", "T.txt", "T.csv", "T_resultados.txt", "--version"})
+       {"tervol.in", "tabela_pq.txt", "./output/", "./temp/", "T.txt", "T.csv", "T_resultados.txt", "--version",
+        "--calibrar ENSAIO [--ajustar-n]", "T_calibracao.txt", "T_calibrado.toml", "T_calibracao.png"})
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
   EXPECT_EQ(r.out.back(), '\n');
   // The status of a run whose pictures failed is documented with the others.

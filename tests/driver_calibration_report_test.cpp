@@ -74,7 +74,7 @@ TEST(calibration_report, firing_with_pressure) {
       "     Tempo de queima (s)                     1.0000        1.2500        1.0020        1.2500        1.0020",
       "     Empuxo máximo (N)                     300.0000      280.0000      301.0000        0.9333        1.0033",
       "     Empuxo médio (N)                      240.0000      220.0000      240.2500        0.9167        1.0010",
-      "     Fim da queima da alma (s)               0.9800        1.2000        0.9700        1.2245        0.9898",
+      "     Fim da alma desde a ignição (s)         0.9800        1.2000        0.9700        1.2245        0.9898",
       "     Erro de forma do empuxo (%)                  -       10.0000        1.2500             -             -",
       "     Erro de forma da pressão (%)                 -        8.0000        0.9000             -             -",
       "",

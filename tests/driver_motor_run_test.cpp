@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ballistics/performance.h"
+#include "grain/grain.h"
 #include "input/named_motor.h"
+#include "port_shapes.h"
 #include "records/reader.h"
 #include "support.h"
 
@@ -259,6 +262,71 @@ TEST(motor_run, a_segment_burns_at_a_table_of_its_own) {
   const run_input power = stack_of(knsb, {bates + own + "a = 9.0E-05\nn = 0.35\n", bates});
   ASSERT_EQ(table.model.mixture.size(), 2u);
   expect_same_run(march_of(table), march_of(power), 0);
+}
+
+// A motor of one 48 mm segment of `shape`, 100 mm long, burning on its port
+// and both ends, of KNSB fino at a density of 1750 kg/m3, its throat giving a
+// Kn of 250 at ignition.
+run_input shaped_motor(const port_shape& shape) {
+  motor_description m;
+  m.file_name = "forma.toml";
+  m.title = "Forma";
+  m.propellant.name = "KNSB fino";
+  m.propellant.library = true;
+  m.propellant.density = 1750;
+  segment_description s = segment(shape.outer_diameter, shape.core_diameter, 0.1, face_port | face_forward | face_aft);
+  s.form = std::string(port_form_name(shape.form));
+  s.port = shape;
+  m.segments = {s};
+  m.nozzle.throat_diameter = 0.01;
+  const double Ab = grain_setup(m).Ab;
+  m.nozzle.throat_diameter = std::sqrt(4 * (Ab / 250) / std::numbers::pi);
+  return run_input_of(m);
+}
+
+// Every shape in a whole run: the loaded mass is the exact area of the
+// propellant (the case less the port as cast and the support) times the
+// length and the density, and the gas ejected closes the mass balance.
+TEST(motor_run, a_shaped_segment_loads_its_exact_propellant_and_burns_all_of_it) {
+  for (const tervol_test::named_shape& sample : tervol_test::sample_shapes()) {
+    SCOPED_TRACE(sample.name);
+    const port_shape& shape = sample.shape;
+    const double Re = shape.outer_diameter / 2;
+    const double Rs = shape.support_diameter / 2;
+    const double exact = 1750 * (std::numbers::pi * (Re * Re - Rs * Rs) - tervol_test::cast_area(shape)) * 0.1;
+    motor_run run(shaped_motor(shape), burn_rate_laws_of(shaped_motor(shape), no_table));
+    collected_steps rows;
+    unread_console console;
+    run.march(rows, console);
+    ASSERT_TRUE(run.loaded_mass());
+    EXPECT_NEAR(*run.loaded_mass(), exact, 5e-4 * exact);
+    const double ejected = run.params().time_step * run.totals().mass_flow_sum;
+    EXPECT_NEAR(ejected, exact, 5e-3 * exact);
+  }
+}
+
+// A drawn regular polygon of 256 sides runs as the circle it is inscribed
+// in, within a part in a thousand.
+TEST(motor_run, a_polygon_of_many_sides_runs_as_its_circle) {
+  port_shape circle;
+  circle.outer_diameter = 0.048;
+  circle.core_diameter = 0.02;
+  port_shape polygon = circle;
+  polygon.form = port_form::outline;
+  polygon.core_diameter = 0;
+  polygon.outline = tervol_test::regular_polygon(256, 0.01);
+  run_input round = shaped_motor(circle);
+  run_input drawn = shaped_motor(polygon);
+  drawn.params.throat_diameter = round.params.throat_diameter;
+  drawn.named->nozzle.throat_diameter = round.params.throat_diameter;
+  drawn = run_input_of(*drawn.named);
+  const run_figures a = run_figures_of(round, no_table);
+  const run_figures b = run_figures_of(drawn, no_table);
+  for (auto [x, y] : {std::pair{a.totals.total_impulse, b.totals.total_impulse},
+                      std::pair{a.totals.max_pressure, b.totals.max_pressure},
+                      std::pair{a.totals.mean_pressure, b.totals.mean_pressure},
+                      std::pair{a.totals.end_time, b.totals.end_time}, std::pair{a.initial_Kn, b.initial_Kn}})
+    EXPECT_NEAR(y, x, 1e-3 * x);
 }
 
 }  // namespace

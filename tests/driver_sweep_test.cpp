@@ -422,6 +422,19 @@ TEST(sweep, refusals) {
        "[propelente] massa_molar: o valor deve ser positivo (-1.000E+01)", "named_target"},
       {{"--varrer", "propelente.temperatura_chama=0K:1600K:3"}, 1,
        "[propelente] temperatura_chama: o valor deve ser positivo (0.000E+00)", "named_target"},
+      // A count of a port shape takes whole values; a shape key of a segment
+      // of another form would run one motor at every value; a size beyond
+      // the case is refused as in a file.
+      {{"--varrer", "segmento.2.aletas=4:9:4"}, 1,
+       "'segmento.2.aletas' só toma valores inteiros, e a faixa de 4 a 9 em 4 pontos dá 5.666667", "named_finocyl"},
+      {{"--varrer", "segmento.2.aletas=4.5:8:3"}, 1, "a faixa de 4.500000 a 8 em 3 pontos dá 4.500000", "named_finocyl"},
+      {{"--varrer", "segmento.2.aletas=4:8:5", "--alvo", "pressao_maxima=25bar"}, 1,
+       "--alvo: 'segmento.2.aletas' só toma valores inteiros", "named_finocyl"},
+      {{"--varrer", "segmento.1.comprimento_aleta=4mm:8mm:3"}, 1,
+       "'segmento.1.comprimento_aleta': o segmento 1 tem forma \"circular\", que não usa esta chave", "named_finocyl"},
+      {{"--varrer", "segmento.3.comprimento_aleta=4mm:20mm:3"}, 1,
+       "com segmento.3.comprimento_aleta = 20.000000 mm: motor.toml, linha 24: [[segmento]] 3 comprimento_aleta: as "
+       "aletas vão além do diâmetro externo", "named_finocyl"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());

@@ -96,6 +96,50 @@ TEST(port_section, meets_the_closed_forms_through_the_burn) {
   EXPECT_NEAR(port_section(polygon).web(), Re - 0.010, 1e-3 * (Re - 0.010));
 }
 
+// The web thickness: where the port first reaches the case (or the support)
+// at a place it had not reached, from plane geometry, in mm on the 48 mm
+// samples: fin, star and X tips (the corners of flat ones) at the case, the moon's nearest wall, the C
+// slot's far side, the rod on its support before the tube meets the case;
+// a D grain and a circle have no slivers (their web). The propellant left
+// there is the sliver, none for those two.
+TEST(port_section, the_web_thickness_is_where_the_port_first_meets_a_wall) {
+  const double Re = 24;
+  const struct {
+    const char* name;
+    double thickness;  // mm
+    bool slivers;
+  } cases[] = {
+      {"finocyl", Re - std::hypot(8 + 8, 1.5), true},  // the tips' corners
+      {"finocyl invertido", Re - 15, true},
+      {"estrela", Re - 15, true},
+      {"estrela de duas pontas", Re - 12, true},
+      {"lua", Re - 7 - 7, true},
+      {"fenda C", Re - std::hypot(8, 3), true},  // the slot's inner corners
+      {"D", Re + 6, false},
+      {"X", Re - std::hypot(15, 2), true},
+      {"tubo e haste", 7 - 2, true},
+      {"tubo e haste sem suporte", Re - 18, true},
+      {"contorno em seta", Re - 14, true},
+      {"contorno de 128 lados", Re - 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const port_section section(shape_named(c.name));
+    EXPECT_NEAR(section.web_thickness() * 1e3, c.thickness, 1e-6 * Re);
+    EXPECT_LE(section.web_thickness(), section.web());
+    const double left = section.propellant_area(section.web_thickness());
+    if (c.slivers) {
+      EXPECT_GT(left, 1e-4 * section.propellant_area(0));
+    } else {
+      EXPECT_LT(left, 1e-9 * section.propellant_area(0));
+    }
+  }
+  port_shape circle;
+  circle.outer_diameter = 0.048;
+  circle.core_diameter = 0.016;
+  EXPECT_EQ(port_section(circle).web_thickness(), port_section(circle).web());
+}
+
 // The table against the geometry it was made from at scattered depths; its
 // slope (a central difference) against its perimeter; and on a grid of 20,000
 // steps to the web its area never falls and never grows by more than the

@@ -39,12 +39,14 @@ TEST(port_shape_check, names_the_key_at_fault) {
       {"finocyl", [](port_shape& s) { s.core_diameter = 0; }, "diametro_alma"},
       {"finocyl", [](port_shape& s) { s.core_diameter = 0.048; }, "diametro_alma"},
       {"finocyl", [](port_shape& s) { s.fins = 0; }, "aletas"},
+      {"finocyl", [](port_shape& s) { s.fins = 361; }, "aletas"},  // a typo of a handful
       {"finocyl", [](port_shape& s) { s.fin_width = 0; }, "largura_aleta"},
       {"finocyl", [](port_shape& s) { s.fin_length = -0.001; }, "comprimento_aleta"},
       {"finocyl", [](port_shape& s) { s.fin_length = 0.0161; }, "comprimento_aleta"},  // beyond the case
       {"finocyl invertido", [](port_shape& s) { s.fin_width = 0; }, "largura_aleta"},
       {"finocyl invertido", [](port_shape& s) { s.fin_length = 0.015; }, "comprimento_aleta"},  // to the axis
       {"estrela", [](port_shape& s) { s.points = 1; }, "pontas"},
+      {"estrela", [](port_shape& s) { s.points = 2000000000; }, "pontas"},
       {"estrela", [](port_shape& s) { s.point_length = 0; }, "comprimento_ponta"},
       {"estrela", [](port_shape& s) { s.point_width = 0; }, "largura_ponta"},
       {"estrela", [](port_shape& s) { s.point_length = 0.0241; }, "comprimento_ponta"},

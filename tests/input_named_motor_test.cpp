@@ -291,6 +291,93 @@ TEST(named_motor, a_stack_is_read_into_the_record) {
   EXPECT_FALSE(m.grain.has_value());
 }
 
+// A segment's `forma` and its keys: read into its port shape (a drawn
+// outline in metres, each point as if written with its unit), and every
+// fault refused on the line of its key, naming the segment and the key.
+TEST(named_motor, port_shapes_are_read_and_refused_by_key) {
+  const std::string head = "titulo = \"S\"\n[propelente]\nnome = \"KNSB fino\"\n[bocal]\ndiametro_garganta = \"8 mm\"\n";
+  // Lines 1 to 5 are the head; the segment's table starts on line 6.
+  const std::string segment = "[[segmento]]\ndiametro_externo = \"48 mm\"\ncomprimento = \"75 mm\"\n";
+  const motor_description fin = read(head + segment +
+                                     "forma = \"finocyl\"\ndiametro_alma = \"16 mm\"\naletas = 6\n"
+                                     "largura_aleta = \"3 mm\"\ncomprimento_aleta = \"8 mm\"\naletas_invertidas = false\n");
+  const tervol::port_shape shape = tervol::port_of(fin.segments.at(0));
+  EXPECT_EQ(shape.form, tervol::port_form::finocyl);
+  EXPECT_EQ(shape.outer_diameter, 0.048);
+  EXPECT_EQ(shape.core_diameter, 0.016);
+  EXPECT_EQ(shape.fins, 6);
+  EXPECT_EQ(shape.fin_width, 0.003);
+  EXPECT_EQ(shape.fin_length, 0.008);
+  EXPECT_FALSE(shape.inverted_fins);
+  const motor_description drawn = read(head + segment + "forma = \"contorno\"\n[segmento.contorno]\nunidade = \"mm\"\n"
+                                                        "pontos = [[-8, -6], [8.1, -6], [0, 10.5]]\n");
+  EXPECT_EQ(drawn.segments.at(0).port.outline,
+            (std::vector<tervol::outline_point>{{-0.008, -0.006}, {0.0081, -0.006}, {0, 0.0105}}));
+  EXPECT_EQ(tervol::port_of(read(head + segment).segments.at(0)).form, tervol::port_form::circular);
+
+  struct shape_case {
+    const char* name;
+    std::string keys;  // after the segment's three lines, from line 9
+    std::string report;
+  };
+  const shape_case cases[] = {
+      {"unknown form", "forma = \"estrela5\"\n",
+       "linha 9: [[segmento]] 1 forma: forma desconhecida \"estrela5\"; as formas são \"circular\", \"finocyl\", "
+       "\"estrela\", \"lua\", \"fenda_c\", \"d\", \"x\", \"tubo_e_haste\" e \"contorno\""},
+      {"a key of another form", "forma = \"lua\"\ndiametro_alma = \"14 mm\"\nexcentricidade = \"7 mm\"\naletas = 6\n",
+       "linha 12: [[segmento]] 1 aletas: a forma \"lua\" não usa esta chave (as suas são diametro_alma, excentricidade)"},
+      {"a shape key of a circle", "largura_fenda = \"3 mm\"\n",
+       "linha 9: [[segmento]] 1 largura_fenda: a forma \"circular\" não usa esta chave (as suas são diametro_alma)"},
+      {"a key the form needs", "forma = \"x\"\nlargura_fenda = \"4 mm\"\n",
+       "linha 6: [[segmento]] 1 comprimento_fenda: chave obrigatória da forma \"x\" ausente"},
+      {"a count below its minimum", "forma = \"estrela\"\npontas = 1\ncomprimento_ponta = \"15 mm\"\nlargura_ponta = \"8 mm\"\n",
+       "linha 10: [[segmento]] 1 pontas: deve ser um número inteiro de 2 em diante"},
+      {"a count that is not whole", "forma = \"estrela\"\npontas = 5.5\n",
+       "linha 10: [segmento] pontas: esperado um número inteiro (sem ponto decimal nem aspas)"},
+      {"a width not above zero", "forma = \"fenda_c\"\nlargura_fenda = 0\ndeslocamento_fenda = \"-8 mm\"\n",
+       "linha 10: [[segmento]] 1 largura_fenda: deve ser maior que zero"},
+      {"fins beyond the case",
+       "forma = \"finocyl\"\ndiametro_alma = \"16 mm\"\naletas = 6\nlargura_aleta = \"3 mm\"\ncomprimento_aleta = \"20 mm\"\n",
+       "linha 13: [[segmento]] 1 comprimento_aleta: as aletas vão além do diâmetro externo"},
+      {"a moon beyond the case", "forma = \"lua\"\ndiametro_alma = \"20 mm\"\nexcentricidade = \"15 mm\"\n",
+       "linha 11: [[segmento]] 1 excentricidade: a alma vai além do diâmetro externo"},
+      {"a rod wider than its tube",
+       "forma = \"tubo_e_haste\"\ndiametro_alma = \"20 mm\"\ndiametro_haste = \"24 mm\"\n",
+       "linha 11: [[segmento]] 1 diametro_haste: a haste deve caber dentro do tubo (diametro_alma)"},
+      {"a support wider than its rod",
+       "forma = \"tubo_e_haste\"\ndiametro_alma = \"30 mm\"\ndiametro_haste = \"14 mm\"\ndiametro_suporte = \"14 mm\"\n",
+       "linha 12: [[segmento]] 1 diametro_suporte: o suporte deve caber dentro da haste"},
+      {"an outline that crosses itself",
+       "forma = \"contorno\"\n[segmento.contorno]\nunidade = \"mm\"\npontos = [[0, 0], [5, 5], [5, 0], [0, 5]]\n",
+       "linha 10: [[segmento]] 1 contorno: não pode cruzar nem tocar a si mesmo"},
+      {"an outline of two points",
+       "forma = \"contorno\"\n[segmento.contorno]\nunidade = \"mm\"\npontos = [[0, 0], [5, 5]]\n",
+       "linha 10: [[segmento]] 1 contorno: precisa de pelo menos três pontos"},
+      {"an outline of no length unit",
+       "forma = \"contorno\"\n[segmento.contorno]\nunidade = \"kg\"\npontos = [[0, 0], [5, 5], [5, 0]]\n",
+       "linha 11: [segmento.contorno] unidade: "},
+      {"an outline point that is no pair",
+       "forma = \"contorno\"\n[segmento.contorno]\nunidade = \"mm\"\npontos = [[0, 0, 1], [5, 5], [5, 0]]\n",
+       "linha 12: [segmento.contorno] pontos: esperada uma lista de pares [x, y] de números"},
+      {"an outer face of a shaped segment",
+       "forma = \"d\"\ndeslocamento_fenda = \"6 mm\"\nfaces = [\"alma\", \"externa\"]\n",
+       "linha 11: [[segmento]] 1 faces: a superfície externa de um segmento de forma \"d\" é colada à câmara"},
+      {"a shaped segment whose port does not burn", "forma = \"d\"\ndeslocamento_fenda = \"6 mm\"\nfaces = [\"traseira\"]\n",
+       "linha 11: [[segmento]] 1 faces: a alma de um segmento de forma \"d\" queima sempre"},
+      {"inverted fins that close the port",
+       "forma = \"finocyl\"\ndiametro_alma = \"16 mm\"\naletas = 4\nlargura_aleta = \"2 mm\"\n"
+       "comprimento_aleta = \"8 mm\"\naletas_invertidas = true\n",
+       "linha 13: [[segmento]] 1 comprimento_aleta: as aletas invertidas devem ser mais curtas que o raio da alma"},
+      {"a flag that is no boolean",
+       "forma = \"finocyl\"\naletas_invertidas = \"sim\"\n",
+       "linha 10: [segmento] aletas_invertidas: esperado true ou false (sem aspas)"},
+  };
+  for (const shape_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(refusal(head + segment + c.keys).rfind("m.toml, " + c.report, 0), 0u) << refusal(head + segment + c.keys);
+  }
+}
+
 // The converter's text reads back as the motor it was written from, bit for
 // bit, whatever the values.
 TEST(named_motor, converted_text_reads_back) {
@@ -463,7 +550,8 @@ TEST(run_input_of, values_of_library_and_user_propellants) {
 
 // A propellant of one's own is refused, naming the line, for ranges that
 // overlap, are reversed or have no width, a law given two ways, k or k2 not
-// above 1, and M or T0 not positive.
+// above 1, M or T0 not positive, and the pressures of a calibrating firing
+// given one without the other or the higher first.
 TEST(run_input_of, refusals_of_a_users_propellant) {
   const std::string user = "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.13\nmassa_molar = 40\n"
                            "temperatura_chama = 1650\n";
@@ -507,6 +595,13 @@ TEST(run_input_of, refusals_of_a_users_propellant) {
       {"T0", "[propelente]\nnome = \"Meu\"\ndensidade = 1800\nk = 1.1\nmassa_molar = 40\n"
              "temperatura_chama = \"-5 K\"\na = 1e-4\nn = 0.3\n",
        "motor.toml, linha 7: [propelente] temperatura_chama: o valor deve ser positivo (-5.000E+00)"},
+      {"firing's pressures, one of the two", user + "pressao_ensaio_min = \"2 MPa\"\na = 1e-4\nn = 0.3\n",
+       "motor.toml, linha 8: [propelente] pressao_ensaio_min: falta pressao_ensaio_max; as pressões do ensaio que "
+       "calibrou o propelente vêm em par"},
+      {"firing's pressures reversed",
+       user + "pressao_ensaio_min = \"5 MPa\"\npressao_ensaio_max = \"2 MPa\"\na = 1e-4\nn = 0.3\n",
+       "motor.toml, linha 9: [propelente] pressao_ensaio_min e pressao_ensaio_max: a faixa do ensaio deve ir de uma "
+       "pressão positiva a uma maior (5.000E+06 a 2.000E+06 Pa)"},
       {"library k below 1 from the file", "[propelente]\nnome = \"KNDX\"\nk = 1.2\nk_bifasico = 1\n",
        "motor.toml, linha 5: [propelente] k_bifasico: deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
        "monoatômico); encontrado 1.000E+00"},

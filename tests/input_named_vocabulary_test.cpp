@@ -42,6 +42,12 @@ std::string shown(const field_ref& f) {
       for (double v : *p) s += toml_real(v) + " ";
       return s + "]";
     }
+    std::string operator()(bool* p) const { return *p ? "true" : "false"; }
+    std::string operator()(std::vector<outline_point>* p) const {
+      std::string s = "[";
+      for (const outline_point& v : *p) s += "(" + toml_real(v.x) + " " + toml_real(v.y) + ") ";
+      return s + "]";
+    }
   } text;
   return std::visit(text, f);
 }
@@ -71,6 +77,8 @@ sample sample_of(const key_row& row) {
       break;
     case value_type::whole: return {"7", "7"};
     case value_type::text: return {"\"texto\"", "'texto'"};
+    case value_type::boolean: return {"true", "true"};
+    case value_type::points: return {"[[1, 2.5], [-3, 0]]", "[(1.0 2.5) (-3.0 0.0) ]"};
     case value_type::faces: return {"[\"externa\"]", "faces " + std::to_string(face_outer)};
     case value_type::delays: return {"[3, \"4000 ms\"]", "[3.0 4.0 ]"};
     case value_type::table:
@@ -183,9 +191,21 @@ std::string text_of(const motor_text& motor, named_table table = named_table::to
   return text;
 }
 
+// The stack with a third segment whose port is drawn.
+motor_text outline_motor() {
+  motor_text m = stack_motor;
+  const auto nozzle = std::find_if(m.begin(), m.end(), [](const section& s) { return s.table == named_table::chamber; });
+  m.insert(nozzle, {{named_table::segment, "[[segmento]]",
+                     {"diametro_externo = \"48 mm\"", "comprimento = \"75 mm\"", "forma = \"contorno\""}},
+                    {named_table::segment_outline, "[segmento.contorno]",
+                     {"unidade = \"mm\"", "pontos = [[-8, -6], [8, -6], [0, 10]]"}}});
+  return m;
+}
+
 const motor_text& motor_with(named_table table) {
   static const motor_text grain = grain_motor(6);
-  return table == named_table::grain ? grain : stack_motor;
+  static const motor_text outline = outline_motor();
+  return table == named_table::grain ? grain : table == named_table::segment_outline ? outline : stack_motor;
 }
 
 std::string refusal(const std::string& text) {
@@ -200,7 +220,7 @@ std::string refusal(const std::string& text) {
 // A key misspelt in its table is offered as the closest; written in another
 // table, it is told where it belongs.
 TEST(named_vocabulary, a_misspelt_or_misplaced_key_is_told_which_it_is) {
-  for (const motor_text* m : {&stack_motor, &motor_with(named_table::grain)})
+  for (const motor_text* m : {&stack_motor, &motor_with(named_table::grain), &motor_with(named_table::segment_outline)})
     ASSERT_EQ(refusal(text_of(*m)), "<accepted>");
   for (const key_row& row : vocabulary()) {
     SCOPED_TRACE(dotted_name(row));
@@ -231,6 +251,23 @@ TEST(named_vocabulary, the_sweep_sets_the_real_numbers) {
   const motor_description stack = read_named_motor(in_memory_text{text_of(stack_motor), "m.toml"});
   std::vector<motor_description> grains;
   for (int type : {4, 10}) grains.push_back(read_named_motor(in_memory_text{text_of(grain_motor(type)), "m.toml"}));
+  // The stack with its first segment of each form but the circle.
+  std::vector<motor_description> shaped;
+  for (const char* keys :
+       {"forma = \"finocyl\"\ndiametro_alma = \"16 mm\"\naletas = 6\nlargura_aleta = \"3 mm\"\ncomprimento_aleta = \"8 mm\"",
+        "forma = \"estrela\"\npontas = 5\ncomprimento_ponta = \"15 mm\"\nlargura_ponta = \"8 mm\"",
+        "forma = \"lua\"\ndiametro_alma = \"14 mm\"\nexcentricidade = \"7 mm\"",
+        "forma = \"fenda_c\"\nlargura_fenda = \"6 mm\"\ndeslocamento_fenda = \"-8 mm\"",
+        "forma = \"x\"\nlargura_fenda = \"4 mm\"\ncomprimento_fenda = \"15 mm\"",
+        "forma = \"tubo_e_haste\"\ndiametro_alma = \"30 mm\"\ndiametro_haste = \"14 mm\"\ndiametro_suporte = \"4 mm\""}) {
+    motor_text m = stack_motor;
+    for (section& sec : m)
+      if (sec.table == named_table::segment) {
+        sec.keys = {"diametro_externo = \"48 mm\"", "comprimento = \"75 mm\"", keys};
+        break;
+      }
+    shaped.push_back(read_named_motor(in_memory_text{text_of(m), "m.toml"}));
+  }
   for (const key_row& row : vocabulary()) {
     const table_info& table = table_info_of(row.table);
     // The tables under a segment by its number: the first segment has a propellant of its own.
@@ -247,13 +284,20 @@ TEST(named_vocabulary, the_sweep_sets_the_real_numbers) {
         return e.what();
       }
     };
-    if (row.kind.type != value_type::number || !table.swept) {
+    const bool count = row.kind.type == value_type::whole && row.table == named_table::segment;
+    if ((row.kind.type != value_type::number || !table.swept) && !count) {
       EXPECT_NE(found(stack, name).find("não é uma chave numérica"), std::string::npos);
       continue;
     }
     std::vector<std::string> refusals;
     if (row.table == named_table::grain) {
       for (const motor_description& g : grains) refusals.push_back(found(g, name));
+    } else if (row.table == named_table::segment && row.key != "diametro_alma" &&
+               std::find(std::begin(port_shape_keys), std::end(port_shape_keys), row.key) != std::end(port_shape_keys)) {
+      // A key of a port's shape: set on a segment of a form that reads it,
+      // refused on one that does not.
+      EXPECT_NE(found(stack, name).find("que não usa esta chave"), std::string::npos);
+      for (const motor_description& m : shaped) refusals.push_back(found(m, name));
     } else {
       refusals.push_back(found(stack, name));
     }

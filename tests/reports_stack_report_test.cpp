@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "grain/grain.h"
 #include "support.h"
 
 namespace tervol {
@@ -76,6 +79,60 @@ TEST(stack_project, figures_without_a_value_say_why) {
   f.web_burnout[2] = 1.25;
   EXPECT_EQ(stack_summary(f).back().label, "Fim do web");
   EXPECT_EQ(stack_summary(f).back().value, "1.250 a 1.500 s");
+}
+
+// A shaped segment's web thickness and slivers from its stack as set up: a
+// moon burner inhibited on its ends leaves, when its port touches the case,
+// the case less the port's circle grown to it (closed form); a segment whose
+// ends burn out before keeps the circle's single line. The lines say the
+// thickness, when the port reached it and the share with its end.
+TEST(stack_project, a_shaped_segment_gives_its_web_thickness_and_slivers) {
+  motor_description m;
+  segment_description moon;
+  moon.outer_diameter = 0.036;
+  moon.core_diameter = 0.01;
+  moon.length = 0.12;
+  moon.faces = face_port;
+  moon.form = "lua";
+  moon.port.form = port_form::moon;
+  moon.port.eccentricity = 0.01;
+  m.segments = {moon};
+  m.nozzle.throat_diameter = 0.006;
+  run_parameters params;
+  params.time_step = 1e-3;
+  const run_constants constants = run_constants_of(params);
+  grain_state grain = grain_setup(m);
+  grain.segments[0].thickness_step = 387;
+  grain.segments[0].burnout_step = 2949;
+  const stack_figures f = stack_figures_of(grain, params, constants, grain.Ab, kn_monitor(), std::nullopt);
+  ASSERT_EQ(f.slivers.size(), 1u);
+  ASSERT_TRUE(f.slivers[0]);
+  const double Re = 0.018, e = 0.01, Ri = 0.005;
+  const double pi = std::numbers::pi;
+  EXPECT_NEAR(f.slivers[0]->web, Re - e - Ri, 1e-6 * Re);
+  EXPECT_NEAR(f.slivers[0]->last, Re + e - Ri, 1e-12);
+  const double loaded = pi * (Re * Re - Ri * Ri);
+  EXPECT_NEAR(f.slivers[0]->share, pi * (Re * Re - (Re - e) * (Re - e)) / loaded, 1e-5);
+  const std::vector<std::string> lines = stack_project_lines(f);
+  const std::vector<std::string> tail(lines.end() - 3, lines.end());
+  char share[32];
+  std::snprintf(share, sizeof share, "%.2f", f.slivers[0]->share * 100);
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "     Espessura do web do segmento 1 = 3.00 mm (a alma chega à câmara; as lascas queimam até "
+                      "23.00 mm)",
+                      "     Fim do web do segmento 1 = 0.3870 s",
+                      "     Lascas do segmento 1 (propelente queimado após o fim do web) = " + std::string(share) +
+                          " %, até t = 2.9490 s"}));
+  EXPECT_EQ(stack_summary(f).back().value, "0.387 s");  // the box's web ends with the thickness
+
+  // Short, burning on both ends: the ends meet first, and nothing is left.
+  m.segments[0].length = 0.004;
+  m.segments[0].faces = face_port | face_forward | face_aft;
+  const stack_figures ends = stack_figures_of(grain_setup(m), params, constants, 0, kn_monitor(), std::nullopt);
+  ASSERT_TRUE(ends.slivers[0]);
+  EXPECT_EQ(ends.slivers[0]->web, 0.002);
+  EXPECT_EQ(ends.slivers[0]->share, 0.0);
+  EXPECT_NE(stack_project_lines(ends).end()[-3].find("(sem lascas)"), std::string::npos);
 }
 
 // Kn of the burning rows only: the row in which the last segment burned out

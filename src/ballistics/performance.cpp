@@ -52,7 +52,7 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
   // grain without a loaded mass).
   const double ejected = params.time_step * totals.mass_flow_sum;
   const double mass = loaded_mass && *loaded_mass > 0 ? *loaded_mass : ejected;
-  f.c_star = mass > 0 ? totals.flow_pressure_integral * At / mass : 0;
+  f.c_star = mass > 0 ? delivered_cstar(At, totals.flow_pressure_integral, mass) : 0;
   // A stack of several propellants: the gas of the whole burn, the mixture
   // of all that each propellant generated.
   std::optional<constant_gas> run_gas;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/calibration_run.h"
 #include "driver/sweep.h"
 #include "input/named_motor.h"
 #include "input/parameters.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr const char* usage =
     "uso: tervol [--help | --version | --converter]\n"
     "       tervol --varrer CHAVE=INICIO:FIM:PONTOS [--tarefas N] [--alvo FIGURA=VALOR]\n"
+    "       tervol --calibrar ENSAIO [--ajustar-n]\n"
     "\n"
     "Simula a balística interna de um motor-foguete a propelente sólido. Fora as\n"
     "opções abaixo, o programa não recebe argumentos: tudo vem dos arquivos do\n"
@@ -66,6 +68,18 @@ constexpr const char* usage =
     "                   empuxo_medio) atinge VALOR, por exemplo pressao_maxima=6.9MPa,\n"
     "                   e mostra esse valor e as figuras desse motor; não muda arquivo\n"
     "                   algum do usuário\n"
+    "  --calibrar ENSAIO\n"
+    "                   calibra o motor de tervol.in (um arquivo com nomes, o motor\n"
+    "                   como foi ensaiado) pelo ensaio estático ENSAIO, a curva medida\n"
+    "                   (tempo, empuxo e, se houver, pressão da câmara, com as unidades\n"
+    "                   no cabeçalho) ou um arquivo .eng; acha eficiencia_temperatura,\n"
+    "                   eficiencia e um fator em a, e grava T_calibracao.txt (o\n"
+    "                   relatório, também na tela), T_calibrado.toml (o motor\n"
+    "                   calibrado, que leva os fatores ao próximo motor) e\n"
+    "                   T_calibracao.png (desenhado de T_calibracao.gnu); não muda\n"
+    "                   arquivo algum do usuário (seção 15 do guia)\n"
+    "  --ajustar-n      com --calibrar, ajusta a e n da taxa de queima em vez do\n"
+    "                   fator em a (pede a pressão da câmara no ensaio)\n"
     "\n"
     "Situação de saída:\n"
     "  0                todos os arquivos e gráficos gravados (também sem o gnuplot)\n"
@@ -94,6 +108,30 @@ int print_named_motor() {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// "--calibrar ENSAIO" and "--ajustar-n", in either order, each once.
+calibration_command read_calibration_command(int argc, const char* const* argv) {
+  calibration_command c;
+  bool given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    const std::string shown = control_bytes_escaped(option);
+    if (option == "--ajustar-n") {
+      if (c.fit_n) throw run_error("--ajustar-n: dada duas vezes");
+      c.fit_n = true;
+    } else if (option == "--calibrar") {
+      if (given) throw run_error("--calibrar: a calibração é por um só ensaio");
+      if (i + 1 >= argc) throw run_error("--calibrar: falta o arquivo do ensaio");
+      c.firing_file = argv[++i];
+      if (c.firing_file.empty()) throw run_error("--calibrar: nome de arquivo em branco");
+      given = true;
+    } else {
+      throw run_error("'" + shown + "': opção desconhecida junto de --calibrar (as opções são --calibrar e --ajustar-n)");
+    }
+  }
+  if (!given) throw run_error("--ajustar-n: só vale com --calibrar ENSAIO");
+  return c;
+}
+
 }  // namespace
 
 std::optional<int> handle_arguments(int argc, const char* const* argv) {
@@ -118,6 +156,17 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
       return 2;
     }
     return run_sweep(request);
+  }
+  if (first == "--calibrar" || first == "--ajustar-n") {
+    calibration_command command;
+    try {
+      command = read_calibration_command(argc, argv);
+    } catch (const run_error& e) {
+      std::fprintf(stderr, "tervol: %s\n", e.what());
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    return run_calibration(command);
   }
   const std::string_view unknown = first == "--help" || first == "--version" || first == "--converter" ? argv[2] : first;
   // Control bytes are shown escaped, so that an argument cannot send escape

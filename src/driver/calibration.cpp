@@ -158,7 +158,9 @@ class calibration_search {
       if (!c.ran()) continue;
       c.curve = std::move(runs[k].curve);
       c.figures = figures_of(c.curve.t, c.curve.F, c.curve.p);
-      c.burnout = web_burnout_instant(c.curve.t, with_pressure_ ? c.curve.p : c.curve.F);
+      // From the start of the burn: the records of a firing and of its
+      // simulation start at different instants.
+      c.burnout = web_burnout_instant(c.curve.t, with_pressure_ ? c.curve.p : c.curve.F) - c.figures.burn.start;
     }
     return out;
   }
@@ -580,7 +582,10 @@ calibration_result calibrate(const calibration_request& request, const candidate
   result.with_pressure = with_pressure;
   result.fit_n = request.fit_n;
   result.measured = figures_of(m.t, m.F, m.p);
-  result.measured_burnout = web_burnout_instant(m.t, with_pressure ? m.p : m.F);
+  // The burnout instant on the record's own clock, and as the report and the
+  // start of the burn rate take it, from the start of the burn.
+  const double burnout_at = web_burnout_instant(m.t, with_pressure ? m.p : m.F);
+  result.measured_burnout = burnout_at - result.measured.burn.start;
   result.delivered_cstar = not_a_number;
   result.ideal_cstar = motor.ideal_cstar;
   result.delivered_thrust_coefficient = not_a_number;
@@ -627,10 +632,10 @@ calibration_result calibrate(const calibration_request& request, const candidate
       throw file_error(file, "o ensaio não dá fatores: c* entregue " + shown(result.delivered_cstar) +
                                  " m/s, coeficiente de empuxo entregue " + shown(result.delivered_thrust_coefficient) +
                                  ", do modelo " + shown(result.model_thrust_coefficient));
-    const burn_window steady = steady_burn(m.t, m.p, pa, result.measured_burnout);
+    const burn_window steady = steady_burn(m.t, m.p, pa, burnout_at);
     std::tie(result.pressure_low, result.pressure_high) = pressure_range(m, steady);
     if (request.fit_n) {
-      start.fitted = fit_burn_rate(request, result.delivered_cstar, result.measured_burnout);
+      start.fitted = fit_burn_rate(request, result.delivered_cstar, burnout_at);
     } else {
       first = start_burn_rate(search, start, measured, result.measured_burnout, result.started_from_burnout);
       start = first.factors;

@@ -119,14 +119,15 @@ struct figure_miss {
 
 // One simulated firing of the report: its factors, curve and figures, the
 // shape errors against the measured curve (thrust, and pressure with one;
-// NaN without) and the web burnout instant (on pressure, else on thrust).
+// NaN without) and the web burnout instant (on pressure, else on thrust),
+// from the start of the burn (its NFPA 1125 window's).
 struct calibrated_firing {
   calibration_factors factors;
   firing_curve curve;
   firing_figures figures{};
   double thrust_shape_error = 0;
   double pressure_shape_error = 0;
-  double burnout = 0;  // s
+  double burnout = 0;  // s after the burn's start
 };
 
 struct calibration_result {
@@ -134,7 +135,7 @@ struct calibration_result {
   bool with_pressure = false;
   bool fit_n = false;
   firing_figures measured{};
-  double measured_burnout = 0;  // s; NaN: the record shows no tail-off knee
+  double measured_burnout = 0;  // s after the burn's start; NaN: the record shows no tail-off knee
   // Whether the factor on a was started from the burnout instant (else from
   // the burn time: the firing, or its simulation, shows no knee).
   bool started_from_burnout = false;

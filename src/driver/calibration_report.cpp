@@ -146,7 +146,7 @@ std::vector<std::string> calibration_report(const calibration_result& r) {
   lines.push_back(figure_row("Tempo de queima (s)", m.burn_time, b.burn_time, a.burn_time));
   lines.push_back(figure_row("Empuxo máximo (N)", m.peak_thrust, b.peak_thrust, a.peak_thrust));
   lines.push_back(figure_row("Empuxo médio (N)", m.mean_thrust, b.mean_thrust, a.mean_thrust));
-  lines.push_back(figure_row("Fim da queima da alma (s)", r.measured_burnout, r.before.burnout, r.after.burnout));
+  lines.push_back(figure_row("Fim da alma desde a ignição (s)", r.measured_burnout, r.before.burnout, r.after.burnout));
   lines.push_back(table_row("Erro de forma do empuxo (%)", {"-", number(100 * r.before.thrust_shape_error),
                                                             number(100 * r.after.thrust_shape_error), "-", "-"}));
   if (r.with_pressure)

@@ -35,6 +35,7 @@
 #include "reports/propellant_curve.h"
 #include "reports/results.h"
 #include "reports/rse.h"
+#include "reports/section_picture.h"
 #include "reports/stack_report.h"
 #include "reports/summary.h"
 #include "reports/table.h"
@@ -100,12 +101,6 @@ class animation_frames_removal {
 
 // "1 passo", "N passos".
 std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
-
-// Drops every record: the console of a march that shows nothing.
-class no_records : public record_sink {
- public:
-  void put_record(std::string_view) override {}
-};
 
 // "12345.6" with one decimal, for the figures of a warning.
 std::string one_decimal(double v) {
@@ -267,12 +262,20 @@ int run_sequence(run_warnings& warnings) {
           impossible_figures_warning(params, constants, run.input().model, totals, loaded_mass))
     warnings.add(std::move(*impossible));
   const std::vector<design_warning>& design = run.findings();
+  // The cross-section picture of the shaped segments: its outlines are
+  // written beside the table, and staged with it.
+  std::vector<port_shape> shapes;
+  if (run.input().named)
+    for (const segment_description& s : run.input().named->segments) shapes.push_back(port_of(s));
+  const std::vector<section_panel> panels = section_panels(shapes);
+  const std::vector<std::string> section_data = write_section_data(params, panels);
   int failed_pictures = 0;
   {
-    picture_phase stage(params);
+    picture_phase stage(params, section_data);
     write_plot_scripts(params, run.input().model.nozzle.exit_diameter.has_value());
     draw_summary(params, figures, motor_designation(totals, curve, params.time_step), design);
     if (animated && params.freq > 0) animation.write_animation(run.grain());
+    draw_section(params, panels);
     picture_phase_end pictures = stage.end();
     failed_pictures = pictures.failed;
     warnings.add(pictures.warnings);
@@ -313,6 +316,16 @@ int exit_status_of(const std::function<int()>& body, const std::function<void()>
     std::fprintf(stderr, "tervol: erro interno: %s\n", e.what());
     return 1;
   }
+}
+
+int run_command(const std::function<int(std::vector<std::string>& warnings)>& sequence) {
+  prepare_console();
+  install_interrupt_handling();
+  std::vector<std::string> warnings;
+  return exit_status_of([&] { return sequence(warnings); },
+                        [&] {
+                          for (const std::string& w : warnings) warn(w);
+                        });
 }
 
 int run_tervol() {

@@ -26,6 +26,13 @@ int run_tervol();
 // message and a status.
 int exit_status_of(const std::function<int()>& body, const std::function<void()>& on_failure);
 
+// A command other than the run (the sweep, the calibration) from its start
+// to its exit status: the console and the interruptions prepared, then
+// `sequence`, which keeps the warnings it finds in the list it is given and
+// prints them itself at its end; when it throws, the warnings kept so far
+// are printed before its message (exit_status_of).
+int run_command(const std::function<int(std::vector<std::string>& warnings)>& sequence);
+
 // Exit status of a run whose files are all written but some picture failed.
 inline constexpr int pictures_failed_status = 3;
 

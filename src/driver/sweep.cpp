@@ -182,11 +182,15 @@ std::string flux_limit_label(const design_limit& limit) {
   return limit_label("limite de queima erosiva", limit, fixed_text(limit.value, 0) + " kg/(m²·s)");
 }
 
-// Whether the swept key is a throat or a core diameter: what the Kn and the
-// port's mass flux limit.
+// Whether the swept key is a throat or a size of a port (its core diameter,
+// any key of its shape): what the Kn and the port's mass flux limit.
 bool sets_kn_and_flux(const numeric_key& key) {
   const std::string_view name = key.name;
-  return name == "bocal.diametro_garganta" || name.ends_with(".diametro_alma");
+  if (name == "bocal.diametro_garganta" || name.ends_with(".diametro_alma")) return true;
+  // Any size of a segment's port.
+  for (std::string_view shape_key : port_shape_keys)
+    if (name.starts_with("segmento.") && name.ends_with("." + std::string(shape_key))) return true;
+  return false;
 }
 
 // The value that a target search found, as the picture marks it: the value in
@@ -461,6 +465,12 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
   std::optional<sweep_target> target;
   if (request.target) target = read_target(*request.target);
   const std::vector<double> values = sweep_values(start, end, request.points);
+  check_whole_values(key, values, "--varrer");
+  // The search moves the value by any amount between two points of the sweep.
+  if (target && key.whole)
+    throw run_error("--alvo: '" + key.name +
+                    "' só toma valores inteiros, e a busca do alvo procura entre eles; leia na tabela da varredura o "
+                    "valor mais próximo do alvo");
   const shown_unit unit = shown_unit_of(key);
   // Every value is checked before anything is written; each variant is
   // made again when it runs, so that the sweep never holds them all.
@@ -581,13 +591,7 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
 }  // namespace
 
 int run_sweep(const sweep_request& request) {
-  prepare_console();
-  install_interrupt_handling();
-  std::vector<std::string> warnings;
-  return exit_status_of([&] { return sweep_sequence(request, warnings); },
-                        [&] {
-                          for (const std::string& w : warnings) warn(w);
-                        });
+  return run_command([&](std::vector<std::string>& warnings) { return sweep_sequence(request, warnings); });
 }
 
 }  // namespace tervol

@@ -28,6 +28,7 @@ class section_shape {
   virtual ~section_shape() = default;
   virtual section_figures at(double x) const = 0;
   virtual double web() const = 0;
+  virtual double web_thickness() const { return web(); }
 };
 
 class cross_section {
@@ -56,6 +57,14 @@ class cross_section {
   // The burned distance at which no propellant is left in the section, m;
   // infinite when neither boundary burns.
   double web() const { return web_; }
+
+  // The burned distance at which the port first reaches the case (or an
+  // inert support) where it did not before, m: the web thickness, after which
+  // what is left burns down as slivers. The web itself for a circle.
+  double web_thickness() const { return shape_ ? shape_->web_thickness() : web_; }
+
+  // Whether the section is the circle.
+  bool is_circle() const { return !shape_; }
 
  private:
   cross_section() = default;

@@ -36,6 +36,10 @@ struct segment_state {
   unsigned faces = 0;    // the faces that burn (segment_face bits); a solid segment has no port to burn
   double ends = 0;       // how many of its end faces burn (0, 1 or 2)
   double web = 0;        // burned distance at which the segment has burned out, m (infinite: nothing burns)
+  // Burned distance at which its port first reaches the case where it did
+  // not before (cross_section::web_thickness), or its web if sooner, m:
+  // what is left then burns down as slivers.
+  double web_thickness = 0;
   double spacing = 0;    // gap behind the segment (to the next one or the nozzle), m
   std::size_t law = 0;   // the burn-rate law it burns at, among the run's (0: the motor's)
   // The density of its propellant (kg/m3) when the stack's segments burn
@@ -46,6 +50,7 @@ struct segment_state {
   double x = 0;                   // burned distance, m
   double r = 0;                   // burn rate of the latest step, m/s (0 once nothing burns)
   std::int32_t burnout_step = 0;  // the burning step in which the web was gone; 0 before
+  std::int32_t thickness_step = 0;  // the burning step in which x reached web_thickness; 0 before
   // After the latest update.
   double length = 0;              // m
   double Ab = 0;                  // burning area, m2 (0 once burned out)

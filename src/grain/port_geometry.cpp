@@ -702,6 +702,77 @@ double port_web(const cast_port& port) {
   return std::max(lo - 4 * sure_margin * port.Re, 0.0);
 }
 
+double distance_to_port(const cast_port& port, plane_point p) {
+  if (inside_cast(port, p)) return 0;
+  double d = std::numeric_limits<double>::infinity();
+  for (const boundary_piece& c : port.boundary) d = std::min(d, distance_to(c, p));
+  return d;
+}
+
+namespace {
+
+// The least burned distance above `contact` at which the port reaches the
+// circle of radius R about the axis somewhere that does not join a place it
+// reached before: each sample of the circle is reached at its distance to
+// the port, and as the distance grows the samples reached join their reached
+// neighbours; a run of samples reached together with no reached neighbour is
+// a new place. Distances within `tie` of each other are reached together, so
+// that a stretch of the circle at one distance from the port is one place.
+// Infinite when there is none.
+double first_new_reach(const cast_port& port, double R, double contact, double tie) {
+  constexpr int samples = 3600;
+  std::vector<double> d(samples);
+  for (int k = 0; k < samples; ++k) {
+    const double angle = 360.0 * k / samples;
+    const double c = cos_degrees(angle);
+    const double s = cos_degrees(angle - 90);
+    d[static_cast<std::size_t>(k)] = distance_to_port(port, {R * c, R * s});
+  }
+  std::vector<std::size_t> order(samples);
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return d[a] < d[b]; });
+  std::vector<char> reached(samples, 0);  // 0: not yet, 1: before this group, 2: in it
+  std::vector<char> walked(samples, 0);
+  const std::size_t n = order.size();
+  for (std::size_t g = 0; g < n;) {
+    std::size_t end = g;
+    while (end < n && d[order[end]] <= d[order[g]] + tie) ++end;
+    for (std::size_t k = g; k < end; ++k) reached[order[k]] = 2;
+    const double at = d[order[g]];
+    if (at > contact) {
+      for (std::size_t k = g; k < end; ++k) {
+        // Walk the run of this group's samples both ways to its neighbours,
+        // once for each run.
+        const std::size_t i = order[k];
+        if (walked[i]) continue;
+        std::size_t left = i, right = i, steps = 0;
+        while (reached[(left + n - 1) % n] == 2 && steps < n) left = (left + n - 1) % n, ++steps;
+        while (reached[(right + 1) % n] == 2 && steps < n) right = (right + 1) % n, ++steps;
+        if (steps >= n - 1) return at;  // the whole circle at once
+        if (reached[(left + n - 1) % n] == 0 && reached[(right + 1) % n] == 0) return at;
+        for (std::size_t j = left;; j = (j + 1) % n) {
+          walked[j] = 1;
+          if (j == right) break;
+        }
+      }
+    }
+    for (std::size_t k = g; k < end; ++k) reached[order[k]] = 1;
+    g = end;
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+double port_web_thickness(const cast_port& port) {
+  const double web = port_web(port);
+  if (port.boundary.empty()) return web;
+  const double contact = 1e-9 * port.Re;
+  double first = first_new_reach(port, port.Re, contact, contact);
+  if (port.Rs > 0) first = std::min(first, first_new_reach(port, port.Rs, contact, contact));
+  return std::min(first, web);
+}
+
 double section_area(const cast_port& port) { return pi * square_of(port.Re) - pi * square_of(port.Rs); }
 
 std::vector<std::vector<outline_point>> port_outline_at(const cast_port& port, double x, double step_degrees) {

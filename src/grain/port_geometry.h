@@ -85,6 +85,18 @@ port_figures port_figures_at(const cast_port& port, double x);
 // pieces.
 double port_web(const cast_port& port);
 
+// The distance from p to the port as cast, m: 0 inside it.
+double distance_to_port(const cast_port& port, plane_point p);
+
+// The web thickness, m: the burned distance at which the port first reaches
+// the case or the support where it did not reach them before (the tips of
+// fins and star points at the case, a moon's port at its nearest wall, the
+// far side of a C slot's case); from there on what is left burns down as
+// slivers and the burning perimeter falls. A port that only ever widens its
+// reach along the case (a D grain) has no slivers: its web thickness is its
+// web. The case and the support are sampled every tenth of a degree.
+double port_web_thickness(const cast_port& port);
+
 // The cross-section that is not the inert support, m2: the propellant and the
 // port together.
 double section_area(const cast_port& port);

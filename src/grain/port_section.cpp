@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "grain/families.h"
@@ -54,10 +55,12 @@ port_section::port_section(const port_shape& shape) {
     web_ = Ri0_ > 0 ? Re_ - Ri0_ : std::numeric_limits<double>::infinity();
     section_ = pi * square(Re_);
     cast_ = cast_port_of(shape);
+    thickness_ = web_;
     return;
   }
   cast_ = cast_port_of(shape);
   web_ = port_web(cast_);
+  thickness_ = port_web_thickness(cast_);
   section_ = tervol::section_area(cast_);
   if (!(web_ > 0)) return;  // no port to burn: refused by check_port_shape
   const double tol_A = area_tolerance * section_;
@@ -158,6 +161,30 @@ double port_section::propellant_area(double x) const {
 
 std::vector<std::vector<outline_point>> port_section::port_outline(double x) const {
   return port_outline_at(cast_, x);
+}
+
+namespace {
+
+class tabulated_section final : public section_shape {
+ public:
+  explicit tabulated_section(const port_shape& shape) : table_(shape) {}
+  // One lookup of the table: the propellant is the section less the port
+  // (port_section::propellant_area).
+  section_figures at(double x) const override {
+    const port_figures f = table_.figures_at(x);
+    return {f.area, f.perimeter, 0, x < table_.web() ? table_.section_area() - f.area : 0.0};
+  }
+  double web() const override { return table_.web(); }
+  double web_thickness() const override { return table_.web_thickness(); }
+
+ private:
+  port_section table_;
+};
+
+}  // namespace
+
+cross_section shaped_cross_section(const port_shape& shape) {
+  return cross_section(std::make_shared<const tabulated_section>(shape));
 }
 
 }  // namespace tervol

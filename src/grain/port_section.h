@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "grain/cross_section.h"
 #include "grain/port_geometry.h"
 #include "model/port_shape.h"
 
@@ -43,6 +44,10 @@ class port_section {
   // solid circular segment, whose port does not burn.
   double web() const { return web_; }
 
+  // The web thickness (port_web_thickness, port_geometry.h), m; the web for
+  // a circular port.
+  double web_thickness() const { return thickness_; }
+
   // The cross-section but the inert support, m2.
   double section_area() const { return section_; }
 
@@ -63,11 +68,17 @@ class port_section {
   double Re_ = 0;   // m
   double Ri0_ = 0;  // the circular port's radius as cast, m
   double web_ = 0;
+  double thickness_ = 0;
   double section_ = 0;
   cast_port cast_;
   std::vector<piece> pieces_;
   std::vector<std::uint32_t> first_piece_;  // the piece at the start of each bin of x
   double bins_per_metre_ = 0;
 };
+
+// The cross-section of a segment of this shaped port, its table built once:
+// only the port burns (the outer surface of a shaped segment is bonded to the
+// case). The shape must have passed check_port_shape.
+cross_section shaped_cross_section(const port_shape& shape);
 
 }  // namespace tervol

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tervol {
@@ -13,6 +14,11 @@ using fault = std::optional<port_shape_fault>;
 fault refuse(std::string_view key, std::string reason) { return port_shape_fault{key, std::move(reason)}; }
 
 const std::string above_zero = "deve ser maior que zero";
+
+// The most fins or star points: a motor has a handful, and each is a piece of
+// the geometry asked at every node of the segment's table.
+constexpr std::int32_t most_count = 360;
+const std::string too_many = "deve ser no máximo 360";
 const std::string beyond = "vai além do diâmetro externo";
 
 double cross(outline_point o, outline_point a, outline_point b) {
@@ -88,6 +94,7 @@ std::optional<port_shape_fault> check_port_shape(const port_shape& s) {
     case port_form::finocyl:
       if (fault f = check_core(s)) return f;
       if (s.fins < 1) return refuse("aletas", "deve ser um número inteiro de 1 em diante");
+      if (s.fins > most_count) return refuse("aletas", too_many);
       if (!(s.fin_width > 0)) return refuse("largura_aleta", above_zero);
       if (!(s.fin_length > 0)) return refuse("comprimento_aleta", above_zero);
       if (!s.inverted_fins && !(std::hypot(Ri + s.fin_length, s.fin_width / 2) <= Re))
@@ -98,6 +105,7 @@ std::optional<port_shape_fault> check_port_shape(const port_shape& s) {
       return std::nullopt;
     case port_form::star:
       if (s.points < 2) return refuse("pontas", "deve ser um número inteiro de 2 em diante");
+      if (s.points > most_count) return refuse("pontas", too_many);
       if (!(s.point_length > 0)) return refuse("comprimento_ponta", above_zero);
       if (!(s.point_width > 0)) return refuse("largura_ponta", above_zero);
       if (!(s.point_length <= Re)) return refuse("comprimento_ponta", "as pontas vão além do diâmetro externo");

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "grain/families.h"
+#include "grain/port_section.h"
 #include "model/chamber.h"
 
 namespace tervol {
@@ -98,6 +101,7 @@ void stack_advance(grain_state& grain, const run_parameters& params, const burn_
     s.x = s.x + dx;
     segment_at(s);
     if (s.burnout_step == 0 && s.x >= s.web) s.burnout_step = i;
+    if (s.thickness_step == 0 && s.x >= s.web_thickness) s.thickness_step = i;
     run_after = run_after + s.Ab;
     s.step_burned = (before + s.Ab) / 2 * dx;
     Ab = Ab + s.Ab;
@@ -276,6 +280,7 @@ grain_state stack_setup(const std::vector<segment_layout>& segments, double cham
     s.spacing = d.spacing;
     s.ends = static_cast<double>(burning_ends(s));
     s.web = web_of_segment(s);
+    s.web_thickness = std::min(s.section.web_thickness(), s.web);
     segment_at(s);
     grain.segments.push_back(s);
   }
@@ -295,8 +300,20 @@ grain_state stack_setup(const std::vector<segment_layout>& segments, double cham
 
 grain_state grain_setup(const motor_description& motor) {
   std::vector<segment_layout> segments;
+  // Segments of the same shape and size share one table, which no step
+  // changes.
+  std::vector<std::pair<port_shape, cross_section>> tables;
   for (const segment_description& d : motor.segments) {
     unsigned faces = d.faces;
+    if (is_shaped(d)) {
+      // Its outer surface is bonded to the case.
+      faces &= ~static_cast<unsigned>(face_outer);
+      const port_shape shape = port_of(d);
+      auto same = std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == shape; });
+      if (same == tables.end()) same = tables.insert(tables.end(), {shape, shaped_cross_section(shape)});
+      segments.push_back({same->second, d.length, faces, d.spacing});
+      continue;
+    }
     if (!(d.core_diameter > 0)) faces &= ~static_cast<unsigned>(face_port);  // a solid segment has no port
     segments.push_back({cross_section::circle(d.outer_diameter / 2, d.core_diameter / 2, (faces & face_port) != 0,
                                               (faces & face_outer) != 0),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -16,8 +17,10 @@ namespace tervol {
 
 namespace {
 
-// The keys a sweep can set: the real numbers of the tables it addresses.
+// The keys a sweep can set: the real numbers of the tables it addresses, and
+// the counts of a segment's port shape.
 bool swept(const key_row& row) {
+  if (row.kind.type == value_type::whole && row.table == named_table::segment) return true;
   return row.kind.type == value_type::number && table_info_of(row.table).swept;
 }
 
@@ -138,6 +141,14 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
     if (at.segment >= motor.segments.size())
       refuse(where, "'" + name + "': o motor tem " + std::to_string(motor.segments.size()) +
                         (motor.segments.size() == 1 ? " segmento" : " segmentos"));
+    const segment_description& s = motor.segments[at.segment];
+    bool shape_key = false;
+    if (table == "segmento")  // the propellant's keys are no shape's
+      for (std::string_view k : port_shape_keys) shape_key = shape_key || k == key;
+    if (shape_key && !form_reads(s.port.form, key))
+      refuse(where, "'" + name + "': o segmento " + std::to_string(at.segment + 1) + " tem forma \"" +
+                        std::string(port_form_name(s.port.form)) +
+                        "\", que não usa esta chave, e a varredura daria o mesmo motor em todos os valores");
   }
   if (table == "segmento.propelente") {
     const std::optional<propellant_description>& own = motor.segments[at.segment].propellant;
@@ -151,7 +162,7 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
       refuse(where, "'" + name + "': o segmento lê a e n da tabela " + own->table +
                         ", e a varredura daria o mesmo motor em todos os valores");
   }
-  return {name, at.row->kind.unit};
+  return {name, at.row->kind.unit, at.row->kind.type == value_type::whole};
 }
 
 double read_key_value(const motor_description& motor, const numeric_key& key, std::string_view text,
@@ -184,6 +195,8 @@ void set_key_value(motor_description& motor, const numeric_key& key, double valu
   const field_ref field = field_of(motor, at);
   if (auto* o = std::get_if<std::optional<double>*>(&field)) {
     **o = value;
+  } else if (auto* count = std::get_if<std::int32_t*>(&field)) {
+    **count = static_cast<std::int32_t>(value);  // whole, and within its range (check_whole_values)
   } else {
     *std::get<double*>(field) = value;
   }
@@ -196,6 +209,21 @@ void set_key_value(motor_description& motor, const numeric_key& key, double valu
   motor.lines.emplace(table, line);
   motor.lines.emplace(key.name, line);
   motor.bare_numbers.erase(key.name);  // the value is the sweep's, not the file's number
+}
+
+void check_whole_values(const numeric_key& key, const std::vector<double>& values, std::string_view where) {
+  if (!key.whole) return;
+  for (double v : values) {
+    if (v == std::floor(v) && std::fabs(v) <= 1e9) continue;
+    auto shown = [](double value) {
+      char text[64];
+      std::snprintf(text, sizeof text, value == std::floor(value) ? "%.0f" : "%.6f", value);
+      return std::string(text);
+    };
+    refuse(where, "'" + key.name + "' só toma valores inteiros, e a faixa de " + shown(values.front()) + " a " +
+                      shown(values.back()) + " em " + std::to_string(values.size()) + " pontos dá " + shown(v) +
+                      "; escolha o início, o fim e os pontos para que os valores sejam inteiros");
+  }
 }
 
 }  // namespace tervol

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/units.h"
 #include "model/motor.h"
@@ -19,6 +20,7 @@ namespace tervol {
 struct numeric_key {
   std::string name;
   std::optional<quantity> kind;
+  bool whole = false;  // a count (aletas, pontas): whole values only
 };
 
 // The real-valued key `dotted` of `motor`. Throws run_error (naming `where`,
@@ -28,7 +30,9 @@ struct numeric_key {
 // does not read (a grain key of another grain type, a and n of a motor that
 // reads them from its burn-rate table, the gas properties of an original
 // propellant, the divergent angle of an ideal expansion, the chamber's own
-// length and bore in a [grao] motor, the [limites], which change no figure).
+// length and bore in a [grao] motor, the [limites], which change no figure, a
+// key of a segment's port shape that its `forma` does not read). The counts
+// of a port shape ("segmento.1.aletas") are keys too, of whole values.
 numeric_key find_numeric_key(const motor_description& motor, std::string_view dotted, std::string_view where);
 
 // Reads `text` as a value of `key` ("6mm", "6 mm", "0.006": a number without
@@ -42,5 +46,9 @@ double read_key_value(const motor_description& motor, const numeric_key& key, st
 // the key as given (motor.lines holds it and its table) but not as a number
 // written without unit.
 void set_key_value(motor_description& motor, const numeric_key& key, double value);
+
+// Refuses, naming `where`, values of a count that are not whole: a sweep of
+// `aletas` from 4 to 9 in 4 points would give 5.666667 fins.
+void check_whole_values(const numeric_key& key, const std::vector<double>& values, std::string_view where);
 
 }  // namespace tervol

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <set>
+#include <utility>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "input/refusals.h"
 #include "input/units.h"
 #include "model/chamber.h"
+#include "model/port_shape.h"
 #include "propellant/constant_property.h"
 #include "propellant/library.h"
 #include "records/error.h"
@@ -78,23 +82,7 @@ motor_description named_motor_of(const run_parameters& params) {
 }
 
 motor_description read_named_motor_file(const std::string& path) {
-  std::FILE* f = open_input(path, path, named_file_limit, "um arquivo de motor");
-  std::string bytes;
-  char block[65536];
-  for (;;) {
-    const std::size_t got = std::fread(block, 1, sizeof block, f);
-    bytes.append(block, got);
-    if (bytes.size() > named_file_limit) {
-      std::fclose(f);
-      throw file_error(path, "arquivo grande demais para um arquivo de motor (mais de " +
-                                 bytes_bound_text(named_file_limit) + ")");
-    }
-    if (got < sizeof block) break;
-  }
-  const bool failed = std::ferror(f) != 0;
-  const int error = errno;
-  std::fclose(f);
-  if (failed) throw file_error(path, "erro de leitura do arquivo (" + system_reason_text(error) + ")");
+  const std::string bytes = read_input_bytes(path, path, named_file_limit, "um arquivo de motor");
   return read_named_motor(in_memory_text{bytes, path});
 }
 
@@ -407,6 +395,140 @@ std::string named_key_of(parameter_field field) {
   return key_label(table_info_of(row->table).name, row->key);
 }
 
+namespace {
+
+// A key and its value as a line of the file, with its unit's name beside a
+// number.
+std::string key_line(const key_row& row, const std::string& value) {
+  std::string s = std::string(row.key) + " = " + value;
+  if (row.kind.unit)
+    s += std::string(std::max<std::size_t>(2, 30 - std::min<std::size_t>(30, s.size())), ' ') + "# " +
+         bare_unit(*row.kind.unit);
+  return s + "\n";
+}
+
+// A field's value as TOML; empty for an optional value that is not set.
+std::string field_text(const field_ref& field) {
+  struct writer {
+    std::string operator()(double* v) const { return toml_real(*v); }
+    std::string operator()(std::optional<double>* v) const { return *v ? toml_real(**v) : std::string(); }
+    std::string operator()(std::int32_t* v) const { return std::to_string(*v); }
+    std::string operator()(std::string* v) const { return toml_string(*v); }
+    std::string operator()(unsigned* v) const {
+      std::string list;
+      for (const auto& [face, name] : {std::pair{face_port, "alma"}, std::pair{face_outer, "externa"},
+                                       std::pair{face_forward, "dianteira"}, std::pair{face_aft, "traseira"}})
+        if (*v & face) list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+      return "[" + list + "]";
+    }
+    std::string operator()(std::vector<double>* v) const {
+      if (v->empty()) return "\"P\"";
+      std::string list;
+      for (double d : *v) list += (list.empty() ? "" : ", ") + std::to_string(static_cast<long long>(d));
+      return "[" + list + "]";
+    }
+    std::string operator()(bool* v) const { return *v ? "true" : "false"; }
+    std::string operator()(std::vector<outline_point>* v) const {
+      std::string list;
+      for (const outline_point& q : *v)
+        list += (list.empty() ? "[" : ", [") + toml_real(q.x) + ", " + toml_real(q.y) + "]";
+      return "[" + list + "]";
+    }
+  };
+  return std::visit(writer{}, field);
+}
+
+// Whether two fields hold the same value.
+bool same_value(const field_ref& a, const field_ref& b) {
+  return std::visit(
+      [&b](auto* x) {
+        using pointer = decltype(x);
+        return *x == *std::get<pointer>(b);
+      },
+      a);
+}
+
+}  // namespace
+
+std::string named_file_text(const motor_description& given, std::string_view heading,
+                            const std::set<std::string>& always) {
+  motor_description motor = given;
+  // The records as they start: a key that holds their start is left out,
+  // as the reader gives it back.
+  motor_description start;
+  start.grain.emplace();
+  start.segments.emplace_back().propellant.emplace().ranges.emplace_back();
+  start.propellant.ranges.emplace_back();
+  std::string out(heading);
+  // The keys of the `index`-th table of `table` in `from` (the motor, or for
+  // the ranges of a segment's own propellant the segment alone).
+  auto write_from = [&](motor_description& from, const table_info& table, std::size_t index) {
+    for (const key_row& row : vocabulary()) {
+      if (row.table != table.id || row.field == nullptr) continue;
+      // A shape key that the segment's form does not read is not the file's,
+      // whatever its record holds.
+      if (table.id == named_table::segment &&
+          std::find(std::begin(port_shape_keys), std::end(port_shape_keys), row.key) != std::end(port_shape_keys) &&
+          !form_reads(motor.segments[index].port.form, row.key))
+        continue;
+      const field_ref value = row.field(table.record(from, index));
+      const std::string dotted = dotted_name(row);
+      // A segment's own propellant says which of its keys its file gave.
+      const bool own = table.id == named_table::segment_propellant;
+      const bool file_gave = own ? from.segments[index].propellant->key_lines.count(std::string(row.key)) > 0
+                                 : given.lines.count(dotted) > 0;
+      const bool shown = row.absent.rule == key_default::rule::required || always.count(dotted) > 0 || file_gave ||
+                         !same_value(value, row.field(table.record(start, 0)));
+      const std::string text = shown ? field_text(value) : std::string();
+      if (!text.empty()) out += key_line(row, text);
+    }
+  };
+  auto write_keys = [&](const table_info& table, std::size_t index) { write_from(motor, table, index); };
+  write_keys(table_info_of(named_table::top), 0);
+  for (const key_row& row : vocabulary()) {
+    if (row.table != named_table::top || row.kind.type == value_type::text) continue;
+    const table_info& table = table_opened_by(row);
+    std::size_t count = 1;
+    if (table.id == named_table::grain) count = motor.grain ? 1 : 0;
+    if (table.id == named_table::segment) count = motor.segments.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t before = out.size();
+      out += "\n" + table_shown(table) + "\n";
+      const std::size_t heading_end = out.size();
+      write_keys(table, k);
+      // A table that holds no key but its defaults is left out, unless the
+      // motor's file has it.
+      if (out.size() == heading_end && row.absent.rule != key_default::rule::required &&
+          given.lines.count(std::string(table.name)) == 0)
+        out.resize(before);
+      if (table.id == named_table::segment && !motor.segments[k].outline.points.empty()) {
+        // A drawn port's outline is the segment's own table, right after its keys.
+        out += "\n" + table_shown(table_info_of(named_table::segment_outline)) + "\n";
+        write_keys(table_info_of(named_table::segment_outline), k);
+      }
+      if (table.id == named_table::segment && motor.segments[k].propellant) {
+        // A segment's own propellant, and its ranges, after its keys.
+        out += "\n" + table_shown(table_info_of(named_table::segment_propellant)) + "\n";
+        write_keys(table_info_of(named_table::segment_propellant), k);
+        motor_description alone;
+        alone.segments = {motor.segments[k]};
+        const table_info& ranges = table_info_of(named_table::segment_range);
+        for (std::size_t r = 0; r < motor.segments[k].propellant->ranges.size(); ++r) {
+          out += "\n" + table_shown(ranges) + "\n";
+          write_from(alone, ranges, r);
+        }
+      }
+      if (table.id != named_table::propellant) continue;
+      const table_info& ranges = table_info_of(named_table::range);
+      for (std::size_t r = 0; r < motor.propellant.ranges.size(); ++r) {
+        out += "\n" + table_shown(ranges) + "\n";
+        write_keys(ranges, r);
+      }
+    }
+  }
+  return out;
+}
+
 std::string named_motor_text(const run_parameters& p) {
   const std::string file = trimmed(p.parameter_file_name);
   if (p.prop < 0 || p.prop >= propellant_count)
@@ -422,18 +544,12 @@ std::string named_motor_text(const run_parameters& p) {
                       "o título não é texto UTF-8 válido e não cabe num arquivo com nomes");
 
   std::string out = "# Motor de " + file + ", convertido por tervol --converter: valores em unidades SI.\n";
-  // The keys of `table` that the 25 values say, each with its unit's name
-  // beside a number.
+  // The keys of `table` that the 25 values say.
   auto write_keys = [&](named_table table) {
     for (const key_row& row : vocabulary()) {
       if (row.table != table || row.converted == nullptr) continue;
       const std::string value = row.converted(p, row);
-      if (value.empty()) continue;
-      std::string s = std::string(row.key) + " = " + value;
-      if (row.kind.unit)
-        s += std::string(std::max<std::size_t>(2, 30 - std::min<std::size_t>(30, s.size())), ' ') + "# " +
-             bare_unit(*row.kind.unit);
-      out += s + "\n";
+      if (!value.empty()) out += key_line(row, value);
     }
   };
   write_keys(named_table::top);

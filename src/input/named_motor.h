@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,17 @@ std::optional<motor_file_case> motor_file_case_of(const motor_description& motor
 // key of anything the 25 values cannot say: a segment stack, another
 // propellant, burn-rate ranges, a fixed exit, a nozzle efficiency.
 run_parameters original_form(const motor_description& motor);
+
+// The named file of `motor` as its record holds it: the title, then each
+// table in the file's order with its keys in the vocabulary's, every value
+// in SI units (a number with its unit's name beside it). A key whose value is
+// the one its absence gives is left out, unless it is required, the motor's
+// file gave it (its line is known) or its dotted name is in `always`; so is a
+// table left with no key that the file did not have. `heading` (comment
+// lines, each ending in a line end) comes first. Reading the text back gives
+// the same motor, every number the same double.
+std::string named_file_text(const motor_description& motor, std::string_view heading,
+                            const std::set<std::string>& always = {});
 
 // The key of the named file that holds a field of the parameter file, as the
 // reports name it ("[bocal] diametro_garganta").

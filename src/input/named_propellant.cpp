@@ -134,6 +134,17 @@ void read_propellant_table(named_reading& r, const named_node& node, const prope
                                                 ": deve ser maior que 1 e menor que 5/3 (1.667, o de um gás "
                                                 "monoatômico); encontrado " + shown_real(*k));
   }
+  // The pressures of a calibrating firing come as a pair, the lower first.
+  if (p.test_pressure_min.has_value() != p.test_pressure_max.has_value()) {
+    const std::string given = p.test_pressure_min ? "pressao_ensaio_min" : "pressao_ensaio_max";
+    const std::string other = p.test_pressure_min ? "pressao_ensaio_max" : "pressao_ensaio_min";
+    r.refuse(r.line_or_table(table, given), "[propelente] " + given + ": falta " + other +
+                                                "; as pressões do ensaio que calibrou o propelente vêm em par");
+  }
+  if (p.test_pressure_min && !(*p.test_pressure_min > 0 && *p.test_pressure_max > *p.test_pressure_min))
+    r.refuse(r.line_or_table(table, "pressao_ensaio_max"),
+             "[propelente] pressao_ensaio_min e pressao_ensaio_max: a faixa do ensaio deve ir de uma pressão positiva a "
+             "uma maior (" + shown_real(*p.test_pressure_min) + " a " + shown_real(*p.test_pressure_max) + " Pa)");
   if (p.a.has_value() != p.n.has_value()) r.missing(r.line_or_table(table, p.a ? "a" : "n"), table, p.a ? "n" : "a");
   const bool law = p.a || !p.table.empty() || !p.ranges.empty();
   const long line = r.line_of(table);

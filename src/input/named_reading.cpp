@@ -240,6 +240,47 @@ std::optional<std::string> named_reading::text_value(const named_node& t, std::s
   return node->text;
 }
 
+std::optional<bool> named_reading::boolean_value(const named_node& t, std::string_view table,
+                                                 std::string_view key) {
+  const named_node* node = t.get(key);
+  if (node == nullptr) return std::nullopt;
+  note_line(table, key, *node);
+  if (node->kind != named_node::type::boolean) refuse(*node, table, key, "esperado true ou false (sem aspas)");
+  return node->boolean;
+}
+
+// The most points a drawn outline may have: a port drawn in CAD has
+// hundreds, and each is a piece of the geometry asked at every node of the
+// segment's table.
+constexpr std::size_t most_points = 2000;
+
+std::vector<outline_point> named_reading::points_value(const named_node& node, std::string_view table,
+                                                       std::string_view key) {
+  note_line(table, key, node);
+  const std::string pair = "esperada uma lista de pares [x, y] de números, como [[0, 5], [4, -3], [-4, -3]]";
+  if (node.kind != named_node::type::array) refuse(node, table, key, pair);
+  if (node.items.size() > most_points)
+    refuse(node, table, key,
+           "a lista tem " + std::to_string(node.items.size()) + " pontos; o máximo é " + std::to_string(most_points));
+  std::vector<outline_point> points;
+  for (const named_node& item : node.items) {
+    if (item.kind != named_node::type::array || item.items.size() != 2) refuse(item, table, key, pair);
+    double xy[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const named_node& v = item.items[static_cast<std::size_t>(k)];
+      if (v.kind == named_node::type::integer) {
+        xy[k] = static_cast<double>(v.integer);
+      } else if (v.kind == named_node::type::real) {
+        xy[k] = finite(v, table, key, v.real);
+      } else {
+        refuse(v, table, key, pair);
+      }
+    }
+    points.push_back({xy[0], xy[1]});
+  }
+  return points;
+}
+
 unsigned named_reading::faces_value(const named_node& node, std::string_view table, std::string_view key) {
   if (node.kind != named_node::type::array)
     refuse(node, table, key, "esperada uma lista, como [\"alma\", \"dianteira\"]");
@@ -347,6 +388,12 @@ void table_reader::take(const key_row& row) {
       break;
     case value_type::text:
       if (auto v = reading_.text_value(table_, table, row.key)) *std::get<std::string*>(field) = std::move(*v);
+      break;
+    case value_type::boolean:
+      if (const auto v = reading_.boolean_value(table_, table, row.key)) *std::get<bool*>(field) = *v;
+      break;
+    case value_type::points:
+      if (node) *std::get<std::vector<outline_point>*>(field) = reading_.points_value(*node, table, row.key);
       break;
     case value_type::faces:
       if (node) *std::get<unsigned*>(field) = reading_.faces_value(*node, table, row.key);

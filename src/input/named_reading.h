@@ -76,6 +76,9 @@ class named_reading {
   std::optional<double> plain_value(const named_node& t, std::string_view table, std::string_view key);
   std::optional<std::int32_t> integer_value(const named_node& t, std::string_view table, std::string_view key);
   std::optional<std::string> text_value(const named_node& t, std::string_view table, std::string_view key);
+  std::optional<bool> boolean_value(const named_node& t, std::string_view table, std::string_view key);
+  // A list of [x, y] pairs of numbers, as written.
+  std::vector<outline_point> points_value(const named_node& node, std::string_view table, std::string_view key);
   unsigned faces_value(const named_node& node, std::string_view table, std::string_view key);
   std::vector<double> delays_value(const named_node& node, std::string_view table, std::string_view key);
 

@@ -20,6 +20,12 @@ field_ref field(record_ref record) {
   }(member, record);
 }
 
+// A key of a segment's port shape.
+template <auto member>
+field_ref shape_field(record_ref record) {
+  return &(std::get<segment_description*>(record)->port.*member);
+}
+
 // ---- what the converter writes
 std::string value_text(double v) { return toml_real(v); }
 std::string value_text(std::int32_t v) { return std::to_string(v); }
@@ -52,6 +58,8 @@ constexpr key_kind measured(quantity q) { return {value_type::number, q}; }
 constexpr key_kind plain{value_type::number, std::nullopt};
 constexpr key_kind whole{value_type::whole, std::nullopt};
 constexpr key_kind text{value_type::text, std::nullopt};
+constexpr key_kind boolean{value_type::boolean, std::nullopt};
+constexpr key_kind points{value_type::points, std::nullopt};
 constexpr key_kind faces{value_type::faces, std::nullopt};
 constexpr key_kind delays{value_type::delays, std::nullopt};
 constexpr key_kind table{value_type::table, std::nullopt};
@@ -100,7 +108,25 @@ const key_row rows[] = {
   {segment,    "comprimento",                length,                                 required,         field<&segment_description::length>,                       {}, nullptr},
   {segment,    "faces",                      faces,                                  optional,         field<&segment_description::faces>,                        {}, nullptr},
   {segment,    "espacamento",                length,                                 fallback(0),      field<&segment_description::spacing>,                      {}, nullptr},
+  {segment,    "forma",                      text,                                   optional,         field<&segment_description::form>,                         {}, nullptr},
+  {segment,    "aletas",                     whole,                                  optional,         shape_field<&port_shape::fins>,                            {}, nullptr},
+  {segment,    "largura_aleta",              length,                                 optional,         shape_field<&port_shape::fin_width>,                       {}, nullptr},
+  {segment,    "comprimento_aleta",          length,                                 optional,         shape_field<&port_shape::fin_length>,                      {}, nullptr},
+  {segment,    "aletas_invertidas",          boolean,                                optional,         shape_field<&port_shape::inverted_fins>,                   {}, nullptr},
+  {segment,    "pontas",                     whole,                                  optional,         shape_field<&port_shape::points>,                          {}, nullptr},
+  {segment,    "comprimento_ponta",          length,                                 optional,         shape_field<&port_shape::point_length>,                    {}, nullptr},
+  {segment,    "largura_ponta",              length,                                 optional,         shape_field<&port_shape::point_width>,                     {}, nullptr},
+  {segment,    "excentricidade",             length,                                 optional,         shape_field<&port_shape::eccentricity>,                    {}, nullptr},
+  {segment,    "largura_fenda",              length,                                 optional,         shape_field<&port_shape::slot_width>,                      {}, nullptr},
+  {segment,    "deslocamento_fenda",         length,                                 optional,         shape_field<&port_shape::slot_offset>,                     {}, nullptr},
+  {segment,    "comprimento_fenda",          length,                                 optional,         shape_field<&port_shape::slot_length>,                     {}, nullptr},
+  {segment,    "diametro_haste",             length,                                 optional,         shape_field<&port_shape::rod_diameter>,                    {}, nullptr},
+  {segment,    "diametro_suporte",           length,                                 optional,         shape_field<&port_shape::support_diameter>,                {}, nullptr},
   {segment,    "propelente",                 table,                                  optional,         nullptr,                                                   {}, nullptr},
+  {segment,    "contorno",                   table,                                  optional,         nullptr,                                                   {}, nullptr},
+
+  {segment_outline, "unidade",               text,                                   required,         field<&outline_description::unit>,                         {}, nullptr},
+  {segment_outline, "pontos",                points,                                 required,         field<&outline_description::points>,                       {}, nullptr},
 
   {propellant, "nome",                       text,                                   optional,         field<&propellant_description::name>,                      pf::prop, propellant_name_text},
   {propellant, "densidade",                  measured(quantity::density),            optional,         field<&propellant_description::density>,                   pf::propellant_density, given<&rp::propellant_density>},
@@ -111,6 +137,8 @@ const key_row rows[] = {
   {propellant, "k_bifasico",                 plain,                                  optional,         field<&propellant_description::k_two_phase>,               {}, nullptr},
   {propellant, "massa_molar",                measured(quantity::molar_mass),         optional,         field<&propellant_description::molar_mass>,                {}, nullptr},
   {propellant, "temperatura_chama",          measured(quantity::temperature),        optional,         field<&propellant_description::flame_temperature>,         {}, nullptr},
+  {propellant, "pressao_ensaio_min",         pressure,                               optional,         field<&propellant_description::test_pressure_min>,         {}, nullptr},
+  {propellant, "pressao_ensaio_max",         pressure,                               optional,         field<&propellant_description::test_pressure_max>,         {}, nullptr},
   {propellant, "faixa",                      tables,                                 optional,         nullptr,                                                   {}, nullptr},
 
   {range,      "pressao_min",                pressure,                               required,         field<&burn_rate_range::p_min>,                            {}, nullptr},
@@ -151,6 +179,7 @@ const table_info tables_of_file[] = {
   {top,        "",                 false, false, [](motor_description& m, std::size_t) -> record_ref { return &m; }},
   {grain,      "grao",             false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.grain.value(); }},
   {segment,    "segmento",         true,  true,  [](motor_description& m, std::size_t k) -> record_ref { return &m.segments.at(k); }},
+  {segment_outline, "segmento.contorno", false, false, [](motor_description& m, std::size_t k) -> record_ref { return &m.segments.at(k).outline; }},
   {propellant, "propelente",       false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.propellant; }},
   {range,      "propelente.faixa", true,  false, [](motor_description& m, std::size_t k) -> record_ref { return &m.propellant.ranges.at(k); }},
   {chamber,    "camara",           false, true,  [](motor_description& m, std::size_t) -> record_ref { return &m.chamber; }},

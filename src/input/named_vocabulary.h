@@ -24,7 +24,7 @@ namespace tervol {
 
 // The tables of the file.
 enum class named_table {
-  top, grain, segment, propellant, range, chamber, nozzle, simulation, limits,
+  top, grain, segment, segment_outline, propellant, range, chamber, nozzle, simulation, limits,
   // A segment's own propellant and its ranges: the keys of [propelente] and
   // of [[propelente.faixa]], under a [[segmento]].
   segment_propellant, segment_range
@@ -32,7 +32,7 @@ enum class named_table {
 
 // The record that the keys of one table are kept in.
 using record_ref = std::variant<motor_description*, grain_description*, segment_description*,
-                                propellant_description*, burn_rate_range*, case_description*, nozzle_description*,
+                                outline_description*, propellant_description*, burn_rate_range*, case_description*, nozzle_description*,
                                 simulation_settings*, limits_description*>;
 
 struct table_info {
@@ -50,6 +50,8 @@ enum class value_type {
   number,  // a real number: with a unit (a bare number is in the unit's bare unit), or plain, without one
   whole,   // a whole number of 32 bits
   text,    // a string
+  boolean, // true or false
+  points,  // a list of [x, y] pairs of numbers
   faces,   // a list of the faces that burn: "alma", "externa", "dianteira", "traseira"
   delays,  // a list of whole seconds from 0 to 99, or "P" (plugged)
   table,   // a table of keys of its own
@@ -63,7 +65,7 @@ struct key_kind {
 
 // Where a key's value goes: a field of its table's record.
 using field_ref = std::variant<double*, std::optional<double>*, std::int32_t*, std::string*, unsigned*,
-                               std::vector<double>*>;
+                               std::vector<double>*, bool*, std::vector<outline_point>*>;
 
 // What a key left out means.
 struct key_default {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "grain/grain.h"
+#include "grain/port_shape_check.h"
 #include "input/named_motor.h"
 #include "model/chamber.h"
 #include "records/error.h"
@@ -145,6 +146,10 @@ void check_segment(const std::string& file, const segment_description& s, std::s
   if (s.spacing < 0)
     throw input_error(file, s.line,
                       "[[segmento]] espacamento: o valor deve ser zero ou positivo (" + shown_real(s.spacing) + ")");
+  if (!is_shaped(s)) return;
+  if (const std::optional<port_shape_fault> fault = check_port_shape(port_of(s)))
+    throw input_error(file, s.line,
+                      "[[segmento]] " + std::to_string(number) + " " + std::string(fault->key) + ": " + fault->reason);
 }
 
 void check_segment_stack(const motor_description& motor) {
@@ -172,7 +177,8 @@ void check_segment_stack(const motor_description& motor) {
                         segment_named(k) + " e o seu espaçamento terminam a " + millimetres(end) +
                             " da cabeça da câmara, além do comprimento da câmara (" + millimetres(L) +
                             "): a pilha não cabe na câmara");
-    const unsigned faces = s.core_diameter > 0 ? s.faces : s.faces & ~static_cast<unsigned>(face_port);
+    const unsigned faces =
+        s.core_diameter > 0 || is_shaped(s) ? s.faces : s.faces & ~static_cast<unsigned>(face_port);
     if (faces != 0) something_burns = true;
   }
   if (!something_burns)

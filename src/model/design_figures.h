@@ -7,11 +7,18 @@
 
 namespace tervol {
 
+// The characteristic velocity a firing delivered, m/s: c* = At * integral of
+// p dt / m, with At the geometric throat area (m2), the pressure integral
+// (Pa s) and m the loaded propellant (kg). One definition for a simulated
+// run's figures and for a measured firing.
+inline double delivered_cstar(double throat_area, double pressure_integral, double propellant_mass) {
+  return throat_area * pressure_integral / propellant_mass;
+}
+
 // The propellant and the nozzle, at the run's mean chamber pressure.
 struct propellant_nozzle_figures {
-  // Delivered, as a firing gives it: the geometric throat area times the
-  // integral of p dt over the rows with nozzle flow, over the loaded
-  // propellant mass, m/s.
+  // Delivered, as a firing gives it (delivered_cstar): the integral of p dt
+  // over the rows with nozzle flow, over the loaded propellant mass, m/s.
   double c_star = 0;
   std::optional<double> c_star_ideal;  // of a constant-property propellant's k, R and flame temperature T0, m/s
   double mean_pressure = 0;            // Pa

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/port_shape.h"
 #include "model/propellant.h"
 
 namespace tervol {
@@ -36,6 +37,10 @@ struct propellant_description {
   long line = 0;
   std::map<std::string, long> key_lines;
   std::set<std::string> bare_keys;  // the keys given as a number without unit
+  // The chamber pressures (Pa) of the static firing that calibrated the
+  // propellant: outside them its factors were not measured.
+  std::optional<double> test_pressure_min;
+  std::optional<double> test_pressure_max;
 };
 
 // One of the ten original grain types, with the fields of the parameter file.
@@ -59,7 +64,14 @@ enum segment_face : unsigned {
   face_aft = 8,
 };
 
-// A cylinder with a coaxial port (none: solid), forward end first in its stack.
+// A drawn port, [segmento.contorno]: its points as written, in its unit.
+struct outline_description {
+  std::string unit;                         // a length unit: "mm", "in"
+  std::vector<outline_point> points;        // in `unit`, in order
+};
+
+// A cylinder with a port that stays the same along it (none: solid), forward
+// end first in its stack: a coaxial circle, or a shape of its own (`forma`).
 struct segment_description {
   double outer_diameter = 0;  // m
   double core_diameter = 0;   // m; 0: solid
@@ -69,7 +81,23 @@ struct segment_description {
   long line = 0;              // line of the segment's table in the named file
   // The segment's own propellant ([segmento.propelente]); none: the motor's.
   std::optional<propellant_description> propellant;
+  std::string form = "circular";  // forma, as written
+  // The shape's own keys (its form is set from `form` when the file is read;
+  // its outer and core diameters are those above, see port_of).
+  port_shape port;
+  outline_description outline;  // [segmento.contorno]
 };
+
+// The port of a segment as cast: its shape with the segment's diameters.
+inline port_shape port_of(const segment_description& s) {
+  port_shape shape = s.port;
+  shape.outer_diameter = s.outer_diameter;
+  shape.core_diameter = s.core_diameter;
+  return shape;
+}
+
+// Whether the segment's port is not a coaxial circle.
+inline bool is_shaped(const segment_description& s) { return s.port.form != port_form::circular; }
 
 // The case. Unset values take their defaults from the grain.
 struct case_description {

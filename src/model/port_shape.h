@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,5 +58,49 @@ struct port_shape {
   std::vector<outline_point> outline;  // contorno pontos, m, in order (closed back to the first)
   bool operator==(const port_shape&) const = default;
 };
+
+// The keys of a `[[segmento]]` that give the size of its port's shape (the
+// table "contorno" among them), and the keys each form reads, in the order of
+// port_form.
+inline constexpr std::string_view port_shape_keys[] = {
+    "diametro_alma",      "aletas",          "largura_aleta",     "comprimento_aleta", "aletas_invertidas",
+    "pontas",             "comprimento_ponta", "largura_ponta",   "excentricidade",    "largura_fenda",
+    "deslocamento_fenda", "comprimento_fenda", "diametro_haste",  "diametro_suporte",  "contorno"};
+
+namespace port_form_keys {
+inline constexpr std::string_view circular[] = {"diametro_alma"};
+inline constexpr std::string_view finocyl[] = {"diametro_alma", "aletas", "largura_aleta", "comprimento_aleta",
+                                               "aletas_invertidas"};
+inline constexpr std::string_view star[] = {"pontas", "comprimento_ponta", "largura_ponta"};
+inline constexpr std::string_view moon[] = {"diametro_alma", "excentricidade"};
+inline constexpr std::string_view c_slot[] = {"largura_fenda", "deslocamento_fenda"};
+inline constexpr std::string_view d_slot[] = {"deslocamento_fenda"};
+inline constexpr std::string_view x_slot[] = {"largura_fenda", "comprimento_fenda"};
+inline constexpr std::string_view rod_and_tube[] = {"diametro_alma", "diametro_haste", "diametro_suporte"};
+inline constexpr std::string_view outline[] = {"contorno"};
+}  // namespace port_form_keys
+
+// The keys that `form` reads, in the order of port_shape_keys.
+inline std::span<const std::string_view> keys_of_form(port_form form) {
+  using namespace port_form_keys;
+  static constexpr std::span<const std::string_view> keys[] = {circular, finocyl, star,         moon,   c_slot,
+                                                               d_slot,   x_slot,  rod_and_tube, outline};
+  return keys[static_cast<std::size_t>(form)];
+}
+
+// Whether the shape `form` reads the key `key` of port_shape_keys.
+inline bool form_reads(port_form form, std::string_view key) {
+  for (std::string_view k : keys_of_form(form))
+    if (k == key) return true;
+  return false;
+}
+
+// Whether a shape must be given the key: every key it reads but
+// "aletas_invertidas" and "diametro_suporte", which default to false and 0,
+// and the circle's "diametro_alma" (0: solid).
+inline bool form_requires(port_form form, std::string_view key) {
+  if (key == "aletas_invertidas" || key == "diametro_suporte" || form == port_form::circular) return false;
+  return form_reads(form, key);
+}
 
 }  // namespace tervol

@@ -42,6 +42,12 @@ class record_sink {
   virtual void put_record(std::string_view bytes) = 0;
 };
 
+// Drops every record: the console of a run that shows nothing.
+class no_records : public record_sink {
+ public:
+  void put_record(std::string_view) override {}
+};
+
 // A parsed format string. Cheap to copy; immutable after compilation.
 class compiled_format {
  public:

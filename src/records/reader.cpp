@@ -223,6 +223,28 @@ std::FILE* open_input(const std::string& path, const std::string& shown_name, un
   return opening.file;
 }
 
+std::string read_input_bytes(const std::string& path, const std::string& shown_name, unsigned long long most_bytes,
+                             const char* kind_of_file) {
+  std::FILE* f = open_input(path, shown_name, most_bytes, kind_of_file);
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, sizeof block, f);
+    bytes.append(block, got);
+    if (bytes.size() > most_bytes) {
+      std::fclose(f);
+      throw file_error(shown_name, std::string("arquivo grande demais para ") + kind_of_file + " (mais de " +
+                                       bytes_bound_text(most_bytes) + ")");
+    }
+    if (got < sizeof block) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  std::fclose(f);
+  if (failed) throw file_error(shown_name, "erro de leitura do arquivo (" + system_reason_text(error) + ")");
+  return bytes;
+}
+
 free_form_reader::free_form_reader(std::string path, std::string display_name)
     : name_(shown(display_name.empty() ? path : display_name, false, std::string::npos)),
       buffer_(new char[block_size]) {

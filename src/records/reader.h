@@ -34,6 +34,13 @@ inline constexpr unsigned long long input_file_limit = 64ull << 20;
 std::FILE* open_input(const std::string& path, const std::string& shown_name, unsigned long long most_bytes,
                       const char* kind_of_file = "um arquivo de entrada");
 
+// The whole content of the input file `path` (named `shown_name` in the
+// reports), opened by open_input: a regular file of at most `most_bytes`
+// bytes. Throws run_error naming the file as open_input does, when the file
+// grows past the bound while it is read, and on a read error.
+std::string read_input_bytes(const std::string& path, const std::string& shown_name, unsigned long long most_bytes,
+                             const char* kind_of_file);
+
 // "64 MiB", "1 MiB": a bound of input_file_limit's kind as the reports give it.
 std::string bytes_bound_text(unsigned long long bytes);
 

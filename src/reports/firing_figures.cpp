@@ -305,10 +305,6 @@ double firing_pressure_integral(std::span<const double> t, std::span<const doubl
   return record_integral(t, above) + pa * flowing;
 }
 
-double delivered_cstar(double throat_area, double pressure_integral, double propellant_mass) {
-  return throat_area * pressure_integral / propellant_mass;
-}
-
 double delivered_thrust_coefficient(double total_impulse, double throat_area, double pressure_integral) {
   return total_impulse / (throat_area * pressure_integral);
 }

@@ -11,6 +11,8 @@
 
 #include <span>
 
+#include "model/design_figures.h"
+
 namespace tervol {
 
 // The trapezoid integral of v over the whole record (value x s); 0 for fewer
@@ -112,10 +114,8 @@ burn_window steady_burn(std::span<const double> t, std::span<const double> p, do
 // seconds before ignition or after burnout would count flow that is not there.
 double firing_pressure_integral(std::span<const double> t, std::span<const double> p, double pa);
 
-// The characteristic velocity a firing delivered, m/s: c* = At * integral of
-// p dt / m, with At the throat area (m2), the pressure integral (Pa s) and m
-// the loaded propellant (kg).
-double delivered_cstar(double throat_area, double pressure_integral, double propellant_mass);
+// The characteristic velocity a firing delivered: delivered_cstar of
+// model/design_figures.h, the one definition a simulated run's figures use too.
 
 // The thrust coefficient a firing delivered: the total impulse (N s) over
 // At times the pressure integral (m2, Pa s).

@@ -199,7 +199,29 @@ std::vector<design_warning> model_warnings(const run_input& input, const run_tot
                             " %); reduza tolerancia ou passo_tempo",
                         "Massa não fecha: diferença de " + share + " %"});
   }
+  if (const std::optional<std::string> outside = outside_test_pressures(input, totals))
+    warnings.push_back({*outside, "Pressão fora da faixa do ensaio que calibrou o propelente"});
   return warnings;
+}
+
+std::optional<std::string> outside_test_pressures(const run_input& input, const run_totals& totals) {
+  if (!input.named) return std::nullopt;
+  const propellant_description& p = input.named->propellant;
+  if (!p.test_pressure_min || !p.test_pressure_max) return std::nullopt;
+  std::string what;
+  if (totals.max_pressure > *p.test_pressure_max) {
+    what = "a pressão máxima da câmara, " + mpa(totals.max_pressure) + " MPa, passa de pressao_ensaio_max = " +
+           mpa(*p.test_pressure_max) + " MPa";
+  } else if (totals.mean_pressure < *p.test_pressure_min) {
+    what = "a pressão média da câmara, " + mpa(totals.mean_pressure) + " MPa, fica abaixo de pressao_ensaio_min = " +
+           mpa(*p.test_pressure_min) + " MPa";
+  } else {
+    return std::nullopt;
+  }
+  return what + ", fora das pressões do ensaio estático que calibrou o propelente (" + mpa(*p.test_pressure_min) +
+         " a " + mpa(*p.test_pressure_max) +
+         " MPa): os fatores achados numa pressão podem não valer em outra, e calibrar num ensaio de pressão baixa "
+         "subestima o pico de um motor de pressão mais alta, o lado perigoso para a câmara";
 }
 
 }  // namespace tervol

@@ -36,8 +36,15 @@ std::vector<summary_figure> propellant_nozzle_summary(const propellant_nozzle_fi
 // The findings of the newer models, in this order: steps without a pressure
 // (the bracketed search), the pressure outside the burn-rate ranges, the flow
 // separated at a fixed exit for more than separation_share_limit of the burn,
-// and a mass check that differs by more than mass_check_tolerance.
+// a mass check that differs by more than mass_check_tolerance, and the
+// pressure outside that of the firing that calibrated the propellant.
 std::vector<design_warning> model_warnings(const run_input& input, const run_totals& totals,
                                            const propellant_nozzle_figures& f, const std::optional<mass_check>& mass);
+
+// The warning of a motor whose propellant records the chamber pressures of
+// the static firing that calibrated it (pressao_ensaio_min and _max): its
+// peak pressure above them, or its mean pressure below them. None inside,
+// or without them.
+std::optional<std::string> outside_test_pressures(const run_input& input, const run_totals& totals);
 
 }  // namespace tervol

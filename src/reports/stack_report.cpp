@@ -34,6 +34,7 @@ std::string segment_label(std::size_t k) { return "segmento " + std::to_string(k
 void write_stack_echo(record_sink& sink, const motor_description& m) {
   static const compiled_format text_line = compile_format("(A)");
   static const compiled_format real_line = compile_format("(1P,E10.3,A)");
+  static const compiled_format integer_line = compile_format("(I10,A)");
   auto real = [&](double v, const std::string& label) { write_formatted(sink, real_line, {v, " :: " + label}); };
   const bool own = segments_name_propellants(m);
   const std::vector<std::string> names = segment_propellant_names(m);
@@ -46,6 +47,32 @@ void write_stack_echo(record_sink& sink, const motor_description& m) {
     write_formatted(sink, text_line, {"'" + faces_text(s.faces) + "' :: " + key + "faces"});
     real(s.spacing, key + "espacamento (m)");
     if (own) write_formatted(sink, text_line, {"'" + names[k] + "' :: " + key + "propelente"});
+    if (!is_shaped(s)) continue;
+    // A shaped port: its form and the keys it reads.
+    const port_shape& p = s.port;
+    write_formatted(sink, text_line, {"'" + s.form + "' :: " + key + "forma"});
+    for (std::string_view name : keys_of_form(p.form)) {
+      const std::string label = key + std::string(name);
+      if (name == "aletas" || name == "pontas") {
+        write_formatted(sink, integer_line, {name == "aletas" ? p.fins : p.points, " :: " + label});
+      } else if (name == "aletas_invertidas") {
+        write_formatted(sink, text_line, {std::string(p.inverted_fins ? "'true'" : "'false'") + " :: " + label});
+      } else if (name == "contorno") {
+        write_formatted(sink, integer_line, {static_cast<std::int32_t>(p.outline.size()), " :: " + label + " (pontos)"});
+      } else if (name != "diametro_alma") {
+        const double v = name == "largura_aleta"        ? p.fin_width
+                         : name == "comprimento_aleta"  ? p.fin_length
+                         : name == "comprimento_ponta"  ? p.point_length
+                         : name == "largura_ponta"      ? p.point_width
+                         : name == "excentricidade"     ? p.eccentricity
+                         : name == "largura_fenda"      ? p.slot_width
+                         : name == "deslocamento_fenda" ? p.slot_offset
+                         : name == "comprimento_fenda"  ? p.slot_length
+                         : name == "diametro_haste"     ? p.rod_diameter
+                                                        : p.support_diameter;
+        real(v, label + " (m)");
+      }
+    }
   }
   real(chamber_inner_diameter(m), "[camara] diametro_interno (m)");
   real(chamber_length(m), "[camara] comprimento (m)");
@@ -115,13 +142,23 @@ stack_figures stack_figures_of(const grain_state& grain, const run_parameters& p
   }
   f.flux = flux;
   f.volume_loading = volume_loading(grain);
+  auto time_of = [&](std::int32_t step) -> std::optional<double> {
+    if (step > 0) return static_cast<double>(step) * params.time_step;
+    return std::nullopt;
+  };
   for (const segment_state& s : grain.segments) {
     f.burns.push_back(s.faces != 0);
-    if (s.burnout_step > 0) {
-      f.web_burnout.push_back(static_cast<double>(s.burnout_step) * params.time_step);
-    } else {
-      f.web_burnout.push_back(std::nullopt);
+    f.web_burnout.push_back(time_of(s.burnout_step));
+    if (s.section.is_circle()) {
+      f.slivers.push_back(std::nullopt);
+      continue;
     }
+    // The propellant left at the web thickness over that loaded.
+    const double W = s.web_thickness;
+    const double loaded = s.section.at(0).propellant_area * s.L0;
+    const double left = W < s.web ? s.section.at(W).propellant_area * (s.L0 - s.ends * W) : 0.0;
+    f.slivers.push_back(stack_figures::sliver{W, s.web, time_of(s.thickness_step), time_of(s.burnout_step),
+                                              loaded > 0 ? left / loaded : 0.0});
   }
   return f;
 }
@@ -155,6 +192,19 @@ std::vector<std::string> stack_project_lines(const stack_figures& f) {
   for (std::size_t k = 0; k < f.web_burnout.size(); ++k) {
     std::string label = "Fim do web do " + segment_label(k);
     if (!f.segment_propellant.empty()) label += " (" + f.segment_propellant[k] + ")";
+    if (k < f.slivers.size() && f.slivers[k]) {
+      const stack_figures::sliver& s = *f.slivers[k];
+      lines.push_back(project_line("Espessura do web do " + segment_label(k), s.web * 1e3, 2, "mm") +
+                      (s.web < s.last ? " (a alma chega à câmara; as lascas queimam até " + fixed(s.last * 1e3, 2) + " mm)"
+                                      : std::string(" (sem lascas)")));
+      lines.push_back(s.web_time ? project_line(label, *s.web_time, 4, "s")
+                                 : "     " + label + " = não chegou durante a simulação");
+      std::string sliver = project_line("Lascas do " + segment_label(k) + " (propelente queimado após o fim do web)",
+                                        s.share * 100, 2, "%");
+      if (s.burnout) sliver += ", até t = " + fixed(*s.burnout, 4) + " s";
+      lines.push_back(sliver);
+      continue;
+    }
     if (f.web_burnout[k]) {
       lines.push_back(project_line(label, *f.web_burnout[k], 4, "s"));
     } else if (!f.burns[k]) {
@@ -180,7 +230,9 @@ std::vector<summary_figure> stack_summary(const stack_figures& f) {
   double first = 0, last = 0;
   bool any = false, all = true;
   for (std::size_t k = 0; k < f.web_burnout.size(); ++k) {
-    const std::optional<double>& t = f.web_burnout[k];
+    // A shaped port's web ends when it first meets the case.
+    const std::optional<double>& t =
+        k < f.slivers.size() && f.slivers[k] ? f.slivers[k]->web_time : f.web_burnout[k];
     if (!t) {
       if (f.burns[k]) all = false;
       continue;

@@ -3,7 +3,9 @@
 // the chamber; and the stack's figures of the "Projeto" section and the
 // picture (Kn at ignition, at its peak and at the end of the burn, the
 // port-to-throat ratios, the peak port mass flux and where it occurs, the
-// volume loading, and the time at which each segment's web is gone).
+// volume loading, and the time at which each segment's web is gone; for a
+// shaped port its web thickness, when its port reached it, and the share of
+// its propellant burned after it, in slivers).
 #pragma once
 
 #include <cstddef>
@@ -70,6 +72,18 @@ struct stack_figures {
   // first segment's first). Empty otherwise.
   std::vector<std::string> segment_propellant;
   std::vector<std::pair<std::string, double>> propellant_masses;
+  // By segment, for a shaped port (none for a circle, whose web ends with
+  // its propellant): its web thickness (m), the time its port reached it
+  // (none: not in the run), and the share of its propellant left then, which
+  // burns down as slivers.
+  struct sliver {
+    double web = 0;
+    double last = 0;  // the burned distance at which its last sliver is gone, m
+    std::optional<double> web_time;
+    std::optional<double> burnout;  // s, when it burned out (none: not in the run)
+    double share = 0;
+  };
+  std::vector<std::optional<sliver>> slivers;
 };
 
 // The figures of a finished run of a stack: `initial_Ab` is the burning area

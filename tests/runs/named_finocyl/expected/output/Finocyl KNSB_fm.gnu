@@ -1,0 +1,8 @@
+ set term png nocrop enhanced size 1280, 720
+ set out './output/Finocyl KNSBfm.png'
+ set style data lines
+ set grid
+ set xlabel 't (s)'
+ set ylabel 'Fluxo de Massa (g/s)'
+ set timestamp
+plot './output/Finocyl KNSB.txt' using 2:7 notitle with lines linetype -1 linewidth 2
