@@ -197,14 +197,15 @@ const table_info tables_of_file[] = {
 // The rows of the file: those above, then the keys of each table that takes
 // another's (a segment's propellant), as that table's own rows. They are
 // not keys of the parameter file: the 25 values say only the motor's
-// propellant.
+// propellant. The pressures of the static firing that calibrated a
+// propellant are the motor's alone: its warning is the motor's.
 std::vector<key_row> all_rows() {
   std::vector<key_row> all(std::begin(rows), std::end(rows));
   for (const table_info& t : tables_of_file) {
     const std::optional<named_table> mirrored = mirrored_table(t.id);
     if (!mirrored) continue;
     for (const key_row& row : rows) {
-      if (row.table != *mirrored) continue;
+      if (row.table != *mirrored || row.key == "pressao_ensaio_min" || row.key == "pressao_ensaio_max") continue;
       key_row own = row;
       own.table = t.id;
       own.parameter = std::nullopt;
