@@ -95,6 +95,8 @@ TEST(motor_keys, refusals) {
       {&bates, "bocal.semiangulo_divergente", "só vale com diametro_saida"},
       {&bates, "limites.pressao_maxima", "um limite só muda os avisos"},
       {&bates, "limites.pressao_max", "a mais próxima é 'limites.pressao_maxima'"},
+      {&stack, "propelente.a", "não tem a e n próprios; a taxa de queima de KNSB fino vem da biblioteca"},
+      {&stack, "propelente.n", "não tem a e n próprios"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.key);

@@ -302,9 +302,15 @@ TEST(named_vocabulary, the_sweep_sets_the_real_numbers) {
       refusals.push_back(found(stack, name));
     }
     const bool set = std::find(refusals.begin(), refusals.end(), "") != refusals.end();
+    // This motor's propellants burn by ranges: a or n alone would replace the law.
+    const bool law = (row.table == named_table::propellant || row.table == named_table::segment_propellant) &&
+                     (row.key == "a" || row.key == "n");
     if (row.table == named_table::limits) {
       EXPECT_FALSE(set);
       EXPECT_NE(refusals.front().find("um limite só muda os avisos"), std::string::npos);
+    } else if (law) {
+      EXPECT_FALSE(set);
+      EXPECT_NE(refusals.front().find("não tem a e n próprios"), std::string::npos) << refusals.front();
     } else {
       EXPECT_TRUE(set) << refusals.front();
     }

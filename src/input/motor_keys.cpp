@@ -134,6 +134,17 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
   if (table == "propelente" && (key == "a" || key == "n") && !motor.propellant.table.empty())
     refuse(where, "'" + name + "': o motor lê a e n da tabela " + motor.propellant.table +
                       ", e a varredura daria o mesmo motor em todos os valores");
+  // A propellant whose law is the library's or its own ranges has no single a
+  // and n: one of them set alone would replace the whole law by a power of
+  // the pressure with the other left at zero.
+  auto own_law = [&](const propellant_description& p, const std::string& whose) {
+    if ((key == "a" || key == "n") && p.table.empty() && !p.a)
+      refuse(where, "'" + name + "': " + whose + " não tem a e n próprios; a taxa de queima de " + p.name +
+                        (p.ranges.empty() ? " vem da biblioteca, por faixas de pressão"
+                                          : " vem das faixas [[propelente.faixa]]") +
+                        ", e a varredura trocaria a lei inteira por uma só potência da pressão");
+  };
+  if (table == "propelente") own_law(motor.propellant, "o propelente do motor");
   if (table == "limites")
     refuse(where, "'" + name + "': um limite só muda os avisos, e a varredura daria o mesmo motor em todos os valores");
   if (table == "segmento" || table == "segmento.propelente") {
@@ -161,6 +172,7 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
     if ((key == "a" || key == "n") && !own->table.empty())
       refuse(where, "'" + name + "': o segmento lê a e n da tabela " + own->table +
                         ", e a varredura daria o mesmo motor em todos os valores");
+    own_law(*own, "o propelente do segmento " + std::to_string(at.segment + 1));
   }
   return {name, at.row->kind.unit, at.row->kind.type == value_type::whole};
 }
