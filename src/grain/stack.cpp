@@ -257,7 +257,6 @@ class stack_family final : public grain_family {
     }
     if (volume > 0) return moment / volume;
     return stack_mass_centre(grain).value_or(grain_length_of(grain, params) / 2);
-    return stack_mass_centre(grain).value_or(length(grain, params) / 2);
   }
 };
 
