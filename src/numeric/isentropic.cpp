@@ -44,6 +44,22 @@ double start_of(double L, double k, double u_far) {
   return u_near < u_far ? u_near : u_far;
 }
 
+// F at u, and Halley's step from u, from F' and
+// F'' = (g - (k-1) u (u - 1)) / (u g)^2 with g = 2 + (k-1) u.
+struct halley_step {
+  double F;
+  double next;
+};
+
+halley_step halley_from(double u, double km1, double kp1, double e, double L) {
+  const double g = 2 + km1 * u;
+  const double F = e * cr_log(g / kp1) - cr_log(u) / 2 - L;
+  const double ug = u * g;
+  const double d1 = (u - 1) / ug;
+  const double d2 = (g - km1 * u * (u - 1)) / (ug * ug);
+  return {F, u - 2 * F * d1 / (2 * d1 * d1 - F * d2)};
+}
+
 mach_root solve_supersonic(double eps, double k) {
   if (!(k > 1) || std::isnan(eps) || eps < 1) return {nan, 0};
   if (eps == 1) return {1, 0};
@@ -59,8 +75,8 @@ mach_root solve_supersonic(double eps, double k) {
   double last_step = infinity;
   int steps = 0;
   while (steps < max_steps) {
-    const double g = 2 + km1 * u;
-    const double F = e * cr_log(g / kp1) - cr_log(u) / 2 - L;
+    const halley_step h = halley_from(u, km1, kp1, e, L);
+    const double F = h.F;
     ++steps;
     if (F == 0) break;
     if (F < 0) {
@@ -68,11 +84,7 @@ mach_root solve_supersonic(double eps, double k) {
     } else {
       hi = u;
     }
-    // Halley's step, from F' and F'' = (g - (k-1) u (u - 1)) / (u g)^2.
-    const double ug = u * g;
-    const double d1 = (u - 1) / ug;
-    const double d2 = (g - km1 * u * (u - 1)) / (ug * ug);
-    double next = u - 2 * F * d1 / (2 * d1 * d1 - F * d2);
+    double next = h.next;
     const bool halley = next >= lo && next <= hi;
     if (!halley) next = lo + (hi - lo) / 2;
     const double step = std::fabs(next - u);
@@ -99,13 +111,7 @@ double supersonic_mach_near(double eps, double log_eps, double k, double near) {
   if (k > 1 && eps > 1 && eps < infinity && u > 1 && u < infinity) {
     const double km1 = k - 1;
     const double kp1 = k + 1;
-    const double e = kp1 / (2 * km1);
-    const double g = 2 + km1 * u;
-    const double F = e * cr_log(g / kp1) - cr_log(u) / 2 - log_eps;
-    const double ug = u * g;
-    const double d1 = (u - 1) / ug;
-    const double d2 = (g - km1 * u * (u - 1)) / (ug * ug);
-    const double next = u - 2 * F * d1 / (2 * d1 * d1 - F * d2);
+    const double next = halley_from(u, km1, kp1, kp1 / (2 * km1), log_eps).next;
     if (next > 1 && std::fabs(next - u) <= 0x1p-16 * (next - 1)) return std::sqrt(next);
   }
   return supersonic_mach(eps, k);
