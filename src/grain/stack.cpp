@@ -11,7 +11,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -146,7 +145,7 @@ void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
   for (std::size_t k = 0; k < grain.segments.size(); ++k) {
     const segment_state& s = grain.segments[k];
     const double rate = density_of(s, params) * (s.r > 0 ? s.r : 0.0);
-    if (k > 0 && std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(run_rate)) {
+    if (k > 0 && !same_bits(rate, run_rate)) {
       before_run = before_run + run_rate * run_area;
       run_area = 0;
     }
@@ -247,8 +246,8 @@ class stack_family final : public grain_family {
     double forward_end = 0;  // of the segment, from the stack's forward end
     for (const segment_state& s : grain.segments) {
       double centre = forward_end + s.L0 / 2;
-      const bool forward = (s.faces & face_forward) != 0;
-      const bool aft = (s.faces & face_aft) != 0;
+      const bool forward = burns(s, face_forward);
+      const bool aft = burns(s, face_aft);
       if (forward && !aft) centre = forward_end + s.L0 - s.length / 2;
       if (aft && !forward) centre = forward_end + s.length / 2;
       moment = moment + s.propellant_volume * centre;
