@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace tervol {
 
 // A square as one factor, x * x.
 inline double square(double v) { return v * v; }
+
+// Frustum volume with end radii a, b and height h, m3.
+inline double frustum_volume(double a, double b, double h) {
+  return std::numbers::pi * h * (square(a) + a * b + square(b)) / 3;
+}
 
 // What a family of grains answers for a grain of its own; grain.cpp hands
 // each operation of grain.h to the grain's family.

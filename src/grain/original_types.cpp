@@ -262,10 +262,9 @@ std::optional<double> loaded_propellant_mass(const run_parameters& params) {
       return rho * pi * (square(De) - square(Di)) * L / 4;
     case grain_kind::cone:
     case grain_kind::cone_ends:
-      return rho * (pi * square(De) * L / 4 - pi * L * (square(R1) + R1 * R2 + square(R2)) / 3);
+      return rho * (pi * square(De) * L / 4 - frustum_volume(R1, R2, L));
     case grain_kind::cone_plug:
-      return rho * (pi * square(De) * params.plug_length / 4 + pi * square(De) * L / 4 -
-                    pi * L * (square(R1) + R1 * R2 + square(R2)) / 3);
+      return rho * (pi * square(De) * params.plug_length / 4 + pi * square(De) * L / 4 - frustum_volume(R1, R2, L));
     default:
       return std::nullopt;
   }
@@ -290,7 +289,7 @@ std::optional<double> loaded_mass_centre(const run_parameters& params) {
       const double b = std::max(params.cone_diameter_1, params.cone_diameter_2) / 2;  // aft, wide
       const double plug = kind_of_grain(params) == grain_kind::cone_plug ? params.plug_length : 0;
       const double envelope = pi * square(Re) * L;
-      const double port = pi * L * (square(a) + a * b + square(b)) / 3;
+      const double port = frustum_volume(a, b, L);
       // The port's centre from its narrow end (0 for a port of no volume).
       const double sum = square(a) + a * b + square(b);
       const double port_centre = sum > 0 ? L * (square(a) + 2 * a * b + 3 * square(b)) / (4 * sum) : 0;

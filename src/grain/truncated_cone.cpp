@@ -20,9 +20,6 @@ namespace {
 
 using std::numbers::pi;
 
-// Frustum volume with end radii a, b and height h.
-double frustum_volume(double a, double b, double h) { return pi * h * (square(a) + a * b + square(b)) / 3; }
-
 // Frustum lateral area with end radii a, b and height h.
 double frustum_side_area(double a, double b, double h) { return pi * (a + b) * std::sqrt(square(h) + square(a - b)); }
 
