@@ -151,6 +151,7 @@ TEST_F(section_files, script_and_outlines_of_a_two_shape_stack) {
   ASSERT_EQ(plots.size(), 2u);
   for (std::size_t p = 0; p < 2; ++p) {
     const port_section section(p == 0 ? fin : tube);
+    const cast_port cast = cast_port_of(p == 0 ? fin : tube);
     // The fills first, each block's colour: the port white, the rod in the
     // propellant's colour, the support grey; then the outlines, each entry
     // the data, its block, its x in mm, its colour of the ramp.
@@ -182,7 +183,7 @@ TEST_F(section_files, script_and_outlines_of_a_two_shape_stack) {
 
       // The block: the polygons of the outline, in mm, each closed.
       SCOPED_TRACE(index);
-      const auto rings = section.port_outline(x);
+      const auto rings = port_outline_at(cast, x);
       std::size_t line = 0;
       for (std::size_t r = 0; r < rings.size(); ++r) {
         if (r > 0) {

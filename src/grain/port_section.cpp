@@ -54,34 +54,33 @@ port_section::port_section(const port_shape& shape) {
     Ri0_ = shape.core_diameter / 2;
     web_ = Ri0_ > 0 ? Re_ - Ri0_ : std::numeric_limits<double>::infinity();
     section_ = pi * square(Re_);
-    cast_ = cast_port_of(shape);
     thickness_ = web_;
     return;
   }
-  cast_ = cast_port_of(shape);
-  web_ = port_web(cast_);
-  thickness_ = port_web_thickness(cast_);
-  section_ = tervol::section_area(cast_);
+  const cast_port cast = cast_port_of(shape);
+  web_ = port_web(cast);
+  thickness_ = port_web_thickness(cast);
+  section_ = tervol::section_area(cast);
   if (!(web_ > 0)) return;  // no port to burn: refused by check_port_shape
   const double tol_A = area_tolerance * section_;
   const double tol_P = perimeter_tolerance * 2 * pi * Re_;
   const double min_width = narrowest * web_;
 
   std::vector<node> nodes;
-  nodes.push_back(node_at(cast_, 0));
+  nodes.push_back(node_at(cast, 0));
   // Each interval in turn, left to right: split it while its middle is missed.
   std::vector<node> pending;
   // At the web the port fills the section; the perimeter there is that of
   // the last fronts.
-  pending.push_back(node_at(cast_, web_));
+  pending.push_back(node_at(cast, web_));
   pending.back().A = section_;
-  for (int k = first_intervals - 1; k >= 1; --k) pending.push_back(node_at(cast_, web_ * k / first_intervals));
+  for (int k = first_intervals - 1; k >= 1; --k) pending.push_back(node_at(cast, web_ * k / first_intervals));
   while (!pending.empty()) {
     const node& a = nodes.back();
     const node b = pending.back();
     const double mid = a.x + (b.x - a.x) / 2;
     if (b.x - a.x > min_width) {
-      const node m = node_at(cast_, mid);
+      const node m = node_at(cast, mid);
       const port_figures h = hermite(a, b, mid);
       pending.push_back(m);
       // Halving an interval divides the cubic's miss of the area by about 16
@@ -157,10 +156,6 @@ double port_section::propellant_area(double x) const {
     return pi * (square(Re_) - square(Ri));
   }
   return section_ - figures_at(x).area;
-}
-
-std::vector<std::vector<outline_point>> port_section::port_outline(double x) const {
-  return port_outline_at(cast_, x);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // A segment's cross-section with its port, as functions of the segment's own
 // burned distance x: the port's area, the burning perimeter inside the
-// propellant, the propellant's area and the web, and the port's outline for
-// a picture. A circular port is the closed form of the original segments; any
+// propellant, the propellant's area and the web. A circular port is the closed form of the original segments; any
 // other shape is tabulated once, when the section is made, from the exact
 // geometry of port_geometry.h, so that asking at a step costs a table lookup.
 // The table holds the area and the perimeter at nodes placed where the curve
@@ -51,9 +50,6 @@ class port_section {
   // The cross-section but the inert support, m2.
   double section_area() const { return section_; }
 
-  // The port's outline after a burned distance x, as closed polygons (m).
-  std::vector<std::vector<outline_point>> port_outline(double x) const;
-
   // The table's nodes (0 for a circular port).
   std::size_t nodes() const { return pieces_.empty() ? 0 : pieces_.size() + 1; }
 
@@ -70,7 +66,6 @@ class port_section {
   double web_ = 0;
   double thickness_ = 0;
   double section_ = 0;
-  cast_port cast_;
   std::vector<piece> pieces_;
   std::vector<std::uint32_t> first_piece_;  // the piece at the start of each bin of x
   double bins_per_metre_ = 0;
