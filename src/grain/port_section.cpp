@@ -30,14 +30,27 @@ node node_at(const cast_port& port, double x) {
   return {x, f.area, f.perimeter};
 }
 
-// The Hermite cubic between two nodes, as the area at x and its slope.
-port_figures hermite(const node& a, const node& b, double x) {
+// The Hermite cubic between two nodes, A + u (P + u (c2 + u c3)) at u past
+// the first: its terms c2 and c3.
+struct cubic_terms {
+  double c2, c3;
+};
+
+cubic_terms hermite_terms(const node& a, const node& b) {
   const double h = b.x - a.x;
   const double s = (b.A - a.A) / h;
-  const double c2 = (3 * s - 2 * a.P - b.P) / h;
-  const double c3 = (a.P + b.P - 2 * s) / (h * h);
-  const double u = x - a.x;
-  return {a.A + u * (a.P + u * (c2 + u * c3)), a.P + u * (2 * c2 + u * 3 * c3)};
+  return {(3 * s - 2 * a.P - b.P) / h, (a.P + b.P - 2 * s) / (h * h)};
+}
+
+// The cubic A0 + u (c1 + u (c2 + u c3)) at u, as the area and its slope.
+port_figures cubic_at(double A0, double c1, double c2, double c3, double u) {
+  return {A0 + u * (c1 + u * (c2 + u * c3)), c1 + u * (2 * c2 + u * 3 * c3)};
+}
+
+// The Hermite cubic between two nodes, as the area at x and its slope.
+port_figures hermite(const node& a, const node& b, double x) {
+  const cubic_terms t = hermite_terms(a, b);
+  return cubic_at(a.A, a.P, t.c2, t.c3, x - a.x);
 }
 
 constexpr int first_intervals = 16;
@@ -97,10 +110,8 @@ port_section::port_section(const port_shape& shape) {
   pieces_.reserve(nodes.size() - 1);
   for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
     const node& a = nodes[k];
-    const node& b = nodes[k + 1];
-    const double h = b.x - a.x;
-    const double s = (b.A - a.A) / h;
-    pieces_.push_back({a.x, a.A, a.P, (3 * s - 2 * a.P - b.P) / h, (a.P + b.P - 2 * s) / (h * h)});
+    const cubic_terms t = hermite_terms(a, nodes[k + 1]);
+    pieces_.push_back({a.x, a.A, a.P, t.c2, t.c3});
   }
   const std::size_t bins = 4 * pieces_.size();
   bins_per_metre_ = static_cast<double>(bins) / web_;
@@ -126,9 +137,8 @@ port_figures port_section::figures_at(double x) const {
   if (!(x < web_)) return {section_, 0};
   if (!(x > 0)) x = 0;
   const piece& p = piece_at(x);
-  const double u = x - p.x0;
-  const double area = p.A0 + u * (p.c1 + u * (p.c2 + u * p.c3));
-  return {std::min(area, section_), p.c1 + u * (2 * p.c2 + u * 3 * p.c3)};
+  const port_figures f = cubic_at(p.A0, p.c1, p.c2, p.c3, x - p.x0);
+  return {std::min(f.area, section_), f.perimeter};
 }
 
 double port_section::port_area(double x) const {
