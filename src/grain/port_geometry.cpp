@@ -203,11 +203,13 @@ struct cut_point {
   point p;
 };
 
+bool near(point p, point q, double tol) { return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol; }
+
 // A cut of curve i at p; at one of its ends when p is that near to it, so
 // that no sliver of a part is left between the two.
 cut_point cut_of(const boundary_piece& c, std::size_t i, point p, double tol) {
-  if (std::fabs(p.x - c.a.x) <= tol && std::fabs(p.y - c.a.y) <= tol) return {i, 0, c.a};
-  if (std::fabs(p.x - c.b.x) <= tol && std::fabs(p.y - c.b.y) <= tol) return {i, 1, c.b};
+  if (near(p, c.a, tol)) return {i, 0, c.a};
+  if (near(p, c.b, tol)) return {i, 1, c.b};
   return {i, key_on(c, p), p};
 }
 
@@ -423,11 +425,27 @@ std::vector<boundary_piece> primitive_boundaries(const cast_port& port) {
   return out;
 }
 
-bool near(point p, point q, double tol) { return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol; }
-
 bool same_piece(const boundary_piece& u, const boundary_piece& v, double tol) {
   if (is_arc(u) != is_arc(v) || !near(u.a, v.a, tol) || !near(u.b, v.b, tol)) return false;
   return !is_arc(u) || (near(u.c, v.c, tol) && std::fabs(u.r - v.r) <= tol && u.ccw == v.ccw);
+}
+
+// The piece whose start lies nearest p, no further than tol, but those
+// skip(j) leaves out: the piece that goes on from an end at p; the count of
+// the pieces when there is none.
+template <class Skip>
+std::size_t nearest_start(const std::vector<boundary_piece>& pieces, point p, double tol, Skip&& skip) {
+  std::size_t next = pieces.size();
+  double best = tol;
+  for (std::size_t j = 0; j < pieces.size(); ++j) {
+    if (skip(j)) continue;
+    const double gap = length(pieces[j].a - p);
+    if (gap <= best) {
+      best = gap;
+      next = j;
+    }
+  }
+  return next;
 }
 
 // The boundary of the union of the added primitives less the taken ones: the
@@ -456,15 +474,7 @@ void find_boundary(cast_port& port) {
   const std::size_t n = port.boundary.size();
   for (std::size_t i = 0; i < n; ++i) {
     const boundary_piece& c = port.boundary[i];
-    std::size_t next = n;
-    double best = tol;
-    for (std::size_t j = 0; j < n; ++j) {
-      const double gap = length(port.boundary[j].a - c.b);
-      if (gap <= best) {
-        best = gap;
-        next = j;
-      }
-    }
+    const std::size_t next = nearest_start(port.boundary, c.b, tol, [](std::size_t) { return false; });
     if (next == n) continue;
     const point t1 = tangent_at(c, c.b);
     const point t2 = tangent_at(port.boundary[next], port.boundary[next].a);
@@ -804,16 +814,7 @@ std::vector<std::vector<outline_point>> port_outline_at(const cast_port& port, d
           ring.push_back({c.c.x + v.x, c.c.y + v.y});
         }
       }
-      std::size_t next = parts.size();
-      double best = tol;
-      for (std::size_t j = 0; j < parts.size(); ++j) {
-        if (used[j] && j != start) continue;
-        const double gap = length(parts[j].a - c.b);
-        if (gap <= best) {
-          best = gap;
-          next = j;
-        }
-      }
+      const std::size_t next = nearest_start(parts, c.b, tol, [&](std::size_t j) { return used[j] && j != start; });
       if (next == parts.size() || next == start) break;
       k = next;
     }
