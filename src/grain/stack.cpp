@@ -71,9 +71,6 @@ void stack_totals(grain_state& grain) {
   grain.free_volume = grain.chamber_volume - propellant;
 }
 
-// The segment's propellant volume as loaded, m3.
-double loaded_volume(const segment_state& s) { return s.section.at(0).propellant_area * s.L0; }
-
 void stack_advance(grain_state& grain, const run_parameters& params, const burn_step& burn, std::int32_t i) {
   // The volume the step burns: each run of neighbouring segments that recede
   // by the same distance takes the mean of its burning area before and after
@@ -211,11 +208,11 @@ class stack_family final : public grain_family {
   std::optional<double> loaded_mass(const grain_state& grain, const run_parameters& params) const override {
     if (own_densities(grain)) {
       double mass = 0;
-      for (const segment_state& s : grain.segments) mass = mass + s.density * loaded_volume(s);
+      for (const segment_state& s : grain.segments) mass = mass + s.density * loaded_volume_of(s);
       return mass;
     }
     double volume = 0;
-    for (const segment_state& s : grain.segments) volume = volume + loaded_volume(s);
+    for (const segment_state& s : grain.segments) volume = volume + loaded_volume_of(s);
     return params.propellant_density * volume;
   }
 
@@ -265,7 +262,7 @@ constinit const stack_family the_family;
 
 const grain_family& segment_stack() { return the_family; }
 
-double loaded_volume_of(const segment_state& segment) { return loaded_volume(segment); }
+double loaded_volume_of(const segment_state& segment) { return segment.section.at(0).propellant_area * segment.L0; }
 
 grain_state stack_setup(const std::vector<segment_layout>& segments, double chamber_volume) {
   grain_state grain;
@@ -326,7 +323,7 @@ std::optional<double> stack_mass_centre(const grain_state& grain) {
   double volume = 0;
   double forward_end = 0;  // of the segment, from the stack's forward end
   for (const segment_state& s : grain.segments) {
-    const double v = loaded_volume(s);
+    const double v = loaded_volume_of(s);
     moment = moment + v * (forward_end + s.L0 / 2);
     volume = volume + v;
     forward_end = forward_end + s.L0 + s.spacing;
