@@ -130,6 +130,10 @@ double density_of(const segment_state& s, const run_parameters& params) {
   return s.density > 0 ? s.density : params.propellant_density;
 }
 
+// Whether the segment's port passes gas at its aft end: it has a port and
+// propellant left.
+bool port_open(const segment_state& s) { return s.port_area > 0 && s.propellant_volume > 0; }
+
 void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
                        std::vector<std::optional<double>>& fluxes) {
   // The propellant burning upstream of each aft end, kg/s: each run of
@@ -148,7 +152,7 @@ void stack_port_fluxes(const grain_state& grain, const run_parameters& params,
     }
     run_rate = rate;
     run_area = run_area + s.Ab;
-    if (s.port_area > 0 && s.propellant_volume > 0) {
+    if (port_open(s)) {
       fluxes[k] = (before_run + run_rate * run_area) / s.port_area;
     } else {
       fluxes[k] = std::nullopt;
@@ -184,8 +188,7 @@ class stack_family final : public grain_family {
     double upstream = 0;
     for (const segment_state& s : grain.segments) {
       upstream = upstream + s.Ab;
-      const bool open = s.port_area > 0 && s.propellant_volume > 0;
-      if (open) {
+      if (port_open(s)) {
         exits.push_back(port_exit{upstream, s.port_area});
       } else {
         exits.push_back(std::nullopt);
