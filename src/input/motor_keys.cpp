@@ -24,12 +24,6 @@ bool swept(const key_row& row) {
   return row.kind.type == value_type::number && table_info_of(row.table).swept;
 }
 
-const table_info* table_named(std::string_view name) {
-  for (const table_info& t : named_tables())
-    if (t.name == name) return &t;
-  return nullptr;
-}
-
 // The dotted name of a key as the sweep writes it, the tables of a list by
 // number: the first for the closest key ("segmento.1.diametro_alma").
 std::string dotted_of(const key_row& row) {
@@ -38,7 +32,7 @@ std::string dotted_of(const key_row& row) {
   for (std::size_t from = 0; !table.empty();) {
     const std::size_t end = table.find('.', from);
     shown += std::string(table.substr(from, end == std::string_view::npos ? end : end - from)) +
-             (table_named(table.substr(0, end))->list ? ".1." : ".");
+             (find_table(table.substr(0, end))->list ? ".1." : ".");
     if (end == std::string_view::npos) break;
     from = end + 1;
   }
@@ -59,7 +53,7 @@ located locate(std::string_view dotted) {
   for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
     table += (table.empty() ? "" : ".") + std::string(rest.substr(0, dot));
     rest = rest.substr(dot + 1);
-    const table_info* t = table_named(table);
+    const table_info* t = find_table(table);
     if (t == nullptr) return at;
     if (t->list) {
       const std::size_t end = rest.find('.');
@@ -71,7 +65,7 @@ located locate(std::string_view dotted) {
       rest = rest.substr(end + 1);
     }
   }
-  const table_info* t = table_named(table);
+  const table_info* t = find_table(table);
   if (table.empty() || t == nullptr || !t->swept) return at;
   const key_row* row = find_key(t->id, rest);
   if (row && swept(*row)) at.row = row;

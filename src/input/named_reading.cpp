@@ -16,10 +16,6 @@ namespace {
 // A string of the file shown in a refusal.
 std::string shown_text(std::string_view s) { return report_text(s); }
 
-std::string dotted(std::string_view table, std::string_view key) {
-  return table.empty() ? std::string(key) : std::string(table) + "." + std::string(key);
-}
-
 const char* example_of(quantity q) {
   switch (q) {
     case quantity::length: return "37 mm";
@@ -109,7 +105,7 @@ void named_reading::missing(long line, std::string_view table, std::string_view 
 
 // ---- lines
 void named_reading::note_line(std::string_view table, std::string_view key, const named_node& node) {
-  motor_.lines[dotted(table, key)] = node.line;
+  motor_.lines[dotted_name(table, key)] = node.line;
 }
 
 long named_reading::line_of(const std::string& dotted_key) const {
@@ -171,7 +167,7 @@ const named_node* named_reading::table_of(const named_node& root, std::string_vi
 
 const std::vector<named_node>& named_reading::list_of_tables(const named_node& node, std::string_view parent,
                                                              std::string_view key) {
-  const std::string name = dotted(parent, key);
+  const std::string name = dotted_name(parent, key);
   if (node.kind != named_node::type::array || !node.tables)
     refuse(node, parent, key, "esperada uma lista de tabelas [[" + name + "]]");
   if (!node.items.empty()) motor_.lines[name] = node.items.front().line;
@@ -189,7 +185,7 @@ std::optional<double> named_reading::quantity_value(const named_node& t, std::st
   const named_node* node = t.get(key);
   if (node == nullptr) return std::nullopt;
   note_line(table, key, *node);
-  if (node->is_number()) motor_.bare_numbers.insert(dotted(table, key));
+  if (node->is_number()) motor_.bare_numbers.insert(dotted_name(table, key));
   if (node->kind == named_node::type::integer) return static_cast<double>(node->integer);
   if (node->kind == named_node::type::real) return finite(*node, table, key, node->real);
   if (node->kind == named_node::type::text) {
