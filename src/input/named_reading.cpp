@@ -175,9 +175,10 @@ const std::vector<named_node>& named_reading::list_of_tables(const named_node& n
 }
 
 // ---- values
-double named_reading::finite(const named_node& node, std::string_view table, std::string_view key, double v) const {
-  if (!std::isfinite(v)) refuse(node, table, key, "o valor deve ser um número finito");
-  return v;
+double named_reading::number_of(const named_node& node, std::string_view table, std::string_view key) const {
+  if (node.kind == named_node::type::integer) return static_cast<double>(node.integer);
+  if (!std::isfinite(node.real)) refuse(node, table, key, "o valor deve ser um número finito");
+  return node.real;
 }
 
 std::optional<double> named_reading::quantity_value(const named_node& t, std::string_view table, std::string_view key,
@@ -185,9 +186,10 @@ std::optional<double> named_reading::quantity_value(const named_node& t, std::st
   const named_node* node = t.get(key);
   if (node == nullptr) return std::nullopt;
   note_line(table, key, *node);
-  if (node->is_number()) motor_.bare_numbers.insert(dotted_name(table, key));
-  if (node->kind == named_node::type::integer) return static_cast<double>(node->integer);
-  if (node->kind == named_node::type::real) return finite(*node, table, key, node->real);
+  if (node->is_number()) {
+    motor_.bare_numbers.insert(dotted_name(table, key));
+    return number_of(*node, table, key);
+  }
   if (node->kind == named_node::type::text) {
     const unit_reading r = read_with_unit(node->text, q, n);
     if (!r.error.empty()) refuse(*node, table, key, r.error);
@@ -202,8 +204,7 @@ std::optional<double> named_reading::plain_value(const named_node& t, std::strin
   const named_node* node = t.get(key);
   if (node == nullptr) return std::nullopt;
   note_line(table, key, *node);
-  if (node->kind == named_node::type::integer) return static_cast<double>(node->integer);
-  if (node->kind == named_node::type::real) return finite(*node, table, key, node->real);
+  if (node->is_number()) return number_of(*node, table, key);
   if (node->kind == named_node::type::text) {
     const std::string_view text = node->text;
     if (text.find(',') != std::string_view::npos)
@@ -264,13 +265,8 @@ std::vector<outline_point> named_reading::points_value(const named_node& node, s
     double xy[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       const named_node& v = item.items[static_cast<std::size_t>(k)];
-      if (v.kind == named_node::type::integer) {
-        xy[k] = static_cast<double>(v.integer);
-      } else if (v.kind == named_node::type::real) {
-        xy[k] = finite(v, table, key, v.real);
-      } else {
-        refuse(v, table, key, pair);
-      }
+      if (!v.is_number()) refuse(v, table, key, pair);
+      xy[k] = number_of(v, table, key);
     }
     points.push_back({xy[0], xy[1]});
   }
@@ -316,10 +312,8 @@ std::vector<double> named_reading::delays_value(const named_node& node, std::str
              "a lista tem " + std::to_string(node.items.size()) + " atrasos; o máximo é " + std::to_string(most_delays));
     for (const named_node& item : node.items) {
       double v = 0;
-      if (item.kind == named_node::type::integer) {
-        v = static_cast<double>(item.integer);
-      } else if (item.kind == named_node::type::real) {
-        v = finite(item, table, key, item.real);
+      if (item.is_number()) {
+        v = number_of(item, table, key);
       } else if (item.kind == named_node::type::text) {
         const unit_reading r = read_with_unit(item.text, quantity::time);
         if (!r.error.empty()) refuse(item, table, key, r.error);
