@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tervol_fuzz {
 
@@ -55,6 +56,33 @@ inline void put_file(const std::string& path, const std::uint8_t* data, std::siz
 
 inline void put_file(const std::string& path, const std::string& bytes) {
   put_file(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// No control byte: a report that prints as one line.
+inline bool one_clean_line(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// Well-formed UTF-8: no overlong form, surrogate or code point beyond U+10FFFF.
+inline bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80                ? 1
+                          : c >= 0xc2 && c < 0xe0 ? 2
+                          : c >= 0xe0 && c < 0xf0 ? 3
+                          : c >= 0xf0 && c < 0xf5 ? 4
+                                                  : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t j = 1; j < n; ++j)
+      if ((static_cast<unsigned char>(s[i + j]) & 0xc0) != 0x80) return false;
+    const auto c1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) || (c == 0xf4 && c1 >= 0x90))
+      return false;
+    i += n;
+  }
+  return true;
 }
 
 // A broken invariant of a reader: reported like a crash.

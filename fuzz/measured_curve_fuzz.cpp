@@ -16,31 +16,6 @@
 #include "records/error.h"
 #include "reports/firing_figures.h"
 
-namespace {
-
-bool one_clean_line(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-  return true;
-}
-
-bool valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80 ? 1 : c >= 0xc2 && c < 0xe0 ? 2 : c >= 0xe0 && c < 0xf0 ? 3 : c >= 0xf0 && c < 0xf5 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t j = 1; j < n; ++j)
-      if ((static_cast<unsigned char>(s[i + j]) & 0xc0) != 0x80) return false;
-    const auto c1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
-    if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) || (c == 0xf4 && c1 >= 0x90))
-      return false;
-    i += n;
-  }
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string name = "ensaio.csv";
@@ -54,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tervol::run_error& e) {
     const std::string_view what = e.what();
     if (what.rfind(name + ", linha ", 0) != 0) tervol_fuzz::broken("error report does not name the file and line");
-    if (!one_clean_line(what) || !valid_utf8(what)) tervol_fuzz::broken("error report is not one clean line of UTF-8");
+    if (!tervol_fuzz::one_clean_line(what) || !tervol_fuzz::valid_utf8(what))
+      tervol_fuzz::broken("error report is not one clean line of UTF-8");
     return 0;
   }
   const std::size_t n = m.time.size();
@@ -72,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(m.thrust_zero) || m.zero_samples < 0 || static_cast<std::size_t>(m.zero_samples) >= n)
     tervol_fuzz::broken("a zero out of range");
   for (const std::string& w : m.warnings)
-    if (!one_clean_line(w) || !valid_utf8(w)) tervol_fuzz::broken("a warning is not one clean line of UTF-8");
+    if (!tervol_fuzz::one_clean_line(w) || !tervol_fuzz::valid_utf8(w))
+      tervol_fuzz::broken("a warning is not one clean line of UTF-8");
 
   const std::vector<double> p = tervol::chamber_pressure(m, 101325);
   const tervol::firing_figures f = tervol::figures_of(m.time, m.thrust, p);

@@ -18,12 +18,6 @@
 
 namespace {
 
-bool one_clean_line(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-  return true;
-}
-
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool same_run(const tervol::run_parameters& a, const tervol::run_parameters& b) {
@@ -43,7 +37,7 @@ bool same_run(const tervol::run_parameters& a, const tervol::run_parameters& b) 
 void expected_refusal(const tervol::run_error& e) {
   const std::string_view what = e.what();
   if (what.rfind("motor.toml, linha ", 0) != 0) tervol_fuzz::broken("error report does not name the file and line");
-  if (!one_clean_line(what)) tervol_fuzz::broken("error report is not one clean line");
+  if (!tervol_fuzz::one_clean_line(what)) tervol_fuzz::broken("error report is not one clean line");
 }
 
 }  // namespace

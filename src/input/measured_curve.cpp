@@ -42,14 +42,8 @@ const std::vector<unit_entry>& unit_table() {
   static const std::vector<unit_entry> table = [] {
     std::vector<unit_entry> t;
     const auto add_named = [&t](quantity q, column_kind kind) {
-      const std::string list = unit_list(q);
-      for (std::size_t start = 0; start < list.size();) {
-        std::size_t end = list.find(", ", start);
-        if (end == std::string::npos) end = list.size();
-        const std::string name = list.substr(start, end - start);
-        t.push_back({name, kind, read_with_unit("1 " + name, q).value});
-        start = end + 2;
-      }
+      for (const char* name : unit_names(q))
+        t.push_back({name, kind, read_with_unit("1 " + std::string(name), q).value});
     };
     add_named(quantity::time, column_kind::time);
     t.push_back({"N", column_kind::thrust, 1});

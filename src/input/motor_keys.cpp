@@ -24,12 +24,6 @@ bool swept(const key_row& row) {
   return row.kind.type == value_type::number && table_info_of(row.table).swept;
 }
 
-const table_info* table_named(std::string_view name) {
-  for (const table_info& t : named_tables())
-    if (t.name == name) return &t;
-  return nullptr;
-}
-
 // The dotted name of a key as the sweep writes it, the tables of a list by
 // number: the first for the closest key ("segmento.1.diametro_alma").
 std::string dotted_of(const key_row& row) {
@@ -38,7 +32,7 @@ std::string dotted_of(const key_row& row) {
   for (std::size_t from = 0; !table.empty();) {
     const std::size_t end = table.find('.', from);
     shown += std::string(table.substr(from, end == std::string_view::npos ? end : end - from)) +
-             (table_named(table.substr(0, end))->list ? ".1." : ".");
+             (find_table(table.substr(0, end))->list ? ".1." : ".");
     if (end == std::string_view::npos) break;
     from = end + 1;
   }
@@ -59,7 +53,7 @@ located locate(std::string_view dotted) {
   for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
     table += (table.empty() ? "" : ".") + std::string(rest.substr(0, dot));
     rest = rest.substr(dot + 1);
-    const table_info* t = table_named(table);
+    const table_info* t = find_table(table);
     if (t == nullptr) return at;
     if (t->list) {
       const std::size_t end = rest.find('.');
@@ -71,7 +65,7 @@ located locate(std::string_view dotted) {
       rest = rest.substr(end + 1);
     }
   }
-  const table_info* t = table_named(table);
+  const table_info* t = find_table(table);
   if (table.empty() || t == nullptr || !t->swept) return at;
   const key_row* row = find_key(t->id, rest);
   if (row && swept(*row)) at.row = row;
@@ -123,28 +117,30 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
       refuse(where, "'" + name + "': o grão tipo " + std::to_string(type) +
                         " não usa esta chave, e a varredura daria o mesmo motor em todos os valores");
   }
-  const bool property = key == "k" || key == "k_bifasico" || key == "massa_molar" || key == "temperatura_chama";
-  if (table == "propelente" && property && motor.propellant.original >= 0)
-    refuse(where, "'" + name + "': as propriedades de " + motor.propellant.name +
-                      " vêm dos ajustes do modelo original, que não leem esta chave");
   if (table == "camara" && (key == "diametro_interno" || key == "comprimento") && motor.grain)
     refuse(where, "'" + name + "': só vale para uma pilha de segmentos; num motor [grao] a câmara é o envelope do grão");
   if (table == "bocal" && key == "semiangulo_divergente" && !motor.nozzle.exit_diameter)
     refuse(where, "'" + name + "': só vale com diametro_saida (sem ele a expansão é ideal)");
-  if (table == "propelente" && (key == "a" || key == "n") && !motor.propellant.table.empty())
-    refuse(where, "'" + name + "': o motor lê a e n da tabela " + motor.propellant.table +
-                      ", e a varredura daria o mesmo motor em todos os valores");
-  // A propellant whose law is the library's or its own ranges has no single a
-  // and n: one of them set alone would replace the whole law by a power of
-  // the pressure with the other left at zero.
-  auto own_law = [&](const propellant_description& p, const std::string& whose) {
+  // The keys of a propellant that `reader` ("o motor", "o segmento") burns
+  // and that it does not read.
+  auto propellant_key = [&](const propellant_description& p, const std::string& reader, const std::string& whose) {
+    const bool property = key == "k" || key == "k_bifasico" || key == "massa_molar" || key == "temperatura_chama";
+    if (property && p.original >= 0)
+      refuse(where, "'" + name + "': as propriedades de " + p.name +
+                        " vêm dos ajustes do modelo original, que não leem esta chave");
+    if ((key == "a" || key == "n") && !p.table.empty())
+      refuse(where, "'" + name + "': " + reader + " lê a e n da tabela " + p.table +
+                        ", e a varredura daria o mesmo motor em todos os valores");
+    // A propellant whose law is the library's or its own ranges has no single
+    // a and n: one of them set alone would replace the whole law by a power
+    // of the pressure with the other left at zero.
     if ((key == "a" || key == "n") && p.table.empty() && !p.a)
       refuse(where, "'" + name + "': " + whose + " não tem a e n próprios; a taxa de queima de " + p.name +
                         (p.ranges.empty() ? " vem da biblioteca, por faixas de pressão"
                                           : " vem das faixas [[propelente.faixa]]") +
                         ", e a varredura trocaria a lei inteira por uma só potência da pressão");
   };
-  if (table == "propelente") own_law(motor.propellant, "o propelente do motor");
+  if (table == "propelente") propellant_key(motor.propellant, "o motor", "o propelente do motor");
   if (table == "limites")
     refuse(where, "'" + name + "': um limite só muda os avisos, e a varredura daria o mesmo motor em todos os valores");
   if (table == "segmento" || table == "segmento.propelente") {
@@ -166,13 +162,7 @@ numeric_key find_numeric_key(const motor_description& motor, std::string_view do
     if (!own)
       refuse(where, "'" + name + "': o segmento " + std::to_string(at.segment + 1) +
                         " não tem [segmento.propelente]; queima o propelente do motor ([propelente])");
-    if (property && own->original >= 0)
-      refuse(where, "'" + name + "': as propriedades de " + own->name +
-                        " vêm dos ajustes do modelo original, que não leem esta chave");
-    if ((key == "a" || key == "n") && !own->table.empty())
-      refuse(where, "'" + name + "': o segmento lê a e n da tabela " + own->table +
-                        ", e a varredura daria o mesmo motor em todos os valores");
-    own_law(*own, "o propelente do segmento " + std::to_string(at.segment + 1));
+    propellant_key(*own, "o segmento", "o propelente do segmento " + std::to_string(at.segment + 1));
   }
   return {name, at.row->kind.unit, at.row->kind.type == value_type::whole};
 }

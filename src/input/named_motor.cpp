@@ -4,9 +4,6 @@
 #include "input/named_motor.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <set>
 #include <utility>

@@ -16,10 +16,6 @@ namespace {
 // A string of the file shown in a refusal.
 std::string shown_text(std::string_view s) { return report_text(s); }
 
-std::string dotted(std::string_view table, std::string_view key) {
-  return table.empty() ? std::string(key) : std::string(table) + "." + std::string(key);
-}
-
 const char* example_of(quantity q) {
   switch (q) {
     case quantity::length: return "37 mm";
@@ -109,7 +105,7 @@ void named_reading::missing(long line, std::string_view table, std::string_view 
 
 // ---- lines
 void named_reading::note_line(std::string_view table, std::string_view key, const named_node& node) {
-  motor_.lines[dotted(table, key)] = node.line;
+  motor_.lines[dotted_name(table, key)] = node.line;
 }
 
 long named_reading::line_of(const std::string& dotted_key) const {
@@ -171,7 +167,7 @@ const named_node* named_reading::table_of(const named_node& root, std::string_vi
 
 const std::vector<named_node>& named_reading::list_of_tables(const named_node& node, std::string_view parent,
                                                              std::string_view key) {
-  const std::string name = dotted(parent, key);
+  const std::string name = dotted_name(parent, key);
   if (node.kind != named_node::type::array || !node.tables)
     refuse(node, parent, key, "esperada uma lista de tabelas [[" + name + "]]");
   if (!node.items.empty()) motor_.lines[name] = node.items.front().line;
@@ -179,9 +175,10 @@ const std::vector<named_node>& named_reading::list_of_tables(const named_node& n
 }
 
 // ---- values
-double named_reading::finite(const named_node& node, std::string_view table, std::string_view key, double v) const {
-  if (!std::isfinite(v)) refuse(node, table, key, "o valor deve ser um número finito");
-  return v;
+double named_reading::number_of(const named_node& node, std::string_view table, std::string_view key) const {
+  if (node.kind == named_node::type::integer) return static_cast<double>(node.integer);
+  if (!std::isfinite(node.real)) refuse(node, table, key, "o valor deve ser um número finito");
+  return node.real;
 }
 
 std::optional<double> named_reading::quantity_value(const named_node& t, std::string_view table, std::string_view key,
@@ -189,9 +186,10 @@ std::optional<double> named_reading::quantity_value(const named_node& t, std::st
   const named_node* node = t.get(key);
   if (node == nullptr) return std::nullopt;
   note_line(table, key, *node);
-  if (node->is_number()) motor_.bare_numbers.insert(dotted(table, key));
-  if (node->kind == named_node::type::integer) return static_cast<double>(node->integer);
-  if (node->kind == named_node::type::real) return finite(*node, table, key, node->real);
+  if (node->is_number()) {
+    motor_.bare_numbers.insert(dotted_name(table, key));
+    return number_of(*node, table, key);
+  }
   if (node->kind == named_node::type::text) {
     const unit_reading r = read_with_unit(node->text, q, n);
     if (!r.error.empty()) refuse(*node, table, key, r.error);
@@ -206,8 +204,7 @@ std::optional<double> named_reading::plain_value(const named_node& t, std::strin
   const named_node* node = t.get(key);
   if (node == nullptr) return std::nullopt;
   note_line(table, key, *node);
-  if (node->kind == named_node::type::integer) return static_cast<double>(node->integer);
-  if (node->kind == named_node::type::real) return finite(*node, table, key, node->real);
+  if (node->is_number()) return number_of(*node, table, key);
   if (node->kind == named_node::type::text) {
     const std::string_view text = node->text;
     if (text.find(',') != std::string_view::npos)
@@ -268,13 +265,8 @@ std::vector<outline_point> named_reading::points_value(const named_node& node, s
     double xy[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       const named_node& v = item.items[static_cast<std::size_t>(k)];
-      if (v.kind == named_node::type::integer) {
-        xy[k] = static_cast<double>(v.integer);
-      } else if (v.kind == named_node::type::real) {
-        xy[k] = finite(v, table, key, v.real);
-      } else {
-        refuse(v, table, key, pair);
-      }
+      if (!v.is_number()) refuse(v, table, key, pair);
+      xy[k] = number_of(v, table, key);
     }
     points.push_back({xy[0], xy[1]});
   }
@@ -320,10 +312,8 @@ std::vector<double> named_reading::delays_value(const named_node& node, std::str
              "a lista tem " + std::to_string(node.items.size()) + " atrasos; o máximo é " + std::to_string(most_delays));
     for (const named_node& item : node.items) {
       double v = 0;
-      if (item.kind == named_node::type::integer) {
-        v = static_cast<double>(item.integer);
-      } else if (item.kind == named_node::type::real) {
-        v = finite(item, table, key, item.real);
+      if (item.is_number()) {
+        v = number_of(item, table, key);
       } else if (item.kind == named_node::type::text) {
         const unit_reading r = read_with_unit(item.text, quantity::time);
         if (!r.error.empty()) refuse(item, table, key, r.error);

@@ -83,7 +83,9 @@ class named_reading {
   std::vector<double> delays_value(const named_node& node, std::string_view table, std::string_view key);
 
  private:
-  double finite(const named_node& node, std::string_view table, std::string_view key, double v) const;
+  // The value of a node that is a number (is_number); a real one that is not
+  // finite is refused.
+  double number_of(const named_node& node, std::string_view table, std::string_view key) const;
 
   std::string file_;
   bool plausible_;

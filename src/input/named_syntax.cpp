@@ -228,11 +228,9 @@ void refuse_named_syntax(std::string_view text, const toml_syntax_fault& fault, 
   if (description.find("cannot redefine existing") != std::string::npos) {
     const std::string written = key_written_before(record, column);
     // A list of tables written again with single brackets.
-    for (const table_info& t : named_tables())
-      if (t.list && t.name == written)
-        refuse(line, "a tabela [" + written + "] aparece de novo: uma lista de tabelas se escreve " +
-                         table_shown(t) + ", com colchetes duplos, uma vez para cada " +
-                         written.substr(written.rfind('.') + 1));
+    if (const table_info* t = find_table(written); t && t->list)
+      refuse(line, "a tabela [" + written + "] aparece de novo: uma lista de tabelas se escreve " + table_shown(*t) +
+                       ", com colchetes duplos, uma vez para cada " + written.substr(written.rfind('.') + 1));
     // A key that holds quotes of its own is shown as written.
     const std::string key = report_text(written);
     const bool quoted = key.find_first_of("\"'") != std::string::npos;

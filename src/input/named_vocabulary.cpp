@@ -237,12 +237,16 @@ const table_info& table_info_of(named_table table) {
   throw std::logic_error("a table outside the vocabulary");
 }
 
-const table_info& table_opened_by(const key_row& row) {
-  const std::string_view parent = table_info_of(row.table).name;
-  const std::string name = parent.empty() ? std::string(row.key) : std::string(parent) + "." + std::string(row.key);
+const table_info* find_table(std::string_view name) {
   for (const table_info& t : tables_of_file)
-    if (t.name == name) return t;
-  throw std::logic_error("a key that opens no table of the vocabulary");
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+const table_info& table_opened_by(const key_row& row) {
+  const table_info* t = find_table(dotted_name(row));
+  if (t == nullptr) throw std::logic_error("a key that opens no table of the vocabulary");
+  return *t;
 }
 
 const key_row* find_key(named_table table, std::string_view key) {
@@ -257,10 +261,11 @@ const key_row* row_of(parameter_field field) {
   return nullptr;
 }
 
-std::string dotted_name(const key_row& row) {
-  const std::string_view table = table_info_of(row.table).name;
-  if (table.empty()) return std::string(row.key);
-  return std::string(table) + "." + std::string(row.key);
+std::string dotted_name(const key_row& row) { return dotted_name(table_info_of(row.table).name, row.key); }
+
+std::string dotted_name(std::string_view table, std::string_view key) {
+  if (table.empty()) return std::string(key);
+  return std::string(table) + "." + std::string(key);
 }
 
 std::string table_shown(const table_info& table) {

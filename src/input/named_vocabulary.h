@@ -109,6 +109,10 @@ std::span<const table_info> named_tables();
 
 const table_info& table_info_of(named_table table);
 
+// The table named `name` ("bocal", "propelente.faixa", "" for the top level);
+// nullptr when the file has no such table.
+const table_info* find_table(std::string_view name);
+
 // The table that the row of a table or a list of tables opens.
 const table_info& table_opened_by(const key_row& row);
 
@@ -121,6 +125,8 @@ const key_row* row_of(parameter_field field);
 // The dotted name of a key: "titulo", "bocal.diametro_garganta",
 // "segmento.diametro_alma" (the reader notes the lines of a list's keys so).
 std::string dotted_name(const key_row& row);
+// The dotted name of the key `key` of the table named `table` ("" for the top level).
+std::string dotted_name(std::string_view table, std::string_view key);
 
 // How a message names a table: "[bocal]", "[[segmento]]".
 std::string table_shown(const table_info& table);

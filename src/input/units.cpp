@@ -180,12 +180,18 @@ const char* quantity_name(quantity q) {
   return "coeficiente da taxa de queima";
 }
 
+std::vector<const char*> unit_names(quantity q) {
+  std::vector<const char*> names;
+  for (const unit& u : units)
+    if (u.q == q) names.push_back(u.name);
+  return names;
+}
+
 std::string unit_list(quantity q) {
   std::string list;
-  for (const unit& u : units) {
-    if (u.q != q) continue;
+  for (const char* name : unit_names(q)) {
     if (!list.empty()) list += ", ";
-    list += u.name;
+    list += name;
   }
   return list;
 }

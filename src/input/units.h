@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervol {
 
@@ -31,6 +32,9 @@ enum class quantity {
 
 // The name of the kind, as a refusal says it: "comprimento", "pressão".
 const char* quantity_name(quantity q);
+
+// The names of the units of the kind, the bare unit first: "m", "cm", "mm", "in".
+std::vector<const char*> unit_names(quantity q);
 
 // The units of the kind, as a refusal lists them: "m, cm, mm, in".
 std::string unit_list(quantity q);
