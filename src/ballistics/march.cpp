@@ -96,7 +96,7 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 class stack_propellants {
  public:
   stack_propellants(const motor_model& model, const grain_state& grain)
-      : gases_(gases_of(model)), mixer_(gases_) {
+      : gases_(mixture_gases(model.mixture)), mixer_(gases_) {
     for (const stack_propellant& p : model.mixture) density_.push_back(p.propellant.density);
     loaded_.assign(gases_.size(), 0);
     burned_.assign(gases_.size(), 0);
@@ -172,12 +172,6 @@ class stack_propellants {
   std::vector<double> mass_;     // kg generated in the latest step
   std::vector<double> burned_mass_;  // kg so far
   gas_mixer mixer_;
-
-  static std::vector<constant_gas> gases_of(const motor_model& model) {
-    std::vector<constant_gas> gases;
-    for (const stack_propellant& p : model.mixture) gases.push_back(constant_gas_of(p.propellant));
-    return gases;
-  }
 };
 
 // The first segment of the stack that burns `propellant`, from 1.
