@@ -318,14 +318,24 @@ int exit_status_of(const std::function<int()>& body, const std::function<void()>
   }
 }
 
-int run_command(const std::function<int(std::vector<std::string>& warnings)>& sequence) {
+int run_command(const std::function<int(command_notes& notes)>& sequence) {
   prepare_console();
   install_interrupt_handling();
-  std::vector<std::string> warnings;
-  return exit_status_of([&] { return sequence(warnings); },
-                        [&] {
-                          for (const std::string& w : warnings) warn(w);
-                        });
+  command_notes notes;
+  const auto print_warnings = [&notes] {
+    for (const std::string& w : notes.warnings) warn(w);
+    notes.warnings.clear();  // told once, also when the console fails below
+  };
+  return exit_status_of(
+      [&] {
+        const int status = sequence(notes);
+        console().finish();
+        print_warnings();
+        if (!notes.shortfall.empty()) std::fprintf(stderr, "tervol: %s\n", notes.shortfall.c_str());
+        if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
+        return status;
+      },
+      print_warnings);
 }
 
 int run_tervol() {

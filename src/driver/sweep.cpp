@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <system_error>
@@ -453,9 +452,9 @@ run_input variant_parameters(const motor_description& motor, const std::string& 
 
 namespace {
 
-// The sweep of `request`, returning its exit status; the warnings it finds
-// are kept in `warnings` and printed on stderr at its end.
-int sweep_sequence(const sweep_request& request, std::vector<std::string>& warnings) {
+// The sweep of `request`, returning its exit status; the warnings it finds,
+// and a target it does not reach, are kept in `notes` (run_command prints them).
+int sweep_sequence(const sweep_request& request, command_notes& notes) {
   finish_interrupted_switch();
   const swept_motor m = read_swept_motor();
   check_title(m.params);
@@ -508,7 +507,6 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
   for (const std::string& line : lines) console().put_record(" " + line);
 
   int status = 0;
-  std::string missed;  // the target the sweep does not reach
   std::optional<found_point> found_mark;  // the value the target search found, for the picture
   if (target) {
     // The target must lie between the figures of two neighbouring values.
@@ -526,7 +524,7 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
     }
     console().put_record(" ");
     if (!bracket) {
-      missed = std::string("--alvo: ") + figure_label(target->figure) + " = " +
+      notes.shortfall = std::string("--alvo: ") + figure_label(target->figure) + " = " +
                          figure_text(target->figure, target->value) + " não é alcançado na varredura: de " +
                          fixed_text(values.front() * unit.scale, 6) + " a " + fixed_text(values.back() * unit.scale, 6) +
                          " " + unit.name + ", " + figure_label(target->figure) + " vai de " +
@@ -577,21 +575,17 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
                        variant_parameters(m.motor, request.key, values.front(), m.params, m.table).limits);
     draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
     const picture_phase_end pictures = stage.end();
-    warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+    notes.warnings.insert(notes.warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
     if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
   }
   files.commit();
-  console().finish();
-  for (const std::string& w : warnings) warn(w);
-  if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());
-  if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
   return status;
 }
 
 }  // namespace
 
 int run_sweep(const sweep_request& request) {
-  return run_command([&](std::vector<std::string>& warnings) { return sweep_sequence(request, warnings); });
+  return run_command([&](command_notes& notes) { return sweep_sequence(request, notes); });
 }
 
 }  // namespace tervol
