@@ -26,6 +26,7 @@
 #include "records/error.h"
 #include "records/sinks.h"
 #include "records/text.h"
+#include "reports/decimal_text.h"
 #include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/summary.h"
@@ -117,13 +118,7 @@ shown_unit shown_unit_of(const numeric_key& key) {
   }
 }
 
-std::string fixed_text(double v, int decimals) {
-  if (!std::isfinite(v)) return "-";
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (res.ec != std::errc()) return "-";
-  return std::string(buf, res.ptr);
-}
+std::string fixed_text(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : "-"; }
 
 std::string right(std::string s, std::size_t width) {
   std::size_t shown = 0;
