@@ -549,15 +549,14 @@ int sweep_sequence(const sweep_request& request, command_notes& notes) {
       }
       const run_input input = variant_parameters(m.motor, request.key, found, m.params, m.table);
       const run_figures figures = run_figures_of(input, m.table);
+      const std::string found_text = fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name);
       const std::string met = std::string(figure_label(target->figure)) + " = " +
                               figure_text(target->figure, figure_value(figures, target->figure)) + " com " +
-                              key.name + " = " + fixed_text(found * unit.scale, 6) +
-                              (unit.name.empty() ? "" : " " + unit.name);
+                              key.name + " = " + found_text;
       console().put_record(" " + met);
       const bool right_half = std::abs(found - values.front()) > std::abs(values.back() - found);
       found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure), met,
-                               fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name),
-                               right_half};
+                               found_text, right_half};
       const std::vector<std::string> one = table_lines(T, key, {found}, {figures});
       for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
     }
