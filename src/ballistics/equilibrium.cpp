@@ -38,12 +38,11 @@ double equilibrium_kn(const run_parameters& params, const burn_rate_laws& laws, 
   const power_base base = power_base_of(P);
   const power_base pa = power_base_of(params.atmospheric_pressure);
   // What each propellant generates per unit of the whole burning area, kg/(m2 s).
-  std::vector<constant_gas> gases;
+  const std::vector<constant_gas> gases = mixture_gases(model.mixture);
   std::vector<double> generated;
   std::vector<rate_coefficients> in_force;
   for (std::size_t k = 0; k < model.mixture.size(); ++k) {
     const stack_propellant& p = model.mixture[k];
-    gases.push_back(constant_gas_of(p.propellant));
     in_force.push_back(laws[k].at(P).coefficients);
     const double a = in_force.back().a;
     generated.push_back(a > 0 ? area_shares[k] * p.propellant.density * a * cr_pow(base, in_force.back().n) : 0.0);

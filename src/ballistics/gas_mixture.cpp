@@ -11,6 +11,12 @@ double cp_of(double k, double R) { return k * R / (k - 1); }
 
 }  // namespace
 
+std::vector<constant_gas> mixture_gases(const std::vector<stack_propellant>& mixture) {
+  std::vector<constant_gas> gases;
+  for (const stack_propellant& p : mixture) gases.push_back(constant_gas_of(p.propellant));
+  return gases;
+}
+
 gas_mixer::gas_mixer(std::span<const constant_gas> gases) {
   for (const constant_gas& g : gases) parts_.push_back({g, cp_of(g.k, g.R), cp_of(g.k2, g.R)});
 }

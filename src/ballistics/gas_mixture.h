@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "ballistics/nozzle.h"
+#include "model/run_input.h"
 
 namespace tervol {
+
+// The gases of the propellants of a stack whose segments burn their own
+// (motor_model::mixture), in their order.
+std::vector<constant_gas> mixture_gases(const std::vector<stack_propellant>& mixture);
 
 // The mixture of `gases` generated in the masses `masses` (kg, one for each
 // gas, none negative): R mass-weighted; cp = k R / (k - 1) mass-weighted and

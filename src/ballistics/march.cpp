@@ -96,15 +96,20 @@ void put_row(step_sink& rows, const step_record& step, const grain_state& grain,
 class stack_propellants {
  public:
   stack_propellants(const motor_model& model, const grain_state& grain)
-      : gases_(gases_of(model)), mixer_(gases_) {
+      : gases_(mixture_gases(model.mixture)), mixer_(gases_) {
     for (const stack_propellant& p : model.mixture) density_.push_back(p.propellant.density);
     loaded_.assign(gases_.size(), 0);
     burned_.assign(gases_.size(), 0);
     step_volume_.assign(gases_.size(), 0);
     mass_.assign(gases_.size(), 0);
     burned_mass_.assign(gases_.size(), 0);
+    first_segment_.assign(gases_.size(), 0);
     if (gases_.empty()) return;
-    for (const segment_state& s : grain.segments) loaded_[s.law] += loaded_volume_of(s);
+    for (std::size_t k = 0; k < grain.segments.size(); ++k) {
+      const segment_state& s = grain.segments[k];
+      loaded_[s.law] += loaded_volume_of(s);
+      if (first_segment_[s.law] == 0) first_segment_[s.law] = static_cast<std::int32_t>(k + 1);
+    }
   }
 
   double loaded_volume() const {
@@ -160,6 +165,8 @@ class stack_propellants {
   constant_gas gas(const constant_gas& previous) const { return mixer_.mix(mass_, previous); }
 
   std::size_t count() const { return gases_.size(); }
+  // The first segment of the stack that burns `propellant`, from 1.
+  std::int32_t first_segment(std::size_t propellant) const { return first_segment_[propellant]; }
   const std::vector<double>& burned_mass() const { return burned_mass_; }
   bool generated(std::size_t propellant) const { return mass_[propellant] > 0; }
 
@@ -171,21 +178,9 @@ class stack_propellants {
   std::vector<double> step_volume_;
   std::vector<double> mass_;     // kg generated in the latest step
   std::vector<double> burned_mass_;  // kg so far
+  std::vector<std::int32_t> first_segment_;  // by propellant, from 1
   gas_mixer mixer_;
-
-  static std::vector<constant_gas> gases_of(const motor_model& model) {
-    std::vector<constant_gas> gases;
-    for (const stack_propellant& p : model.mixture) gases.push_back(constant_gas_of(p.propellant));
-    return gases;
-  }
 };
-
-// The first segment of the stack that burns `propellant`, from 1.
-std::int32_t segment_of(const grain_state& grain, std::size_t propellant) {
-  for (std::size_t k = 0; k < grain.segments.size(); ++k)
-    if (grain.segments[k].law == propellant) return static_cast<std::int32_t>(k + 1);
-  return 0;
-}
 
 }  // namespace
 
@@ -302,7 +297,7 @@ run_totals time_march(const run_parameters& params, const burn_rate_laws& laws, 
       bool outside = false;
       for (std::size_t k = 0; k < propellants.count(); ++k)
         if (propellants.generated(k))
-          outside = outside_the_data(law_in_force[k], p_prev, pa, totals, segment_of(grain, k)) || outside;
+          outside = outside_the_data(law_in_force[k], p_prev, pa, totals, propellants.first_segment(k)) || outside;
       if (outside) count_step_outside(totals, step);
     } else if (!original) {
       burned = burned_volume(grain.step_burned_volume, loaded_volume, totals);

@@ -57,8 +57,7 @@ propellant_nozzle_figures propellant_nozzle_figures_of(const run_parameters& par
   // of all that each propellant generated.
   std::optional<constant_gas> run_gas;
   if (!model.mixture.empty()) {
-    std::vector<constant_gas> gases;
-    for (const stack_propellant& p : model.mixture) gases.push_back(constant_gas_of(p.propellant));
+    const std::vector<constant_gas> gases = mixture_gases(model.mixture);
     std::vector<double> masses = totals.burned_mass_by_propellant;
     masses.resize(gases.size(), 0.0);
     run_gas = mixed_gas(gases, masses, gases.front());

@@ -108,6 +108,14 @@ int print_named_motor() {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// Arguments the program does not take: what is wrong with them on stderr,
+// then the usage; the exit status 2.
+int refuse_arguments(const std::string& message) {
+  std::fprintf(stderr, "tervol: %s\n", message.c_str());
+  std::fputs(usage, stderr);
+  return 2;
+}
+
 // "--calibrar ENSAIO" and "--ajustar-n", in either order, each once.
 calibration_command read_calibration_command(int argc, const char* const* argv) {
   calibration_command c;
@@ -151,9 +159,7 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
     try {
       request = read_sweep_request(argc, argv, 1);
     } catch (const run_error& e) {
-      std::fprintf(stderr, "tervol: %s\n", e.what());
-      std::fputs(usage, stderr);
-      return 2;
+      return refuse_arguments(e.what());
     }
     return run_sweep(request);
   }
@@ -162,9 +168,7 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
     try {
       command = read_calibration_command(argc, argv);
     } catch (const run_error& e) {
-      std::fprintf(stderr, "tervol: %s\n", e.what());
-      std::fputs(usage, stderr);
-      return 2;
+      return refuse_arguments(e.what());
     }
     return run_calibration(command);
   }
@@ -172,10 +176,8 @@ std::optional<int> handle_arguments(int argc, const char* const* argv) {
   // Control bytes are shown escaped, so that an argument cannot send escape
   // sequences to the terminal.
   const std::string shown = control_bytes_escaped(unknown);
-  std::fprintf(stderr, "tervol: argumento não reconhecido: '%s' (o programa lê tervol.in e não recebe argumentos)\n",
-               shown.c_str());
-  std::fputs(usage, stderr);
-  return 2;
+  return refuse_arguments("argumento não reconhecido: '" + shown +
+                          "' (o programa lê tervol.in e não recebe argumentos)");
 }
 
 }  // namespace tervol

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <thread>
@@ -267,7 +266,7 @@ void write_calibration_script(const std::string& path, const std::string& T, con
 }
 
 // The calibration of `command`, returning its exit status; the warnings it
-// finds are kept in `warnings` and printed on stderr at its end.
+// finds are kept in `warnings` (run_command prints them).
 int calibration_sequence(const calibration_command& command, std::vector<std::string>& warnings) {
   finish_interrupted_switch();
   const swept_motor fired = read_swept_motor();
@@ -326,17 +325,13 @@ int calibration_sequence(const calibration_command& command, std::vector<std::st
     if (pictures.failed != 0) status = pictures_failed_status;
   }
   files.commit();
-  console().finish();
-  for (const std::string& w : warnings) warn(w);
-  warnings.clear();
-  if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
   return status;
 }
 
 }  // namespace
 
 int run_calibration(const calibration_command& command) {
-  return run_command([&](std::vector<std::string>& warnings) { return calibration_sequence(command, warnings); });
+  return run_command([&](command_notes& notes) { return calibration_sequence(command, notes.warnings); });
 }
 
 }  // namespace tervol

@@ -25,6 +25,7 @@
 #include "records/sinks.h"
 #include "records/text.h"
 #include "reports/animation.h"
+#include "reports/decimal_text.h"
 #include "reports/designation.h"
 #include "reports/eng.h"
 #include "reports/history_csv.h"
@@ -102,13 +103,6 @@ class animation_frames_removal {
 // "1 passo", "N passos".
 std::string steps_text(std::int32_t steps) { return std::to_string(steps) + (steps == 1 ? " passo" : " passos"); }
 
-// "12345.6" with one decimal, for the figures of a warning.
-std::string one_decimal(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
-
 // The warning of figures that no motor of this propellant can give: an
 // impulse above what the loaded mass can deliver at the propellant's fastest
 // exhaust (exhaust_velocity_bound), or a delivered specific impulse above
@@ -123,10 +117,10 @@ std::optional<std::string> impossible_figures_warning(const run_parameters& para
   const double ejected = params.time_step * totals.mass_flow_sum;
   std::string what;
   if (loaded_mass && *loaded_mass > 0 && J > *loaded_mass * fastest) {
-    what = "o impulso total de " + one_decimal(J) + " N·s sai de " + shown_real(*loaded_mass) +
-           " kg de propelente, um impulso específico de " + one_decimal(J / (*loaded_mass * constants.g0)) + " s";
+    what = "o impulso total de " + fixed(J, 1) + " N·s sai de " + shown_real(*loaded_mass) +
+           " kg de propelente, um impulso específico de " + fixed(J / (*loaded_mass * constants.g0), 1) + " s";
   } else if (ejected > 0 && J > ejected * fastest) {
-    what = "o impulso específico entregue é de " + one_decimal(J / (ejected * constants.g0)) + " s";
+    what = "o impulso específico entregue é de " + fixed(J / (ejected * constants.g0), 1) + " s";
   } else {
     return std::nullopt;
   }
@@ -135,7 +129,7 @@ std::optional<std::string> impossible_figures_warning(const run_parameters& para
     return (named ? named_key_of(field) : std::string(name)) + " = " + value;
   };
   return "os números deste motor são impossíveis: " + what + ", e este propelente dá no máximo " +
-         one_decimal(fastest / constants.g0) +
+         fixed(fastest / constants.g0, 1) +
          " s (com a expansão sem fim); a causa provável são os ajustes da busca da pressão (" +
          setting(parameter_field::tolerance, "tolerance", shown_real(params.tolerance) + " Pa") + ", " +
          setting(parameter_field::ho, "ho", shown_real(params.ho) + " Pa") + ", " +
@@ -318,14 +312,24 @@ int exit_status_of(const std::function<int()>& body, const std::function<void()>
   }
 }
 
-int run_command(const std::function<int(std::vector<std::string>& warnings)>& sequence) {
+int run_command(const std::function<int(command_notes& notes)>& sequence) {
   prepare_console();
   install_interrupt_handling();
-  std::vector<std::string> warnings;
-  return exit_status_of([&] { return sequence(warnings); },
-                        [&] {
-                          for (const std::string& w : warnings) warn(w);
-                        });
+  command_notes notes;
+  const auto print_warnings = [&notes] {
+    for (const std::string& w : notes.warnings) warn(w);
+    notes.warnings.clear();  // told once, also when the console fails below
+  };
+  return exit_status_of(
+      [&] {
+        const int status = sequence(notes);
+        console().finish();
+        print_warnings();
+        if (!notes.shortfall.empty()) std::fprintf(stderr, "tervol: %s\n", notes.shortfall.c_str());
+        if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
+        return status;
+      },
+      print_warnings);
 }
 
 int run_tervol() {

@@ -26,12 +26,22 @@ int run_tervol();
 // message and a status.
 int exit_status_of(const std::function<int()>& body, const std::function<void()>& on_failure);
 
+// What a command other than the run leaves to be told on stderr at its end.
+struct command_notes {
+  std::vector<std::string> warnings;  // one line each, in the order found
+  // Why the command fell short of its aim, a line after the warnings (none
+  // when empty); the command's status says it too.
+  std::string shortfall;
+};
+
 // A command other than the run (the sweep, the calibration) from its start
 // to its exit status: the console and the interruptions prepared, then
-// `sequence`, which keeps the warnings it finds in the list it is given and
-// prints them itself at its end; when it throws, the warnings kept so far
-// are printed before its message (exit_status_of).
-int run_command(const std::function<int(std::vector<std::string>& warnings)>& sequence);
+// `sequence`, which keeps in the notes it is given what it finds to tell;
+// when it returns, the console is finished, the warnings and the shortfall
+// printed on stderr, and a console that could not be written to makes the
+// command a failure. When it throws, the warnings kept so far are printed
+// before its message (exit_status_of).
+int run_command(const std::function<int(command_notes& notes)>& sequence);
 
 // Exit status of a run whose files are all written but some picture failed.
 inline constexpr int pictures_failed_status = 3;

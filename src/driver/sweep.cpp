@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <system_error>
@@ -27,6 +26,7 @@
 #include "records/error.h"
 #include "records/sinks.h"
 #include "records/text.h"
+#include "reports/decimal_text.h"
 #include "reports/names.h"
 #include "reports/plots.h"
 #include "reports/summary.h"
@@ -118,13 +118,7 @@ shown_unit shown_unit_of(const numeric_key& key) {
   }
 }
 
-std::string fixed_text(double v, int decimals) {
-  if (!std::isfinite(v)) return "-";
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (res.ec != std::errc()) return "-";
-  return std::string(buf, res.ptr);
-}
+std::string fixed_text(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : "-"; }
 
 std::string right(std::string s, std::size_t width) {
   std::size_t shown = 0;
@@ -453,9 +447,9 @@ run_input variant_parameters(const motor_description& motor, const std::string& 
 
 namespace {
 
-// The sweep of `request`, returning its exit status; the warnings it finds
-// are kept in `warnings` and printed on stderr at its end.
-int sweep_sequence(const sweep_request& request, std::vector<std::string>& warnings) {
+// The sweep of `request`, returning its exit status; the warnings it finds,
+// and a target it does not reach, are kept in `notes` (run_command prints them).
+int sweep_sequence(const sweep_request& request, command_notes& notes) {
   finish_interrupted_switch();
   const swept_motor m = read_swept_motor();
   check_title(m.params);
@@ -508,7 +502,6 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
   for (const std::string& line : lines) console().put_record(" " + line);
 
   int status = 0;
-  std::string missed;  // the target the sweep does not reach
   std::optional<found_point> found_mark;  // the value the target search found, for the picture
   if (target) {
     // The target must lie between the figures of two neighbouring values.
@@ -526,7 +519,7 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
     }
     console().put_record(" ");
     if (!bracket) {
-      missed = std::string("--alvo: ") + figure_label(target->figure) + " = " +
+      notes.shortfall = std::string("--alvo: ") + figure_label(target->figure) + " = " +
                          figure_text(target->figure, target->value) + " não é alcançado na varredura: de " +
                          fixed_text(values.front() * unit.scale, 6) + " a " + fixed_text(values.back() * unit.scale, 6) +
                          " " + unit.name + ", " + figure_label(target->figure) + " vai de " +
@@ -556,15 +549,14 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
       }
       const run_input input = variant_parameters(m.motor, request.key, found, m.params, m.table);
       const run_figures figures = run_figures_of(input, m.table);
+      const std::string found_text = fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name);
       const std::string met = std::string(figure_label(target->figure)) + " = " +
                               figure_text(target->figure, figure_value(figures, target->figure)) + " com " +
-                              key.name + " = " + fixed_text(found * unit.scale, 6) +
-                              (unit.name.empty() ? "" : " " + unit.name);
+                              key.name + " = " + found_text;
       console().put_record(" " + met);
       const bool right_half = std::abs(found - values.front()) > std::abs(values.back() - found);
       found_mark = found_point{found * unit.scale, target->figure, figure_value(figures, target->figure), met,
-                               fixed_text(found * unit.scale, 6) + (unit.name.empty() ? "" : " " + unit.name),
-                               right_half};
+                               found_text, right_half};
       const std::vector<std::string> one = table_lines(T, key, {found}, {figures});
       for (std::size_t l = 2; l < one.size(); ++l) console().put_record(" " + one[l]);
     }
@@ -577,21 +569,17 @@ int sweep_sequence(const sweep_request& request, std::vector<std::string>& warni
                        variant_parameters(m.motor, request.key, values.front(), m.params, m.table).limits);
     draw_picture(script, "./output/" + T + "_varredura.png", plot_time_limit(m.params));
     const picture_phase_end pictures = stage.end();
-    warnings.insert(warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
+    notes.warnings.insert(notes.warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
     if (status == 0 && pictures.failed != 0) status = pictures_failed_status;
   }
   files.commit();
-  console().finish();
-  for (const std::string& w : warnings) warn(w);
-  if (!missed.empty()) std::fprintf(stderr, "tervol: %s\n", missed.c_str());
-  if (std::ferror(stdout)) throw file_error("saída padrão", "erro ao gravar");
   return status;
 }
 
 }  // namespace
 
 int run_sweep(const sweep_request& request) {
-  return run_command([&](std::vector<std::string>& warnings) { return sweep_sequence(request, warnings); });
+  return run_command([&](command_notes& notes) { return sweep_sequence(request, notes); });
 }
 
 }  // namespace tervol
