@@ -3,14 +3,12 @@
 // `tervol` defined as the copy's namespace).
 #include "march_variant.h"
 
-#include <filesystem>
-#include <numbers>
 #include <string_view>
 
 #include "ballistics/march.h"
+#include "example_motor.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
-#include "input/parameters.h"
 #include "records/format.h"
 
 #ifdef TERVOL_RECORDING
@@ -33,15 +31,6 @@ struct discarding_sink : step_sink {
   std::int64_t iterations = 0;
   void put_step(const step_record& step, const grain_state&) override { iterations += step.iteracoes; }
 };
-
-run_parameters example_motor() {
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  fs::current_path(fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates");
-  run_parameters params = read_parameters("tervol.in");
-  fs::current_path(previous);
-  return params;
-}
 
 march_variant::totals march(double time_step) {
   static const run_parameters example = example_motor();
