@@ -396,9 +396,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   };
 
   text_file file(path);
-  file.put_record("set term png nocrop enhanced size 1280, 720");
-  file.put_record("set out " + plot_string(output_name(params, "_resumo.png")));
-  file.put_record("set encoding utf8");
+  write_picture_opening(file, 1280, 720, output_name(params, "_resumo.png"));
   file.put_record(label(title, 0.5, 0.95, "center", characters(title) > 60 ? ",13" : ",20"));
   // The designation's mean thrust is the one of the NFPA 1125 burn, not the
   // whole run's mean of the box: the line says so.
