@@ -3,8 +3,6 @@
 // `tervol` defined as the copy's namespace).
 #include "march_variant.h"
 
-#include <string_view>
-
 #include "ballistics/march.h"
 #include "example_motor.h"
 #include "grain/grain.h"
@@ -21,11 +19,6 @@ namespace tervol {
 
 namespace {
 
-// The console lines of the set-up and the march, which no one reads here.
-struct unread_console : record_sink {
-  void put_record(std::string_view) override {}
-};
-
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {
   std::int64_t iterations = 0;
@@ -38,7 +31,7 @@ march_variant::totals march(double time_step) {
   params.time_step = time_step;
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
-  unread_console console;
+  no_records console;  // the lines of the set-up and the march, which no one reads here
   grain_state grain = grain_setup(params);
   discarding_sink rows;
   const run_totals totals = time_march(params, {burn_rate_law_of(params, table, {})}, grain, constants, rows, console);
