@@ -16,8 +16,8 @@
 
 #include "../tests/support.h"
 #include "ballistics/march.h"
+#include "example_motor.h"
 #include "input/named_motor.h"
-#include "input/parameters.h"
 #include "model/run_input.h"
 #include "records/sinks.h"
 #include "records/text.h"
@@ -83,17 +83,11 @@ void BM_march_rows_discarded(benchmark::State& state) { march_rows_discarded(sta
 BENCHMARK(BM_march_rows_discarded)->Unit(benchmark::kMillisecond);
 
 // The example motor as its parameter file gives it, in steps of 10 us.
-run_parameters example_motor() {
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  fs::current_path(fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates");
-  run_parameters params = read_parameters("tervol.in");
-  fs::current_path(previous);
+void BM_example_march(benchmark::State& state) {
+  run_parameters params = example_motor();
   params.time_step = 1e-5;
-  return params;
+  march_rows_discarded(state, params);
 }
-
-void BM_example_march(benchmark::State& state) { march_rows_discarded(state, example_motor()); }
 BENCHMARK(BM_example_march)->Unit(benchmark::kMillisecond);
 
 // Seven BATES segments (48 x 20 x 70 mm, KNSB fino, 2 mm gaps) on a throat

@@ -3,14 +3,10 @@
 // `tervol` defined as the copy's namespace).
 #include "march_variant.h"
 
-#include <filesystem>
-#include <numbers>
-#include <string_view>
-
 #include "ballistics/march.h"
+#include "example_motor.h"
 #include "grain/grain.h"
 #include "input/burn_rate_table.h"
-#include "input/parameters.h"
 #include "records/format.h"
 
 #ifdef TERVOL_RECORDING
@@ -23,25 +19,11 @@ namespace tervol {
 
 namespace {
 
-// The console lines of the set-up and the march, which no one reads here.
-struct unread_console : record_sink {
-  void put_record(std::string_view) override {}
-};
-
 // Counts the pressure-search iterations of the rows it drops.
 struct discarding_sink : step_sink {
   std::int64_t iterations = 0;
   void put_step(const step_record& step, const grain_state&) override { iterations += step.iteracoes; }
 };
-
-run_parameters example_motor() {
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  fs::current_path(fs::path(TERVOL_SOURCE_DIR) / "examples" / "knsu_bates");
-  run_parameters params = read_parameters("tervol.in");
-  fs::current_path(previous);
-  return params;
-}
 
 march_variant::totals march(double time_step) {
   static const run_parameters example = example_motor();
@@ -49,7 +31,7 @@ march_variant::totals march(double time_step) {
   params.time_step = time_step;
   const run_constants constants = run_constants_of(params);
   const burn_rate_table table;
-  unread_console console;
+  no_records console;  // the lines of the set-up and the march, which no one reads here
   grain_state grain = grain_setup(params);
   discarding_sink rows;
   const run_totals totals = time_march(params, {burn_rate_law_of(params, table, {})}, grain, constants, rows, console);

@@ -237,22 +237,24 @@ static void end_interrupted_run(int signal_number) {
 }
 }
 
+// Blocks (SIG_BLOCK) or lets through (SIG_UNBLOCK) the ending signals.
+void mask_ending_signals(int how) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : ending_signals) sigaddset(&ending, s);
+  pthread_sigmask(how, &ending, nullptr);
+}
+
 }  // namespace
 
 void hold_interruptions() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : ending_signals) sigaddset(&held, s);
-  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  mask_ending_signals(SIG_BLOCK);
   interrupt_slots::holding.store(1);
 }
 
 void allow_interruptions() {
   interrupt_slots::holding.store(0);
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : ending_signals) sigaddset(&held, s);
-  pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+  mask_ending_signals(SIG_UNBLOCK);
 }
 
 void install_interrupt_handling() {

@@ -200,6 +200,15 @@ std::string bytes_bound_text(unsigned long long bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+namespace {
+
+// What the report of a file past its bound says.
+std::string too_large(unsigned long long most_bytes, const char* kind_of_file) {
+  return std::string("arquivo grande demais para ") + kind_of_file + " (mais de " + bytes_bound_text(most_bytes) + ")";
+}
+
+}  // namespace
+
 std::FILE* open_input(const std::string& path, const std::string& shown_name, unsigned long long most_bytes,
                       const char* kind_of_file) {
   const input_opening opening = open_input_file(path);
@@ -217,8 +226,7 @@ std::FILE* open_input(const std::string& path, const std::string& shown_name, un
   if (what != nullptr) throw file_error(shown_name, std::string("não foi possível abrir o arquivo (") + what + ")");
   if (opening.size > most_bytes) {
     std::fclose(opening.file);
-    throw file_error(shown_name, std::string("arquivo grande demais para ") + kind_of_file + " (mais de " +
-                                     bytes_bound_text(most_bytes) + ")");
+    throw file_error(shown_name, too_large(most_bytes, kind_of_file));
   }
   return opening.file;
 }
@@ -233,8 +241,7 @@ std::string read_input_bytes(const std::string& path, const std::string& shown_n
     bytes.append(block, got);
     if (bytes.size() > most_bytes) {
       std::fclose(f);
-      throw file_error(shown_name, std::string("arquivo grande demais para ") + kind_of_file + " (mais de " +
-                                       bytes_bound_text(most_bytes) + ")");
+      throw file_error(shown_name, too_large(most_bytes, kind_of_file));
     }
     if (got < sizeof block) break;
   }
@@ -300,8 +307,7 @@ bool free_form_reader::fill(std::size_t need) {
     // A file that grows while it is read is read no further than its bound.
     bytes_read_ += got;
     if (bytes_read_ > input_file_limit)
-      throw input_error(name_, line_, "arquivo grande demais para um arquivo de entrada (mais de " +
-                                          bytes_bound_text(input_file_limit) + ")");
+      throw input_error(name_, line_, too_large(input_file_limit, "um arquivo de entrada"));
     if (got < want) {
       if (std::ferror(file_))
         throw input_error(name_, line_, std::string("erro de leitura do arquivo") + system_reason(errno));

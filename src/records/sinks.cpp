@@ -216,11 +216,7 @@ switch_completion complete_interrupted_switch(const std::string& directory) {
   const std::string list = directory + std::string(switch_list_name);
   if (!stands(list)) return done;
   done.found = true;
-  std::FILE* file = open_input(list, list, 16ull << 20, "a lista da troca dos arquivos");
-  std::string text;
-  char block[65536];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
-  std::fclose(file);
+  const std::string text = read_input_bytes(list, list, 16ull << 20, "a lista da troca dos arquivos");
   // The list as written, or nothing is done: a step of it at a time.
   std::vector<std::string_view> fields;
   bool whole = text.starts_with(switch_list_heading);

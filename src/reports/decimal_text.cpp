@@ -12,4 +12,11 @@ std::string fixed(double v, int decimals) {
   return std::string(buf, res.ptr);
 }
 
+std::string without_trailing_zeros(std::string text) {
+  if (text.find('.') == std::string::npos || text.find('e') != std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 }  // namespace tervol

@@ -12,12 +12,23 @@ const std::string_view history_csv_header =
     "fluxo de massa no fim da alma (kg/(m2.s)),distancia queimada (m),propelente restante (kg),"
     "centro de gravidade do motor (m)";
 
-std::string csv_number(double v) {
-  if (!std::isfinite(v)) return "";
+namespace {
+
+// csv_number(v) appended to `out`, with no text of its own on the way: the
+// rows are written at every step.
+void append_number(std::string& out, double v) {
+  if (!std::isfinite(v)) return;
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  if (res.ec != std::errc()) return "";
-  return std::string(buf, res.ptr);
+  if (res.ec == std::errc()) out.append(buf, res.ptr);
+}
+
+}  // namespace
+
+std::string csv_number(double v) {
+  std::string text;
+  append_number(text, v);
+  return text;
 }
 
 history_csv::history_csv(const run_parameters& params, const grain_state& grain,
@@ -36,22 +47,23 @@ history_csv::history_csv(const run_parameters& params, const grain_state& grain,
 void history_csv::put_step(const step_record& step, const grain_state& grain) {
   auto field = [this](double v) {
     row_ += ',';
-    row_ += csv_number(v);
+    append_number(row_, v);
   };
-  row_ = csv_number(step.tempo);
+  row_.clear();
+  append_number(row_, step.tempo);
   field(step.Fd);
   field(step.p);
   field(step.K);
   field(step.fmt);
   // The port's aft end: a stack's last exit, the one exit of the ten types.
   row_ += ',';
-  if (!step.port_flux.empty() && step.port_flux.back()) row_ += csv_number(*step.port_flux.back());
+  if (!step.port_flux.empty() && step.port_flux.back()) append_number(row_, *step.port_flux.back());
   field(step.x);
   row_ += ',';
   if (left_) {
     const std::optional<double> now = propellant_left(grain, params_);
     if (now && *now <= *left_) left_ = *now;  // the propellant left stands where it stood
-    row_ += csv_number(*left_);
+    append_number(row_, *left_);
     field(motor_centre_of_gravity(case_, *left_, propellant_mass_centre(grain, params_)));
   } else {
     row_ += ',';

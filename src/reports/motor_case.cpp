@@ -25,11 +25,8 @@ std::string delays_text(std::vector<double> delays, std::string_view separator) 
   delays.erase(std::unique(delays.begin(), delays.end()), delays.end());
   std::string out;
   for (double d : delays) {
-    std::string text = fixed(d, 3);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
     if (!out.empty()) out += separator;
-    out += text;
+    out += without_trailing_zeros(fixed(d, 3));
   }
   return out;
 }

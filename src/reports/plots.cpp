@@ -47,6 +47,15 @@ void write_plot_preamble(record_sink& script, std::string_view terminal, std::st
   write_free_form(script, {ylabel});
 }
 
+void write_picture_opening(record_sink& script, int width, int height, const std::string& picture,
+                           std::string_view options) {
+  std::string terminal = "set term png nocrop enhanced size " + std::to_string(width) + ", " + std::to_string(height);
+  if (!options.empty()) terminal.append(" ").append(options);
+  script.put_record(terminal);
+  script.put_record("set out " + plot_string(picture));
+  script.put_record("set encoding utf8");
+}
+
 void write_plot_script(const std::string& path, const plot_script& script, const run_parameters& params,
                        bool from_zero) {
   text_file file(path);

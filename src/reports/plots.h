@@ -29,6 +29,13 @@ extern const plot_script plot_scripts[5];
 void write_plot_preamble(record_sink& script, std::string_view terminal, std::string_view picture,
                          std::string_view xlabel, std::string_view ylabel);
 
+// The first three records of the scripts of the other pictures (the summary,
+// the cross-section): the PNG terminal of `width` x `height` pixels (with
+// `options`, such as a font, after the size), the picture's name `picture`
+// as a string of plot_string (reports/names.h), and UTF-8 as the encoding.
+void write_picture_opening(record_sink& script, int width, int height, const std::string& picture,
+                           std::string_view options = {});
+
 // Writes one of `plot_scripts` to `path` and closes it: eight
 // records, the first seven free form, the last under "(A)"; with `from_zero`
 // a free-form record "set yrange [0:*]" after the y label, so that the axis

@@ -173,10 +173,7 @@ void write_section_script(const std::string& path, const run_parameters& params,
   const std::vector<fill_block> fills = fill_blocks(panels);
 
   text_file file(path);
-  file.put_record("set term png nocrop enhanced size " + std::to_string(width) + ", " + std::to_string(height) +
-                  " font ',11'");
-  file.put_record("set out " + plot_string(output_name(params, "_secao.png")));
-  file.put_record("set encoding utf8");
+  write_picture_opening(file, width, height, output_name(params, "_secao.png"), "font ',11'");
   file.put_record("set multiplot title " + plot_string(shown_title(params)) + " font ',16' noenhanced");
   file.put_record("set xlabel 'mm'");
   file.put_record("set ylabel 'mm'");

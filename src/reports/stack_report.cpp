@@ -155,7 +155,7 @@ stack_figures stack_figures_of(const grain_state& grain, const run_parameters& p
     }
     // The propellant left at the web thickness over that loaded.
     const double W = s.web_thickness;
-    const double loaded = s.section.at(0).propellant_area * s.L0;
+    const double loaded = loaded_volume_of(s);
     const double left = W < s.web ? s.section.at(W).propellant_area * (s.L0 - s.ends * W) : 0.0;
     f.slivers.push_back(stack_figures::sliver{W, s.web, time_of(s.thickness_step), time_of(s.burnout_step),
                                               loaded > 0 ? left / loaded : 0.0});

@@ -9,6 +9,7 @@
 #include "platform/os.h"
 #include "records/sinks.h"
 #include "records/text.h"
+#include "reports/decimal_text.h"
 #include "reports/designation.h"
 #include "reports/impulse_class.h"
 #include "reports/names.h"
@@ -178,13 +179,7 @@ std::string dead_motor_cause(const run_parameters& params, const run_totals& tot
 }
 
 // v with at most two decimals, without trailing zeros: "2", "1.5".
-std::string short_decimal(double v) {
-  std::string text = decimal(v, 2);
-  if (text.find('.') == std::string::npos || text.find('e') != std::string::npos) return text;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
-}
+std::string short_decimal(double v) { return without_trailing_zeros(decimal(v, 2)); }
 
 // What a finding adds after a limit's value to say whose it is: nothing for a
 // built-in limit; the user's key, or where the user's own would go.
@@ -396,9 +391,7 @@ void write_summary_script(const std::string& path, const run_parameters& params,
   };
 
   text_file file(path);
-  file.put_record("set term png nocrop enhanced size 1280, 720");
-  file.put_record("set out " + plot_string(output_name(params, "_resumo.png")));
-  file.put_record("set encoding utf8");
+  write_picture_opening(file, 1280, 720, output_name(params, "_resumo.png"));
   file.put_record(label(title, 0.5, 0.95, "center", characters(title) > 60 ? ",13" : ",20"));
   // The designation's mean thrust is the one of the NFPA 1125 burn, not the
   // whole run's mean of the box: the line says so.
