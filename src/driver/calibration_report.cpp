@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "numeric/elementary.h"
+#include "records/text.h"
 #include "reports/decimal_text.h"
 
 namespace tervol {
@@ -14,22 +15,9 @@ constexpr const char* indent = "     ";
 
 std::string number(double v) { return std::isfinite(v) ? fixed(v, 4) : "-"; }
 
-// The characters of a UTF-8 text (its bytes less the continuation bytes).
-std::size_t shown_width(const std::string& s) {
-  std::size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-std::string right(const std::string& s, std::size_t width) {
-  const std::size_t n = shown_width(s);
-  return n < width ? std::string(width - n, ' ') + s : s;
-}
-
-std::string left(const std::string& s, std::size_t width) {
-  const std::size_t n = shown_width(s);
-  return n < width ? s + std::string(width - n, ' ') : s;
-}
+// A label or a column of the report, aligned in `width` characters.
+std::string right(std::string_view s, std::size_t width) { return right_aligned(s, width); }
+std::string left(std::string_view s, std::size_t width) { return left_aligned(s, width); }
 
 // "     label = value (note)": the label padded so that the equals signs
 // line up, the value right-justified in 15 characters.

@@ -120,12 +120,8 @@ shown_unit shown_unit_of(const numeric_key& key) {
 
 std::string fixed_text(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : "-"; }
 
-std::string right(std::string s, std::size_t width) {
-  std::size_t shown = 0;
-  for (char c : s) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  if (shown < width) s.insert(0, width - shown, ' ');
-  return s;
-}
+// A column of the table, right aligned in `width` characters.
+std::string right(std::string_view s, std::size_t width) { return right_aligned(s, width); }
 
 // The heading and one row per value of the sweep's table.
 std::vector<std::string> table_lines(const std::string& title, const numeric_key& key,

@@ -77,4 +77,20 @@ std::string report_text(std::string_view t, std::size_t max) {
   return out;
 }
 
+std::size_t characters(std::string_view t) {
+  std::size_t n = 0;
+  for (char c : t) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string right_aligned(std::string_view t, std::size_t width) {
+  const std::size_t n = characters(t);
+  return n < width ? std::string(width - n, ' ') + std::string(t) : std::string(t);
+}
+
+std::string left_aligned(std::string_view t, std::size_t width) {
+  const std::size_t n = characters(t);
+  return n < width ? std::string(t) + std::string(width - n, ' ') : std::string(t);
+}
+
 }  // namespace tervol

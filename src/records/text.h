@@ -33,6 +33,15 @@ std::string control_bytes_escaped(std::string_view t);
 // one byte each), for the nearest known name of a misspelt one.
 std::size_t edit_distance(std::string_view a, std::string_view b);
 
+// The characters of a UTF-8 text: its bytes less the continuation bytes, as a
+// column of a fixed-width table counts them.
+std::size_t characters(std::string_view t);
+
+// The text padded with blanks to `width` characters: before it (right
+// aligned) or after it (left aligned); a longer text as it stands.
+std::string right_aligned(std::string_view t, std::size_t width);
+std::string left_aligned(std::string_view t, std::size_t width);
+
 // The text as it stands inside a single-quoted string of a plot script: each
 // apostrophe doubled, so the text can never end the string.
 std::string apostrophes_doubled(std::string_view t);

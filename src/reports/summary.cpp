@@ -44,12 +44,6 @@ std::string whole(double v) { return decimal(v, 0); }
 // A text as one string of a plot script (see plot_string).
 std::string quoted(std::string_view text) { return plot_string(text); }
 
-// Characters of a UTF-8 text: every byte but the continuation bytes.
-std::size_t characters(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // The box of key figures and warnings beside the plot, in screen coordinates.
 constexpr double box_left = 0.70;
 constexpr double box_right = 0.985;
