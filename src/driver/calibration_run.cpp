@@ -232,9 +232,7 @@ void write_block(record_sink& script, const std::string& name, const firing_curv
 void write_calibration_script(const std::string& path, const std::string& T, const calibration_result& r,
                               const firing_curve& measured) {
   text_file file(path);
-  file.put_record("set term png nocrop enhanced size 1000, 800");
-  file.put_record("set out " + plot_string("./output/" + T + "_calibracao.png"));
-  file.put_record("set encoding utf8");
+  write_picture_opening(file, 1000, 800, "./output/" + T + "_calibracao.png");
   const double start = r.measured.burn.start;
   write_block(file, "medido", measured, 0);
   write_block(file, "antes", r.before.curve, start - r.before.figures.burn.start);

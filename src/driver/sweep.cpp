@@ -216,9 +216,7 @@ void write_sweep_script(const std::string& path, const std::string& T, const std
     return true;
   };
   text_file file(path);
-  file.put_record(limits ? "set term png nocrop enhanced size 1400, 900" : "set term png nocrop enhanced size 1000, 800");
-  file.put_record("set out " + quoted("./output/" + T + "_varredura.png"));
-  file.put_record("set encoding utf8");
+  write_picture_opening(file, limits ? 1400 : 1000, limits ? 900 : 800, "./output/" + T + "_varredura.png");
   file.put_record(std::string("set multiplot layout ") + (limits ? "2, 2" : "2, 1") + " title " +
                   quoted("Varredura de " + key.name + ": " + title + (found ? "; alvo: " + found->text : "")) +
                   " noenhanced");
