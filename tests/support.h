@@ -327,9 +327,7 @@ inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A console whose records nobody reads.
-struct unread_console : tervol::record_sink {
-  void put_record(std::string_view) override {}
-};
+using unread_console = tervol::no_records;
 inline unread_console unread;
 
 // ---------------------------------------------------------------------------
